@@ -1,0 +1,93 @@
+// The QR Code encoder: bytes, version, error-correction level and mask in; a finished symbol and
+// its picture out, or no symbol when the data does not fit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "coding/finite_field.h"
+#include "coding/reed_solomon.h"
+#include "encoder/segment.h"
+#include "render/picture.h"
+
+namespace pelorim {
+
+// Error-correction levels as the encoder numbers them: 1 L, 2 M, 3 Q, 4 H.
+inline constexpr int kLevelL = 1;
+inline constexpr int kLevelM = 2;
+inline constexpr int kLevelQ = 3;
+inline constexpr int kLevelH = 4;
+
+// "L", "M", "Q" or "H" for 1 ... 4.
+char LevelLetter(int level);
+
+// A finished symbol. It does not change once built.
+struct Symbol {
+  int version = 0;        // 1 ... 40
+  int level = 0;          // 1 ... 4
+  int mask = 0;           // the pattern applied and recorded in the format information, 0 ... 7
+  int size = 0;           // modules per side, 4 * version + 17
+  int data_bits = 0;      // length of the segments, without the terminator
+  int capacity_bits = 0;  // data codewords * 8 of version and level
+  std::vector<Segment> segments;
+  // (size + 3) x (size + 3) bytes, row after row, x fastest: 0 light, 1 dark. The last three rows
+  // and columns are never-written margin cells and stay 0.
+  std::vector<std::uint8_t> matrix;
+
+  int Stride() const { return size + 3; }
+  // x, y in 0 ... size-1.
+  bool IsDark(int x, int y) const {
+    return matrix[static_cast<std::size_t>(y) * Stride() + x] != 0;
+  }
+};
+
+// Why no symbol was made. The one outcome is "does not fit"; it says what would help.
+struct EncodeFailure {
+  enum class Reason : std::uint8_t {
+    kNegativeVersion,  // a negative version asks for no symbol
+    kDoesNotFit,       // the data does not fit the given version, or any version
+  };
+  Reason reason = Reason::kDoesNotFit;
+  int requested_version = 0;  // as given: 1 ... 40, or 0 for automatic
+  int level = 0;              // 1 ... 4, after replacing an out-of-range level by M
+  // Smallest version that holds the data at this level, or 0 when none does.
+  int smallest_fitting_version = 0;
+
+  // One line in English, e.g. "does not fit version 5 at level H (version 9 would hold it)".
+  std::string Describe() const;
+};
+
+using EncodeResult = std::variant<Symbol, EncodeFailure>;
+
+class QRCode {
+ public:
+  // Builds the GF(256) field (polynomial 0x11D, generator 2) that every symbol uses.
+  QRCode();
+
+  // version: 1 ... 40 that version; 0 or above 40 the smallest that fits; negative no symbol.
+  // level: 1 ... 4 for L, M, Q, H; anything else means M. mask: 0 ... 7 that pattern; anything
+  // else pattern 0 (there is no mask scoring). kanji: whether the bytes are Shift JIS text.
+  EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
+                            KanjiMode kanji);
+
+  // The symbol's picture at one pixel per module with a two-module margin, (n+4) x (n+4) pixels,
+  // module (x, y) at pixel (x+2, y+2); std::nullopt when EncodeSymbol makes no symbol.
+  std::optional<Picture> Encode(std::span<const std::uint8_t> data, int version, int level,
+                                int mask, KanjiMode kanji, Colour background = kWhite,
+                                Colour foreground = kBlack);
+
+  const FiniteField& Field() const { return field_; }
+
+ private:
+  FiniteField field_;
+  ReedSolomon coder_;
+};
+
+// The picture of a finished symbol, as Encode draws it.
+Picture SymbolPicture(const Symbol& symbol, Colour background = kWhite, Colour foreground = kBlack);
+
+}  // namespace pelorim

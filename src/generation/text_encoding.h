@@ -1,0 +1,45 @@
+// Text to the bytes the encoder sees: UTF-8 unchanged, or converted to a legacy code page, as the
+// window's "ANSI" choice and the command-line tool's --encoding do.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoder/segment.h"
+
+namespace pelorim {
+
+inline constexpr int kCodePageUtf8 = 65001;
+inline constexpr int kCodePageShiftJis = 932;
+
+// The code page Windows uses as the "ANSI" code page for a locale name such as "zh_CN.UTF-8",
+// "ja_JP" or "C": zh_CN/zh_SG 936, zh_TW/zh_HK/zh_MO 950, ja 932, ko 949, Cyrillic languages 1251,
+// Central European 1250, Greek 1253, Turkish 1254, Hebrew 1255, Arabic 1256, Baltic 1257,
+// Vietnamese 1258, Thai 874, every other 1252.
+int AnsiCodePageForLocale(std::string_view locale);
+
+// The "ANSI" code page of this process: PELORIM_ANSI_CODEPAGE when it names a supported code page
+// (a number or a name), else the one of the locale (LC_ALL, LC_CTYPE, LANG in that order).
+int SystemAnsiCodePage();
+
+// A code page from a number ("936") or a name ("gbk", "shift_jis", "cp1252", "utf-8", ...);
+// std::nullopt when it is unknown or unsupported. "ansi" is not resolved here.
+std::optional<int> CodePageFromName(std::string_view name);
+
+// True for the code pages ConvertFromUtf8 can produce.
+bool IsSupportedCodePage(int code_page);
+
+// Converts UTF-8 text to code_page. Characters the code page lacks, and bytes that are not valid
+// UTF-8, become "?". kCodePageUtf8 returns the bytes unchanged. Throws std::invalid_argument for
+// an unsupported code page.
+std::vector<std::uint8_t> ConvertFromUtf8(std::string_view utf8, int code_page);
+
+// Kanji mode is only for Shift JIS text.
+inline KanjiMode KanjiModeFor(int code_page) {
+  return code_page == kCodePageShiftJis ? KanjiMode::kShiftJis : KanjiMode::kOff;
+}
+
+}  // namespace pelorim

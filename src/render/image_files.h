@@ -1,0 +1,30 @@
+// Picture files: 24-bit BMP, PNG, SVG and text forms of a symbol, and writing a file whole or
+// not at all.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "render/picture.h"
+
+namespace pelorim {
+
+// A 24-bit uncompressed Windows bitmap (BITMAPINFOHEADER, bottom-up rows padded to 4 bytes).
+std::vector<std::uint8_t> EncodeBmp(const Picture& picture);
+
+// An 8-bit RGB PNG, written with libpng.
+std::vector<std::uint8_t> EncodePng(const Picture& picture);
+
+// An SVG document: one background rectangle and one path of the dark pixels of picture, each
+// pixel scale x scale units, with shape-rendering="crispEdges".
+std::string EncodeSvg(const Picture& picture, int scale);
+
+// Writes bytes to path through a temporary file in the same folder, flushed to disk and renamed
+// over path, so that a failure never leaves a damaged file where a good one was. Throws
+// std::system_error (with the path in its message) on any failure; the temporary file is removed.
+void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace pelorim

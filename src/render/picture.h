@@ -1,0 +1,55 @@
+// A two-colour picture: what the encoder draws and what the window and the command-line tool
+// turn into an image on screen or a file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace pelorim {
+
+struct Colour {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+
+  // From a 0x00BBGGRR value (red in the low byte), the form the window keeps its colours in.
+  static constexpr Colour FromBgr(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
+            static_cast<std::uint8_t>((value >> 16) & 0xFF)};
+  }
+  constexpr std::uint32_t ToBgr() const {
+    return static_cast<std::uint32_t>(red) | (static_cast<std::uint32_t>(green) << 8) |
+           (static_cast<std::uint32_t>(blue) << 16);
+  }
+  friend constexpr bool operator==(const Colour&, const Colour&) = default;
+};
+
+inline constexpr Colour kWhite{0xFF, 0xFF, 0xFF};
+inline constexpr Colour kBlack{0x00, 0x00, 0x00};
+
+// width x height pixels, row after row from the top, one byte each: 0 background, 1 foreground.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  Colour background = kWhite;
+  Colour foreground = kBlack;
+  std::vector<std::uint8_t> pixels;
+
+  bool IsDark(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x] != 0; }
+  Colour ColourAt(int x, int y) const { return IsDark(x, y) ? foreground : background; }
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+// Draws width x height input pixels (bits, row after row with stride width; 0 light, 1 dark) into
+// a picture of (width + offset_x + extra_x) x (height + offset_y + extra_y) pixels filled with the
+// background, the input's top-left pixel at (offset_x, offset_y); what falls outside is clipped.
+// The encoder passes its (n+3) x (n+3) module matrix with offsets 2, 2 and extras -1, -1, which
+// gives the (n+4) x (n+4) symbol picture with its two-module light margin.
+// Throws std::invalid_argument when bits holds fewer than width * height bytes or a size is
+// negative.
+Picture MatrixToPicture(std::span<const std::uint8_t> bits, int width, int height, int offset_x,
+                        int offset_y, int extra_x, int extra_y, Colour background = kWhite,
+                        Colour foreground = kBlack);
+
+}  // namespace pelorim

@@ -1,0 +1,56 @@
+#include "support/decode.h"
+
+#include <ZXing/ReadBarcode.h>
+
+namespace pelorim::testing {
+
+namespace {
+
+Decoded Read(const ZXing::ImageView& image) {
+  // A picture as we draw it is a pure symbol (no perspective, a quiet margin); try that reading
+  // first, then the general detector.
+  for (bool pure : {true, false}) {
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setIsPure(pure);
+    hints.setTryHarder(!pure);
+    ZXing::Result result = ZXing::ReadBarcode(image, hints);
+    if (!result.isValid()) continue;
+    Decoded decoded;
+    decoded.ok = true;
+    const ZXing::ByteArray& bytes = result.bytes();
+    decoded.bytes.assign(bytes.begin(), bytes.end());
+    for (auto c : result.ecLevel()) decoded.level.push_back(static_cast<char>(c));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    decoded.data_codewords = static_cast<int>(result.rawBytes().size());
+#pragma GCC diagnostic pop
+    return decoded;
+  }
+  Decoded failed;
+  failed.error = "no QR Code found";
+  return failed;
+}
+
+}  // namespace
+
+Decoded DecodeGrey(const std::uint8_t* grey, int width, int height, int stride) {
+  return Read(ZXing::ImageView(grey, width, height, ZXing::ImageFormat::Lum, stride));
+}
+
+Decoded DecodeRgb(const std::uint8_t* rgb, int width, int height, int stride) {
+  return Read(ZXing::ImageView(rgb, width, height, ZXing::ImageFormat::RGB, stride));
+}
+
+Decoded DecodeQr(const Picture& picture) {
+  auto luminance = [](Colour c) { return 299 * c.red + 587 * c.green + 114 * c.blue; };
+  const bool foreground_darker = luminance(picture.foreground) <= luminance(picture.background);
+  std::vector<std::uint8_t> grey(picture.pixels.size());
+  for (std::size_t i = 0; i < grey.size(); ++i) {
+    const bool dark = (picture.pixels[i] != 0) == foreground_darker;
+    grey[i] = dark ? 0 : 255;
+  }
+  return DecodeGrey(grey.data(), picture.width, picture.height, picture.width);
+}
+
+}  // namespace pelorim::testing

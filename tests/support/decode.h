@@ -1,0 +1,29 @@
+// Reading our pictures back with zxing-cpp, the reference reader of the test suites.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/picture.h"
+
+namespace pelorim::testing {
+
+struct Decoded {
+  bool ok = false;
+  std::vector<std::uint8_t> bytes;  // the decoded content as bytes (Kanji as Shift JIS)
+  std::string level;                // "L", "M", "Q" or "H"
+  int data_codewords = 0;           // number of data codewords the reader found
+  std::string error;                // why it failed, when !ok
+};
+
+// Decodes a QR Code in a picture (any scale, any two colours: dark is the darker one).
+Decoded DecodeQr(const Picture& picture);
+
+// Decodes a QR Code in an 8-bit grey image.
+Decoded DecodeGrey(const std::uint8_t* grey, int width, int height, int stride);
+
+// Decodes a QR Code in a 24-bit RGB image (3 bytes per pixel, rows of stride bytes).
+Decoded DecodeRgb(const std::uint8_t* rgb, int width, int height, int stride);
+
+}  // namespace pelorim::testing
