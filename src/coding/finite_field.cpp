@@ -1,1 +1,276 @@
-// Placeholder until this stage is written.
+#include "coding/finite_field.h"
+
+#include <cassert>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace pelorim {
+
+namespace {
+
+using Table = std::array<std::int16_t, FiniteField::kTableSize>;
+
+int TableAt(const Table& table, int index) {
+  if (index < 0 || index >= FiniteField::kTableSize) {
+    throw std::out_of_range("finite field: table index " + std::to_string(index) +
+                            " outside 0 ... 16383");
+  }
+  return table[static_cast<std::size_t>(index)];
+}
+
+// value is always 0 ... 16383 here: it is an exponent below Size or an element that has just
+// passed as a table index.
+void SetTableAt(Table& table, int index, int value) {
+  if (index < 0 || index >= FiniteField::kTableSize) {
+    throw std::out_of_range("finite field: table index " + std::to_string(index) +
+                            " outside 0 ... 16383");
+  }
+  table[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
+}
+
+// Results of elements inside the field always fit; only far-out arguments can overflow.
+int Narrow(long long value) {
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    throw std::overflow_error("finite field: result leaves the 32-bit range");
+  }
+  return static_cast<int>(value);
+}
+
+// The loop bound of the trial division: sqrt(cofactor) + 2, rounded to nearest. No tie can occur
+// (the square root of an integer is never k + 1/2), so the rounding direction never matters.
+int TrialDivisionBound(int cofactor) {
+  return static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(cofactor)) + 2.0));
+}
+
+}  // namespace
+
+FiniteField::FiniteField() = default;
+
+bool FiniteField::Init(int size, int polynomial, int generator) {
+  if (size < 2 || size > kTableSize) return false;
+  if (size == 2) {
+    size_ = 2;
+    polynomial_ = 2;
+    generator_ = 1;
+    log_table_[0] = 0;
+    log_table_[1] = 0;
+    exp_table_[0] = 1;
+    exp_table_[1] = 1;
+    return true;
+  }
+  const bool binary = (size & (size - 1)) == 0;
+  if (binary && polynomial == 0) return false;
+  if (generator < 0 || generator >= kTableSize) {
+    throw std::out_of_range("finite field: generator " + std::to_string(generator) +
+                            " outside 0 ... 16383");
+  }
+
+  // Built in a copy so that an element escaping the tables (a generator outside the field)
+  // leaves this instance as it was. Entries at Size and above keep their earlier values.
+  FiniteField next(*this);
+  next.size_ = size;
+  next.polynomial_ = binary ? polynomial : size;
+  if (generator == 0) generator = next.FindGenerator();
+  next.generator_ = generator;
+
+  Table& log = next.log_table_;
+  Table& exp = next.exp_table_;
+  SetTableAt(log, 0, 0);
+  SetTableAt(log, 1, 0);
+  SetTableAt(log, generator, 1);
+  SetTableAt(exp, 0, 1);
+  SetTableAt(exp, size - 1, 1);  // read by Inverse(1)
+  SetTableAt(exp, 1, generator);
+  int x = generator;
+  for (int k = 2; k <= size - 2; ++k) {
+    x = binary ? next.MultiplyDirect(x, generator)
+               : static_cast<int>(static_cast<long long>(x) * generator % size);
+    SetTableAt(log, x, k);
+    SetTableAt(exp, k, x);
+  }
+  *this = next;
+  return true;
+}
+
+int FiniteField::FindGenerator() const {
+  if (size_ < 2) return 0;
+  const int order = size_ - 1;
+
+  // One exponent order / p for every distinct prime p dividing order. order < 16384 has at most
+  // six distinct prime factors (2 * 3 * 5 * 7 * 11 * 13 = 30030).
+  std::array<int, 8> exponents{};
+  int count = 0;
+  int cofactor = order;
+  if (cofactor % 2 == 0) {
+    exponents[count++] = order / 2;
+    while (cofactor % 2 == 0)
+      cofactor /= 2;
+  }
+  int bound = TrialDivisionBound(cofactor);
+  for (int p = 3; p <= bound; p += 2) {
+    if (cofactor % p != 0) continue;
+    while (cofactor % p == 0)
+      cofactor /= p;
+    assert(count < static_cast<int>(exponents.size()));
+    exponents[count++] = order / p;
+    bound = TrialDivisionBound(cofactor);
+  }
+  if (cofactor > 1) {
+    assert(count < static_cast<int>(exponents.size()));
+    exponents[count++] = order / cofactor;
+  }
+
+  // g is primitive when g^(order / p) != 1 for every p. The 14 squarings g^(2^k) cover every
+  // exponent below 2^14.
+  constexpr int kSquarings = 14;
+  std::array<int, kSquarings> powers{};
+  for (int g = 2; g <= order; ++g) {
+    powers[0] = g;
+    for (int k = 1; k < kSquarings; ++k)
+      powers[k] = MultiplyDirect(powers[k - 1], powers[k - 1]);
+    bool primitive = true;
+    for (int e = 0; e < count && primitive; ++e) {
+      int power = 1;
+      int k = 0;
+      for (int bits = exponents[e]; bits != 0; bits >>= 1, ++k) {
+        if ((bits & 1) != 0) power = MultiplyDirect(power, powers[k]);
+      }
+      primitive = power != 1;
+    }
+    if (primitive) return g;
+  }
+  return 0;
+}
+
+int FiniteField::Add(int a, int b) const {
+  if (IsBinary()) return a ^ b;
+  long long sum = static_cast<long long>(a) + b;
+  if (sum >= size_) sum -= size_;
+  return Narrow(sum);
+}
+
+int FiniteField::Subtract(int a, int b) const {
+  if (IsBinary()) return a ^ b;
+  long long difference = static_cast<long long>(a) - b;
+  if (difference < 0) difference += size_;
+  return Narrow(difference);
+}
+
+int FiniteField::Negate(int a) const {
+  if (IsBinary() || a == 0) return a;
+  return Narrow(static_cast<long long>(size_) - a);
+}
+
+int FiniteField::Multiply(int a, int b) const {
+  if (a == 0 || b == 0) return 0;
+  int s = TableAt(log_table_, a) + TableAt(log_table_, b);
+  if (s >= size_ - 1) s -= size_ - 1;
+  return TableAt(exp_table_, s);
+}
+
+int FiniteField::Divide(int a, int b) const {
+  if (a == 0 || b == 0) return 0;
+  int s = TableAt(log_table_, a) - TableAt(log_table_, b);
+  if (s < 0) s += size_ - 1;
+  return TableAt(exp_table_, s);
+}
+
+int FiniteField::Inverse(int a) const {
+  if (a == 0) return 0;
+  return TableAt(exp_table_, (size_ - 1) - TableAt(log_table_, a));
+}
+
+int FiniteField::Log(int a) const {
+  return TableAt(log_table_, a);
+}
+
+int FiniteField::Exp(long long k) const {
+  const long long order = size_ - 1;
+  if (order <= 1) return TableAt(exp_table_, 0);
+  long long index = k % order;
+  if (index < 0) index += order;
+  return TableAt(exp_table_, static_cast<int>(index));
+}
+
+int FiniteField::MultiplyDirect(int a, int b) const {
+  if (a == 0 || b == 0) return 0;
+  if (size_ < 2) return 0;  // no field yet
+  if (size_ == 2) return 1;
+  if (!IsBinary()) return static_cast<int>(static_cast<long long>(a) * b % size_);
+
+  // Shift and add: a runs through a * x^k reduced by the polynomial, once per bit of b. Masking
+  // with Size - 1 lets the polynomial be given with or without its x^m term.
+  long long shifted = a;
+  long long result = 0;
+  auto bits = static_cast<std::uint32_t>(b);
+  for (std::uint32_t mask = 1;; mask <<= 1) {
+    if ((bits & mask) != 0) {
+      bits &= ~mask;
+      result ^= shifted;
+    }
+    if (bits == 0) return Narrow(result);
+    shifted *= 2;
+    if ((shifted & size_) != 0) shifted = (shifted ^ polynomial_) & (size_ - 1);
+  }
+}
+
+namespace {
+
+// Extended Euclid on (size, a): the cofactor c with a * c = 1 modulo size, not yet reduced.
+long long EuclidCofactor(int size, int a) {
+  long long c = 1;
+  long long d = 0;
+  long long e = size;
+  long long divisor = a;
+  for (;;) {
+    const long long quotient = e / divisor;
+    const long long remainder = e % divisor;
+    const long long next = d - c * quotient;
+    if (remainder == 0) return c;
+    d = c;
+    c = next;
+    e = divisor;
+    divisor = remainder;
+  }
+}
+
+}  // namespace
+
+int FiniteField::InverseDirect(int a) const {
+  if (a == 0 || size_ < 2) return 0;
+  if (size_ == 2) return 1;
+  if (IsBinary()) {
+    // a^(q-2) = a^-1, since a^(q-1) = 1 for every non-zero a.
+    int result = 1;
+    int power = a;
+    for (int bits = size_ - 2; bits != 0; bits >>= 1) {
+      if ((bits & 1) != 0) result = MultiplyDirect(result, power);
+      if (bits > 1) power = MultiplyDirect(power, power);
+    }
+    return result;
+  }
+  long long inverse = EuclidCofactor(size_, a) % size_;
+  if (inverse < 0) inverse += size_;
+  return static_cast<int>(inverse);
+}
+
+int FiniteField::DivideDirect(int a, int b) const {
+  if (a == 0 || b == 0 || size_ < 2) return 0;
+  if (size_ == 2) return 1;
+  if (IsBinary()) return MultiplyDirect(a, InverseDirect(b));
+  long long quotient = static_cast<long long>(a) * EuclidCofactor(size_, b) % size_;
+  if (quotient < 0) quotient += size_;
+  return static_cast<int>(quotient);
+}
+
+int FiniteField::LogTableAt(int index) const {
+  return TableAt(log_table_, index);
+}
+
+int FiniteField::ExpTableAt(int index) const {
+  return TableAt(exp_table_, index);
+}
+
+}  // namespace pelorim

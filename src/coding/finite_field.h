@@ -34,7 +34,8 @@ class FiniteField {
   int FindGenerator() const;
 
   // Elements are 0 ... Size-1. Table forms need a successful Init. An element outside
-  // 0 ... 16383 used as a table index throws std::out_of_range.
+  // 0 ... 16383 used as a table index throws std::out_of_range; a result that leaves the 32-bit
+  // range (possible only for elements far outside the field) throws std::overflow_error.
   int Add(int a, int b) const;
   int Subtract(int a, int b) const;
   int Negate(int a) const;
@@ -57,6 +58,9 @@ class FiniteField {
   int ExpTableAt(int index) const;
 
  private:
+  // The Reed-Solomon coder reads the tables directly in its inner loop (its own bounds kept).
+  friend class ReedSolomon;
+
   int size_ = 0;
   int polynomial_ = 0;
   int generator_ = 0;
