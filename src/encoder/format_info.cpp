@@ -1,1 +1,99 @@
-// Placeholder until this stage is written.
+#include "encoder/format_info.h"
+
+#include <stdexcept>
+
+#include "encoder/tables.h"
+
+namespace pelorim::detail {
+namespace {
+
+// Generator of the (18, 6) BCH code of the version information:
+// x^12 + x^11 + x^10 + x^9 + x^8 + x^5 + x^2 + 1 (ISO/IEC 18004, Annex D).
+constexpr std::int32_t kVersionPoly = 0x1F25;
+constexpr std::int32_t kVersionTopBit = 0x1000;
+// Generator of the (15, 5) BCH code of the format information:
+// x^10 + x^8 + x^5 + x^4 + x^2 + x + 1 (ISO/IEC 18004, Annex C).
+constexpr std::int32_t kFormatPoly = 0x537;
+constexpr std::int32_t kFormatTopBit = 0x400;
+// XOR mask of the format information, so that no format word is all zero (ISO/IEC 18004, 7.9.1).
+constexpr std::int32_t kFormatMask = 0x5412;
+
+std::uint8_t* MatrixFor(std::span<std::uint8_t> matrix, int version) {
+  if (version < kMinVersion || version > kMaxVersion) {
+    throw std::invalid_argument("format or version information: version outside 1 ... 40");
+  }
+  const auto stride = static_cast<std::size_t>(MatrixStride(version));
+  if (matrix.size() < stride * stride) {
+    throw std::invalid_argument("format or version information: module matrix too small");
+  }
+  return matrix.data();
+}
+
+std::uint8_t Bit(std::int32_t word, int k) {
+  return (word & kPowerOfTwo[k]) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+std::int32_t PolyShiftMod(std::int32_t value, std::int32_t poly, std::int32_t top_bit,
+                          std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    value *= 2;
+    if ((value & top_bit) != 0) value = (value ^ poly) & (top_bit - 1);
+  }
+  return value;
+}
+
+std::int32_t VersionWord(int version) {
+  return version * 4096 | PolyShiftMod(version, kVersionPoly, kVersionTopBit, 12);
+}
+
+std::int32_t FormatWord(int level, int pattern) {
+  // Level indicators: L 01, M 00, Q 11, H 10 (ISO/IEC 18004, Table 12).
+  const std::int32_t indicator = (level - 1) ^ 1;
+  const std::int32_t data = indicator * 8 | pattern;
+  return (data * 1024 | PolyShiftMod(data, kFormatPoly, kFormatTopBit, 10)) ^ kFormatMask;
+}
+
+void WriteVersionInformation(std::span<std::uint8_t> matrix, int version) {
+  std::uint8_t* const cells = MatrixFor(matrix, version);
+  if (version < 7) return;
+  const int n = SymbolSize(version);
+  const int stride = MatrixStride(version);
+  const std::int32_t word = VersionWord(version);
+  // Bit 3j + k goes to (j, n-11+k) above the lower-left finder and, mirrored about the main
+  // diagonal, to (n-11+k, j) left of the upper-right finder.
+  for (int j = 0; j < 6; ++j) {
+    for (int k = 0; k < 3; ++k) {
+      const std::uint8_t b = Bit(word, 3 * j + k);
+      cells[static_cast<std::size_t>(n - 11 + k) * stride + j] = b;
+      cells[static_cast<std::size_t>(j) * stride + (n - 11 + k)] = b;
+    }
+  }
+}
+
+void WriteFormatInformation(std::span<std::uint8_t> matrix, int version, int level, int pattern) {
+  std::uint8_t* const cells = MatrixFor(matrix, version);
+  const int n = SymbolSize(version);
+  const int stride = MatrixStride(version);
+  auto at = [&](int x, int y) -> std::uint8_t& {
+    return cells[static_cast<std::size_t>(y) * stride + x];
+  };
+  const std::int32_t word = FormatWord(level, pattern);
+  // First copy around the upper-left finder, stepping over the timing modules (8, 6) and (6, 8).
+  for (int i = 0; i <= 5; ++i)
+    at(8, i) = Bit(word, i);
+  at(8, 7) = Bit(word, 6);
+  at(8, 8) = Bit(word, 7);
+  at(7, 8) = Bit(word, 8);
+  for (int i = 9; i <= 14; ++i)
+    at(14 - i, 8) = Bit(word, i);
+  // Second copy: bits 0 ... 7 on row 8 beside the upper-right finder, bits 8 ... 14 in column 8
+  // beside the lower-left finder, below the always-dark module (8, n-8).
+  for (int i = 0; i <= 7; ++i)
+    at(n - 1 - i, 8) = Bit(word, i);
+  for (int i = 8; i <= 14; ++i)
+    at(8, n - 15 + i) = Bit(word, i);
+}
+
+}  // namespace pelorim::detail

@@ -1,1 +1,226 @@
-// Placeholder until this stage is written.
+// The encoding pipeline: data stream, version choice, padding, blocks and error correction,
+// interleaving, then the module matrix and its picture.
+#include <array>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "encoder/bit_stream.h"
+#include "encoder/format_info.h"
+#include "encoder/function_patterns.h"
+#include "encoder/masks.h"
+#include "encoder/placement.h"
+#include "encoder/qr_code.h"
+#include "encoder/tables.h"
+
+namespace pelorim {
+
+namespace {
+
+using detail::BlockLayout;
+using detail::kPowerOfTwo;
+
+// The three version bands that share the character-count widths (ISO/IEC 18004, Table 3).
+struct Band {
+  int first;
+  int last;
+};
+constexpr std::array<Band, 3> kBands{{{1, 9}, {10, 26}, {27, 40}}};
+
+// Pad codewords 11101100 and 00010001, alternating (ISO/IEC 18004, 7.4.10).
+constexpr std::array<int, 2> kPadCodewords{0xEC, 0x11};
+
+// The smallest version that holds the data at level, or 0: one measuring call per band, each
+// allowed to stop once the length is beyond the band's largest capacity (+ 4 for the terminator,
+// which need not fit), since then no version of the band holds it.
+int SmallestFittingVersion(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data,
+                           int level, KanjiMode kanji) {
+  const int length = static_cast<int>(data.size());
+  for (const Band& band : kBands) {
+    const int largest_bits = detail::DataCodewordCount(band.last, level) * 8;
+    const int bits =
+        EncodeData(stream, data, length, band.first, true, kanji, nullptr, largest_bits + 4);
+    for (int v = band.first; v <= band.last; ++v) {
+      if (detail::DataCodewordCount(v, level) * 8 >= bits - 4) return v;
+    }
+  }
+  return 0;
+}
+
+// Codeword value of 8 stream entries, the first the most significant bit.
+int CodewordAt(const std::uint8_t* bits) {
+  int value = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (bits[i] != 0) value |= kPowerOfTwo[7 - i];
+  }
+  return value;
+}
+
+// Writes the 8 bits of value (most significant first) at bits[0 ... 7].
+void PutCodeword(std::uint8_t* bits, int value) {
+  for (int i = 0; i < 8; ++i)
+    bits[i] = (value & kPowerOfTwo[7 - i]) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+char LevelLetter(int level) {
+  switch (level) {
+    case kLevelL:
+      return 'L';
+    case kLevelM:
+      return 'M';
+    case kLevelQ:
+      return 'Q';
+    case kLevelH:
+      return 'H';
+    default:
+      return '?';
+  }
+}
+
+std::string EncodeFailure::Describe() const {
+  if (reason == Reason::kNegativeVersion) {
+    return "version " + std::to_string(requested_version) + " is negative: no symbol";
+  }
+  const std::string at_level = std::string(" at level ") + LevelLetter(level);
+  if (requested_version == 0) {
+    return "does not fit any version" + at_level;
+  }
+  std::string text = "does not fit version " + std::to_string(requested_version) + at_level;
+  if (smallest_fitting_version > 0) {
+    text += " (version " + std::to_string(smallest_fitting_version) + " would hold it)";
+  } else {
+    text += " (too long for every version at this level)";
+  }
+  return text;
+}
+
+QRCode::QRCode() {
+  // GF(2^8) with the primitive polynomial x^8 + x^4 + x^3 + x^2 + 1 (0x11D, decimal 285) and the
+  // generator element 2 (ISO/IEC 18004, 7.5.2).
+  field_.Init(256, 0x11D, 2);
+}
+
+EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
+                                  int mask, KanjiMode kanji) {
+  if (level < kLevelL || level > kLevelH) level = kLevelM;
+  if (version < 0) {
+    return EncodeFailure{EncodeFailure::Reason::kNegativeVersion, version, level, 0};
+  }
+  const bool automatic = version == 0 || version > detail::kMaxVersion;
+  const int requested_version = automatic ? 0 : version;
+  auto does_not_fit = [&](int smallest) {
+    return EncodeFailure{EncodeFailure::Reason::kDoesNotFit, requested_version, level, smallest};
+  };
+  // No symbol holds more than 2956 data codewords; far longer input is refused before any work
+  // and is never truncated to an int.
+  if (data.size() > static_cast<std::size_t>(kBitStreamSize)) return does_not_fit(0);
+  const int data_length = static_cast<int>(data.size());
+
+  // The data stream: one bit per entry.
+  std::vector<std::uint8_t> stream(kBitStreamSize, 0);
+
+  if (automatic) {
+    version = SmallestFittingVersion(stream, data, level, kanji);
+    if (version == 0) return does_not_fit(0);
+  }
+
+  Symbol symbol;
+  int length = 0;
+  try {
+    length = EncodeData(stream, data, data_length, version, false, kanji, &symbol.segments);
+  } catch (const BitStreamOverflow&) {
+    // Longer than any bit stream, so longer than any symbol at the given version's band.
+    return does_not_fit(SmallestFittingVersion(stream, data, level, kanji));
+  }
+
+  const BlockLayout layout = detail::BlockLayoutOf(version, level);
+  const int capacity_bits = layout.data_codewords * 8;
+  // The 4 terminator bits need not fit: they are cut short by the capacity.
+  if (capacity_bits < length - 4) {
+    return does_not_fit(SmallestFittingVersion(stream, data, level, kanji));
+  }
+
+  // Terminator and padding (ISO/IEC 18004, 7.4.9 and 7.4.10): when the capacity ends inside the
+  // terminator, the rest of it is dropped; otherwise 0 bits up to the codeword boundary, then the
+  // pad codewords.
+  if (capacity_bits >= length) {
+    int p = length;
+    while (p % 8 != 0)
+      stream[p++] = 0;
+    for (int pad = 0; p < capacity_bits; p += 8, pad ^= 1) {
+      PutCodeword(&stream[p], kPadCodewords[pad]);
+    }
+  }
+
+  // Error correction per block and interleaving (ISO/IEC 18004, 7.5 and 7.6): data codewords
+  // column by column over the blocks (the last column only in the long blocks), then the
+  // error-correction codewords the same way.
+  const int blocks = layout.blocks;
+  const int ec = layout.ec_per_block;
+  const int long_data = layout.long_data;
+  const int short_blocks = layout.short_blocks;
+  coder_.Init(long_data, ec, &field_, 0, 0);
+  std::vector<std::uint8_t> codewords(kBitStreamSize, 0);
+  std::array<std::int32_t, 256> block{};
+  int source = 0;
+  for (int h = 0; h < blocks; ++h) {
+    const bool is_long = h >= short_blocks;
+    const int count = is_long ? long_data : long_data - 1;
+    // A short block is the long code with a leading zero coefficient.
+    block[long_data + ec - 1] = 0;
+    const int top = is_long ? long_data + ec - 1 : long_data + ec - 2;
+    for (int j = 0; j < count; ++j, ++source) {
+      const int p = detail::DataCodewordPosition(layout, h, j);
+      const std::uint8_t* bits = &stream[static_cast<std::size_t>(source) * 8];
+      std::memcpy(&codewords[static_cast<std::size_t>(p) * 8], bits, 8);
+      block[top - j] = CodewordAt(bits);
+    }
+    coder_.ComputeParity(block);
+    for (int m = 0; m < ec; ++m) {
+      const int p = detail::EcCodewordPosition(layout, h, m);
+      PutCodeword(&codewords[static_cast<std::size_t>(p) * 8], block[ec - 1 - m]);
+    }
+  }
+
+  // The module matrix: function patterns, placed and masked codewords, then the version and
+  // format information.
+  const int n = detail::SymbolSize(version);
+  const int stride = detail::MatrixStride(version);
+  symbol.matrix.assign(static_cast<std::size_t>(stride) * stride, 0);
+  detail::DrawFunctionPatterns(symbol.matrix, version);
+  std::vector<std::uint8_t> layer(static_cast<std::size_t>(n) * n, 0);
+  detail::PlaceCodewords(symbol.matrix, layer, codewords, version);
+  const int pattern = detail::ApplyMask(layer, n, mask);
+  detail::AssembleMatrix(symbol.matrix, layer, version);
+  detail::WriteVersionInformation(symbol.matrix, version);
+  detail::WriteFormatInformation(symbol.matrix, version, level, pattern);
+
+  symbol.version = version;
+  symbol.level = level;
+  symbol.mask = pattern;
+  symbol.size = n;
+  symbol.data_bits = length - 4;
+  symbol.capacity_bits = capacity_bits;
+  return symbol;
+}
+
+std::optional<Picture> QRCode::Encode(std::span<const std::uint8_t> data, int version, int level,
+                                      int mask, KanjiMode kanji, Colour background,
+                                      Colour foreground) {
+  EncodeResult result = EncodeSymbol(data, version, level, mask, kanji);
+  const Symbol* symbol = std::get_if<Symbol>(&result);
+  if (symbol == nullptr) return std::nullopt;
+  return SymbolPicture(*symbol, background, foreground);
+}
+
+Picture SymbolPicture(const Symbol& symbol, Colour background, Colour foreground) {
+  // The (n+3) x (n+3) matrix at offset 2 with extras -1: a two-module margin, the matrix's own
+  // never-written margin cells n and n+1 as the far margin, its last row and column clipped.
+  const int side = symbol.Stride();
+  return MatrixToPicture(symbol.matrix, side, side, 2, 2, -1, -1, background, foreground);
+}
+
+}  // namespace pelorim

@@ -1,1 +1,74 @@
-// Placeholder until this stage is written.
+#include "encoder/placement.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "encoder/tables.h"
+
+namespace pelorim::detail {
+namespace {
+
+void CheckSizes(std::size_t matrix_size, std::size_t layer_size, int version, const char* what) {
+  if (version < kMinVersion || version > kMaxVersion) {
+    throw std::invalid_argument(std::string(what) + ": version outside 1 ... 40");
+  }
+  const auto n = static_cast<std::size_t>(SymbolSize(version));
+  const auto stride = static_cast<std::size_t>(MatrixStride(version));
+  if (matrix_size < stride * stride || layer_size < n * n) {
+    throw std::invalid_argument(std::string(what) + ": module matrix or data layer too small");
+  }
+}
+
+}  // namespace
+
+void PlaceCodewords(std::span<const std::uint8_t> matrix, std::span<std::uint8_t> layer,
+                    std::span<const std::uint8_t> codeword_stream, int version) {
+  CheckSizes(matrix.size(), layer.size(), version, "PlaceCodewords");
+  const int n = SymbolSize(version);
+  const int stride = MatrixStride(version);
+  const int total_bits = CodewordCount(version) * 8;
+  if (codeword_stream.size() < static_cast<std::size_t>(total_bits)) {
+    throw std::invalid_argument("PlaceCodewords: codeword stream shorter than 8 * T bits");
+  }
+  const std::uint8_t* const bits = codeword_stream.data();
+  int k = 0;
+  bool upward = true;
+  // right = the right column of the pair: n-1, n-3, ..., 8, then 5, 3, 1 (column 6 is skipped).
+  for (int right = n - 1; right >= 1; right -= 2) {
+    if (right == 6) right = 5;
+    const int first = upward ? n - 1 : 0;
+    const int delta = upward ? -1 : 1;
+    const std::uint8_t* m = matrix.data() + static_cast<std::ptrdiff_t>(first) * stride + right;
+    std::uint8_t* l = layer.data() + static_cast<std::ptrdiff_t>(first) * n + right;
+    const std::ptrdiff_t m_step = static_cast<std::ptrdiff_t>(delta) * stride;
+    const std::ptrdiff_t l_step = static_cast<std::ptrdiff_t>(delta) * n;
+    for (int row = 0; row < n; ++row, m += m_step, l += l_step) {
+      if (m[0] == 0) {
+        l[0] = bits[k];
+        if (++k == total_bits) return;
+      }
+      if (m[-1] == 0) {
+        l[-1] = bits[k];
+        if (++k == total_bits) return;
+      }
+    }
+    upward = !upward;
+  }
+}
+
+void AssembleMatrix(std::span<std::uint8_t> matrix, std::span<const std::uint8_t> layer,
+                    int version) {
+  CheckSizes(matrix.size(), layer.size(), version, "AssembleMatrix");
+  const int n = SymbolSize(version);
+  const int stride = MatrixStride(version);
+  for (int y = 0; y < n; ++y) {
+    std::uint8_t* m = matrix.data() + static_cast<std::size_t>(y) * stride;
+    const std::uint8_t* l = layer.data() + static_cast<std::size_t>(y) * n;
+    for (int x = 0; x < n; ++x) {
+      const std::uint8_t v = m[x] != 0 ? m[x] : l[x];
+      m[x] = v & 1;
+    }
+  }
+}
+
+}  // namespace pelorim::detail

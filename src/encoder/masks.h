@@ -1,0 +1,20 @@
+// The eight data-mask patterns of ISO/IEC 18004 (7.8.2, Table 10). The pattern is always the one
+// asked for; no pattern is ever chosen by evaluation. Internal to the encoder; exposed for tests.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace pelorim::detail {
+
+// Inverts, over the whole side x side data layer (row after row, stride side, x fastest), every
+// cell whose row i and column j meet the condition of the pattern mask (0 ... 7; anything else
+// means pattern 0). Returns the pattern applied. side <= 0 masks nothing.
+// Throws std::invalid_argument when layer holds fewer than side * side cells.
+int ApplyMask(std::span<std::uint8_t> layer, int side, int mask);
+
+// Whether pattern (0 ... 7) inverts the module in row i, column j: the condition as the
+// standard's table states it, for tests and readers.
+bool MaskCondition(int pattern, int i, int j);
+
+}  // namespace pelorim::detail
