@@ -1,1 +1,206 @@
-// Placeholder until this stage is written.
+// Writes the data bit stream: the segments the segmentation chose, each as mode indicator,
+// character count and packed characters (ISO/IEC 18004, 7.4), then the 4-bit terminator. One
+// bit per stream entry, every multi-bit value most significant bit first.
+#include "encoder/bit_stream.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
+#include "encoder/segmentation.h"
+
+namespace pelorim {
+
+namespace {
+
+// Mode indicators, ISO/IEC 18004 Table 2, indexed by SegmentMode.
+constexpr std::array<std::uint32_t, 4> kModeIndicator{0b0100, 0b0001, 0b0010, 0b1000};
+constexpr int kModeIndicatorBits = 4;
+constexpr int kTerminatorBits = 4;
+
+// Alphanumeric character values, ISO/IEC 18004 Table 5.
+constexpr std::array<std::uint8_t, 256> kAlnumValue = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int d = 0; d < 10; ++d)
+    t['0' + d] = static_cast<std::uint8_t>(d);
+  for (int c = 0; c < 26; ++c)
+    t['A' + c] = static_cast<std::uint8_t>(10 + c);
+  constexpr char kSymbols[] = " $%*+-./:";
+  for (int s = 0; s < 9; ++s)
+    t[static_cast<unsigned char>(kSymbols[s])] = 36 + s;
+  return t;
+}();
+
+// Writes bits into stream[pos ...]. Checked: a bit at limit or beyond is not written and throws
+// BitStreamOverflow; the bits before it stay. Unchecked: the caller has made sure all fit.
+template <bool kChecked>
+struct BitWriter {
+  std::uint8_t* out;
+  std::size_t pos;
+  std::size_t limit;
+
+  void Put(std::uint32_t value, int width) {
+    for (int k = width - 1; k >= 0; --k) {
+      if constexpr (kChecked) {
+        if (pos >= limit) throw BitStreamOverflow();
+      }
+      out[pos++] = static_cast<std::uint8_t>((value >> k) & 1u);
+    }
+  }
+
+  // Eight bits of a byte. Unchecked on a little-endian machine, the multiplication spreads bit
+  // 7-j of the byte to bit 8j of a 64-bit word (the eight shifted copies of the byte, 9 bits
+  // apart, do not overlap), so one 8-byte store writes all of them.
+  void PutByte(std::uint8_t byte) {
+    if constexpr (!kChecked && std::endian::native == std::endian::little) {
+      const std::uint64_t spread =
+          ((byte * std::uint64_t{0x8040201008040201}) >> 7) & std::uint64_t{0x0101010101010101};
+      std::memcpy(out + pos, &spread, 8);
+      pos += 8;
+    } else {
+      Put(byte, 8);
+    }
+  }
+};
+
+// Bits of a whole segment of count characters (Kanji: count characters, not bytes).
+std::size_t SegmentBits(SegmentMode mode, int count, int band) {
+  const std::size_t n = static_cast<std::size_t>(count);
+  std::size_t data = 0;
+  switch (mode) {
+    case SegmentMode::kByte:
+      data = 8 * n;
+      break;
+    case SegmentMode::kNumeric:
+      data = 10 * (n / 3) + std::array<std::size_t, 3>{0, 4, 7}[n % 3];
+      break;
+    case SegmentMode::kAlphanumeric:
+      data = 11 * (n / 2) + 6 * (n % 2);
+      break;
+    case SegmentMode::kKanji:
+      data = 13 * n;
+      break;
+  }
+  return kModeIndicatorBits + static_cast<std::size_t>(detail::CountWidth(mode, band)) + data;
+}
+
+// One segment over bytes[0 ... size-1], packing as ISO/IEC 18004, 7.4.3 to 7.4.6.
+template <bool kChecked>
+void WriteSegment(BitWriter<kChecked>& w, SegmentMode mode, std::span<const std::uint8_t> bytes,
+                  int count, int band) {
+  w.Put(kModeIndicator[static_cast<std::size_t>(mode)], kModeIndicatorBits);
+  w.Put(static_cast<std::uint32_t>(count), detail::CountWidth(mode, band));
+  const std::uint8_t* p = bytes.data();
+  const std::size_t size = bytes.size();
+  switch (mode) {
+    case SegmentMode::kByte:
+      for (std::size_t i = 0; i < size; ++i)
+        w.PutByte(p[i]);
+      break;
+    case SegmentMode::kNumeric: {
+      // Groups of three digits in 10 bits; a last pair in 7 bits, a last digit in 4.
+      std::size_t i = 0;
+      for (; i + 3 <= size; i += 3) {
+        w.Put(100u * (p[i] & 0xFu) + 10u * (p[i + 1] & 0xFu) + (p[i + 2] & 0xFu), 10);
+      }
+      if (size - i == 2) w.Put(10u * (p[i] & 0xFu) + (p[i + 1] & 0xFu), 7);
+      if (size - i == 1) w.Put(p[i] & 0xFu, 4);
+      break;
+    }
+    case SegmentMode::kAlphanumeric: {
+      // Pairs as 45 x first + second in 11 bits; a last character in 6.
+      std::size_t i = 0;
+      for (; i + 2 <= size; i += 2)
+        w.Put(45u * kAlnumValue[p[i]] + kAlnumValue[p[i + 1]], 11);
+      if (i < size) w.Put(kAlnumValue[p[i]], 6);
+      break;
+    }
+    case SegmentMode::kKanji:
+      // Shift JIS 0x8140-0x9FFC less 0x8140, 0xE040-0xEBBF less 0xC140; then high byte x 0xC0
+      // + low byte, in 13 bits.
+      for (std::size_t i = 0; i + 1 < size; i += 2) {
+        const std::uint32_t first = p[i];
+        const std::uint32_t lead = first <= 0x9F ? first - 0x81 : first - 0xC1;
+        w.Put(lead * 0xC0 + (p[i + 1] - 0x40u), 13);
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+int AlphanumericValue(std::uint8_t byte) {
+  return kAlnumValue[byte];
+}
+
+int EncodeData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int data_length,
+               int version, bool measure_only, KanjiMode kanji, std::vector<Segment>* segments,
+               int stop_above) {
+  if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
+  if (data_length > 0 && static_cast<std::size_t>(data_length) > data.size()) {
+    throw std::out_of_range("data length beyond the data");
+  }
+  if (segments != nullptr) segments->clear();
+  const std::size_t limit = std::min(stream.size(), static_cast<std::size_t>(kBitStreamSize));
+
+  // Empty input: the stream is the terminator alone, in either mode.
+  if (data_length <= 0) {
+    BitWriter<true> w{stream.data(), 0, limit};
+    w.Put(0, kTerminatorBits);
+    return kTerminatorBits;
+  }
+
+  const int band = detail::BandOf(version);
+  const std::span<const std::uint8_t> input = data.first(static_cast<std::size_t>(data_length));
+  if (measure_only) {
+    const std::int32_t stop = stop_above > kTerminatorBits ? stop_above - kTerminatorBits : 0;
+    return detail::ChooseModes(input, band, kanji, nullptr, stop) + kTerminatorBits;
+  }
+
+  std::vector<SegmentMode> mode_of;
+  detail::ChooseModes(input, band, kanji, &mode_of);
+
+  // Segments are the maximal runs of one mode, cut at the mode's count limit (for Kanji twice the
+  // limit, since the run counts bytes).
+  std::size_t pos = 0;
+  const std::size_t length = input.size();
+  std::array<std::size_t, 4> run_limit{};
+  for (std::size_t m = 0; m < 4; ++m) {
+    run_limit[m] = static_cast<std::size_t>(detail::CountLimit(static_cast<SegmentMode>(m), band));
+  }
+  run_limit[static_cast<std::size_t>(SegmentMode::kKanji)] *= 2;
+
+  std::size_t i = 0;
+  while (i < length) {
+    const SegmentMode mode = mode_of[i];
+    const std::size_t end = std::min(length, i + run_limit[static_cast<std::size_t>(mode)]);
+    std::size_t j = i + 1;
+    while (j < end && mode_of[j] == mode)
+      ++j;
+    const std::size_t bytes = j - i;
+    const int count = static_cast<int>(mode == SegmentMode::kKanji ? bytes / 2 : bytes);
+    const std::span<const std::uint8_t> part = input.subspan(i, bytes);
+
+    if (pos + SegmentBits(mode, count, band) <= limit) {
+      BitWriter<false> w{stream.data(), pos, limit};
+      WriteSegment(w, mode, part, count, band);
+      pos = w.pos;
+    } else {
+      BitWriter<true> w{stream.data(), pos, limit};
+      WriteSegment(w, mode, part, count, band);  // throws before passing the end
+      pos = w.pos;
+    }
+    if (segments != nullptr) {
+      segments->push_back(Segment{mode, static_cast<int>(i), static_cast<int>(bytes), count});
+    }
+    i = j;
+  }
+
+  BitWriter<true> w{stream.data(), pos, limit};
+  w.Put(0, kTerminatorBits);
+  return static_cast<int>(w.pos);
+}
+
+}  // namespace pelorim

@@ -1,1 +1,435 @@
-// Placeholder until this stage is written.
+// The segmentation: byte classes, Kanji pairs, count widths, and the shortest path checked
+// against worked cases, against a plain cost table built entry by entry with all sixteen
+// candidates, and against an independent search over whole segments.
+#include "encoder/segmentation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelorim::detail {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes FromText(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+Bytes Repeat(const Bytes& unit, int times) {
+  Bytes out;
+  for (int t = 0; t < times; ++t)
+    out.insert(out.end(), unit.begin(), unit.end());
+  return out;
+}
+
+// A maximal run of one mode in a mode array (not cut at the count limit).
+struct ModeRun {
+  SegmentMode mode;
+  int bytes;
+  friend bool operator==(const ModeRun&, const ModeRun&) = default;
+};
+
+std::vector<ModeRun> RunsOf(const std::vector<SegmentMode>& modes) {
+  std::vector<ModeRun> runs;
+  for (SegmentMode m : modes) {
+    if (!runs.empty() && runs.back().mode == m) {
+      ++runs.back().bytes;
+    } else {
+      runs.push_back({m, 1});
+    }
+  }
+  return runs;
+}
+
+std::string Describe(const std::vector<ModeRun>& runs) {
+  std::string s;
+  for (const ModeRun& r : runs) {
+    s += "BNAK"[static_cast<int>(r.mode)] + std::to_string(r.bytes) + " ";
+  }
+  return s;
+}
+
+constexpr SegmentMode kB = SegmentMode::kByte;
+constexpr SegmentMode kN = SegmentMode::kNumeric;
+constexpr SegmentMode kA = SegmentMode::kAlphanumeric;
+constexpr SegmentMode kK = SegmentMode::kKanji;
+
+TEST(SegmentationTest, CharClassOfEveryByte) {
+  constexpr std::string_view kDigits = "0123456789";
+  constexpr std::string_view kOthers = "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    int expected = 0;
+    if (kDigits.find(static_cast<char>(b)) != std::string_view::npos) expected = 1;
+    if (kOthers.find(static_cast<char>(b)) != std::string_view::npos) expected = 2;
+    EXPECT_EQ(CharClass(static_cast<std::uint8_t>(b)), expected);
+  }
+}
+
+TEST(SegmentationTest, KanjiPairBoundaries) {
+  struct Case {
+    std::uint8_t first, second;
+    bool expected;
+  };
+  constexpr Case kCases[] = {
+      {0x80, 0x40, false}, {0x81, 0x3F, false}, {0x81, 0x40, true},  {0x93, 0x5F, true},
+      {0x9F, 0xFF, true},  {0x9F, 0x3F, false}, {0xA0, 0x40, false}, {0xB6, 0xFE, false},
+      {0xDF, 0xFF, false}, {0xE0, 0x40, true},  {0xE0, 0x3F, false}, {0xEA, 0xFF, true},
+      {0xEB, 0x40, true},  {0xEB, 0xBF, true},  {0xEB, 0xC0, false}, {0xEB, 0xFF, false},
+      {0xEC, 0x40, false}, {0xFF, 0xFF, false}, {0x41, 0x41, false}, {0x00, 0x00, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int{c.first} << " " << int{c.second});
+    EXPECT_EQ(IsKanjiPair(c.first, c.second), c.expected);
+  }
+}
+
+// ISO/IEC 18004 Table 3, at the edges of each band.
+TEST(SegmentationTest, CountWidthsByVersion) {
+  struct Case {
+    int version;
+    int band;
+    std::array<int, 4> widths;  // byte, numeric, alphanumeric, Kanji
+  };
+  constexpr Case kCases[] = {
+      {1, 0, {8, 10, 9, 8}},     {9, 0, {8, 10, 9, 8}},     {10, 1, {16, 12, 11, 10}},
+      {26, 1, {16, 12, 11, 10}}, {27, 2, {16, 14, 13, 12}}, {40, 2, {16, 14, 13, 12}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.version);
+    ASSERT_EQ(BandOf(c.version), c.band);
+    for (int m = 0; m < 4; ++m) {
+      const auto mode = static_cast<SegmentMode>(m);
+      EXPECT_EQ(CountWidth(mode, c.band), c.widths[m]);
+      EXPECT_EQ(CountLimit(mode, c.band), (1 << c.widths[m]) - 1);
+    }
+  }
+}
+
+struct PathCase {
+  const char* name;
+  Bytes data;
+  int band;
+  KanjiMode kanji;
+  std::int32_t cost;  // segments without the terminator
+  std::vector<ModeRun> runs;
+};
+
+std::vector<PathCase> PathCases() {
+  const Bytes e6 = {0xE6, 0x96, 0x87};
+  const Bytes e0 = {0xE0, 0xA1, 0xE0, 0xB0, 0xE0, 0xC0, 0xE0, 0xD0, 0xE0, 0xE0, 0xE0, 0xF0};
+  const KanjiMode on = KanjiMode::kShiftJis;
+  const KanjiMode off = KanjiMode::kOff;
+  return {
+      // One alphanumeric segment: 13 + 3 * 11 = 46, against numeric 3 then alphanumeric 3.
+      {"DigitsThenLettersStayAlphanumeric", FromText("123ABC"), 0, on, 46, {{kA, 6}}},
+      {"LettersThenDigits", FromText("abc123456789"), 0, on, 80, {{kB, 3}, {kN, 9}}},
+      {"ByteThenNumericInSmallBand", FromText("a1234"), 0, on, 48, {{kB, 1}, {kN, 4}}},
+      // 60 bits both ways in the largest band; the final choice prefers byte.
+      {"FinalTieGoesToByte", FromText("a1234"), 2, on, 60, {{kB, 5}}},
+      // 60 bits both ways; the last byte entry prefers its byte predecessor.
+      {"PredecessorTieGoesToByte", FromText("1234a"), 2, on, 60, {{kB, 5}}},
+      // 1023 digits (14 + 341 * 10) and one more (18).
+      {"DigitsPastTheNumericLimit", Bytes(1024, '7'), 0, on, 3424 + 18, {{kN, 1024}}},
+      {"LowerCaseIsByte", FromText("the quick brown fox"), 0, on, 12 + 19 * 8, {{kB, 19}}},
+      {"TwelvePairsOneKanjiSegment", Repeat(e6, 8), 0, on, 12 + 12 * 13, {{kK, 24}}},
+      {"TwelvePairsWithKanjiOff", Repeat(e6, 8), 0, off, 12 + 24 * 8, {{kB, 24}}},
+      {"LeadBytesE0", e0, 0, on, 12 + 6 * 13, {{kK, 12}}},
+      {"LeadBytesE0WithKanjiOff", e0, 0, off, 12 + 12 * 8, {{kB, 12}}},
+      {"NoKanjiLeadBytes", {0xB6, 0xFE, 0xCE, 0xAC}, 0, on, 12 + 4 * 8, {{kB, 4}}},
+      {"KanjiAtTheStart", {0x93, 0x5F}, 0, on, 25, {{kK, 2}}},
+      {"KanjiAtTheStartOff", {0x93, 0x5F}, 0, off, 28, {{kB, 2}}},
+      {"KanjiAtTheStartMiddleBand", {0x93, 0x5F}, 1, on, 27, {{kK, 2}}},
+      {"KanjiAtTheStartLargeBand", {0x93, 0x5F}, 2, on, 29, {{kK, 2}}},
+      {"LeadEBWithBF", {0xEB, 0xBF}, 0, on, 25, {{kK, 2}}},
+      {"LeadEBWithC0", {0xEB, 0xC0}, 0, on, 28, {{kB, 2}}},
+      {"Lead9FWithFF", {0x9F, 0xFF}, 0, on, 25, {{kK, 2}}},
+      {"SingleDigit", FromText("1"), 0, on, 18, {{kN, 1}}},
+      {"SingleLetterLargeBand", FromText("Q"), 2, on, 23, {{kA, 1}}},
+      {"SingleByteMiddleBand", {0x00}, 1, on, 28, {{kB, 1}}},
+      // 255 bytes fill a byte segment in the small band: 12 + 255 * 8, then 12 + 8.
+      {"BytesPastTheByteLimit", Bytes(256, 'a'), 0, on, 2052 + 20, {{kB, 256}}},
+      {"BytesWithinTheMiddleBandLimit", Bytes(256, 'a'), 1, on, 20 + 256 * 8, {{kB, 256}}},
+      // 255 Kanji characters fill a segment: 12 + 255 * 13, then 12 + 13.
+      {"KanjiPastTheKanjiLimit", Repeat({0x93, 0x5F}, 256), 0, on, 3327 + 25, {{kK, 512}}},
+      // Numeric 14 + 2 * 10 + 7, then Kanji 12 + 4 * 13; the Kanji entries look back two bytes.
+      {"DigitsThenKanji",
+       [] {
+         Bytes b = FromText("12345678");
+         for (int k = 0; k < 4; ++k)
+           b.insert(b.end(), {0x93, 0x5F});
+         return b;
+       }(),
+       0,
+       on,
+       41 + 64,
+       {{kN, 8}, {kK, 8}}},
+  };
+}
+
+TEST(SegmentationTest, WorkedPaths) {
+  for (const PathCase& c : PathCases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<SegmentMode> modes;
+    EXPECT_EQ(ChooseModes(c.data, c.band, c.kanji, &modes), c.cost);
+    ASSERT_EQ(modes.size(), c.data.size());
+    EXPECT_EQ(RunsOf(modes), c.runs) << Describe(RunsOf(modes));
+    EXPECT_EQ(ChooseModes(c.data, c.band, c.kanji, nullptr), c.cost);
+  }
+}
+
+// The cost table exactly as the encoder's rules state it: every entry holds its predecessor
+// mode, cost and character count, every entry tries all four predecessors, and the traceback
+// walks PrevMode back from the cheapest last entry.
+std::int32_t ReferenceModes(const Bytes& data, int band, KanjiMode kanji,
+                            std::vector<SegmentMode>& modes) {
+  struct Entry {
+    int prev = 0;
+    std::int64_t cost = 0;
+    int count = 0;
+  };
+  const std::size_t n = data.size();
+  std::vector<std::array<Entry, 4>> table(n);
+  const std::array<int, 4> first_char = {8, 4, 6, 13};
+  auto open = [&](int m) {
+    return 4 + CountWidth(static_cast<SegmentMode>(m), band) + first_char[m];
+  };
+  auto next = [](int m, int count) {
+    switch (m) {
+      case 0:
+        return 8;
+      case 1:
+        return count % 3 == 0 ? 4 : 3;
+      case 2:
+        return count % 2 == 1 ? 5 : 6;
+      default:
+        return 13;
+    }
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const int cls = CharClass(data[i]);
+    for (int m = 0; m < 4; ++m) {
+      bool takes = m == 0 || (m == 1 && cls == 1) || (m == 2 && cls >= 1);
+      if (m == 3) {
+        takes = kanji == KanjiMode::kShiftJis && i >= 1 && IsKanjiPair(data[i - 1], data[i]);
+      }
+      Entry& e = table[i][m];
+      if (!takes) {
+        e = {0, kBlockedCost, 0};
+        continue;
+      }
+      const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(i) - (m == 3 ? 2 : 1);
+      if (from < 0) {
+        e = {-1, open(m), 1};
+        continue;
+      }
+      std::int64_t best = std::numeric_limits<std::int64_t>::max();
+      for (int p = 0; p < 4; ++p) {
+        const Entry& q = table[from][p];
+        const bool continues = p == m && q.count < CountLimit(static_cast<SegmentMode>(m), band);
+        const std::int64_t candidate = q.cost + (continues ? next(m, q.count) : open(m));
+        if (candidate < best) {
+          best = candidate;
+          e = {p, candidate, continues ? q.count + 1 : 1};
+        }
+      }
+    }
+  }
+  int mode = 0;
+  for (int m = 1; m < 4; ++m) {
+    if (table[n - 1][m].cost < table[n - 1][mode].cost) mode = m;
+  }
+  const std::int64_t cost = table[n - 1][mode].cost;
+  modes.assign(n, kB);
+  std::ptrdiff_t pos = static_cast<std::ptrdiff_t>(n) - 1;
+  while (pos >= 0) {
+    const int prev = table[pos][mode].prev;
+    modes[pos--] = static_cast<SegmentMode>(mode);
+    if (mode == 3) modes[pos--] = kK;
+    mode = prev;
+  }
+  return static_cast<std::int32_t>(cost);
+}
+
+// Bits of one segment of chars characters of mode m: header, then 8 per byte, digit groups of
+// three in 10 bits (a last pair 7, a last digit 4), character pairs in 11 bits (a last one 6),
+// 13 per Kanji character.
+std::int64_t SegmentCost(int m, int chars, int band) {
+  std::int64_t bits = 4 + CountWidth(static_cast<SegmentMode>(m), band);
+  switch (m) {
+    case 0:
+      return bits + 8 * chars;
+    case 1:
+      return bits + 10 * (chars / 3) + std::array<int, 3>{0, 4, 7}[chars % 3];
+    case 2:
+      return bits + 11 * (chars / 2) + 6 * (chars % 2);
+    default:
+      return bits + 13 * chars;
+  }
+}
+
+// The least cost over every split of the input into whole segments, each of one mode that takes
+// all its bytes and within the mode's count limit. Quadratic; for short inputs.
+std::int64_t LeastSplitCost(const Bytes& data, int band, KanjiMode kanji) {
+  const int n = static_cast<int>(data.size());
+  std::vector<std::int64_t> best(n + 1, std::numeric_limits<std::int64_t>::max());
+  best[0] = 0;
+  for (int start = 0; start < n; ++start) {
+    for (int m = 0; m < 4; ++m) {
+      const int limit = CountLimit(static_cast<SegmentMode>(m), band);
+      const int step = m == 3 ? 2 : 1;
+      for (int end = start + step, chars = 1; end <= n && chars <= limit; end += step, ++chars) {
+        const std::uint8_t last = data[end - 1];
+        const bool takes =
+            m == 0 || (m == 1 && CharClass(last) == 1) || (m == 2 && CharClass(last) >= 1) ||
+            (m == 3 && kanji == KanjiMode::kShiftJis && IsKanjiPair(data[end - 2], last));
+        if (!takes) break;
+        best[end] = std::min(best[end], best[start] + SegmentCost(m, chars, band));
+      }
+    }
+  }
+  return best[n];
+}
+
+// The bits of the segments a mode array describes: its maximal runs, each cut into segments at
+// the count limit.
+std::int64_t CostOfModes(const std::vector<SegmentMode>& modes, int band) {
+  std::int64_t total = 0;
+  for (const ModeRun& run : RunsOf(modes)) {
+    const int m = static_cast<int>(run.mode);
+    int chars = m == 3 ? run.bytes / 2 : run.bytes;
+    const int limit = CountLimit(run.mode, band);
+    for (; chars > limit; chars -= limit)
+      total += SegmentCost(m, limit, band);
+    total += SegmentCost(m, chars, band);
+  }
+  return total;
+}
+
+// Random text of runs from several alphabets: digits, upper-case and symbols, lower case,
+// Shift JIS pairs (including the edge lead and trail bytes), any byte.
+Bytes RandomInput(std::mt19937& rng, int max_run) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  constexpr std::string_view kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:0123456789";
+  constexpr std::array<std::uint8_t, 8> kLeads = {0x81, 0x93, 0x9F, 0xE0, 0xE4, 0xEA, 0xEB, 0xEB};
+  Bytes out;
+  const int runs = pick(1, 6);
+  for (int r = 0; r < runs; ++r) {
+    const int kind = pick(0, 4);
+    const int length = pick(1, max_run);
+    for (int k = 0; k < length; ++k) {
+      switch (kind) {
+        case 0:
+          out.push_back(static_cast<std::uint8_t>('0' + pick(0, 9)));
+          break;
+        case 1:
+          out.push_back(static_cast<std::uint8_t>(kAlnum[pick(0, kAlnum.size() - 1)]));
+          break;
+        case 2:
+          out.push_back(
+              static_cast<std::uint8_t>(pick(0, 3) == 0 ? '0' + pick(0, 9) : 'a' + pick(0, 25)));
+          break;
+        case 3:
+          out.push_back(kLeads[pick(0, kLeads.size() - 1)]);
+          out.push_back(static_cast<std::uint8_t>(pick(0x3F, 0xFF)));
+          break;
+        default:
+          out.push_back(static_cast<std::uint8_t>(pick(0, 255)));
+          break;
+      }
+    }
+  }
+  return out;
+}
+
+TEST(SegmentationTest, MatchesPlainCostTable) {
+  std::mt19937 rng(20240611);
+  for (int trial = 0; trial < 1500; ++trial) {
+    // Mostly short inputs; some long enough to fill segments in the small band.
+    const Bytes data = RandomInput(rng, trial % 10 == 0 ? 300 : 12);
+    for (int band = 0; band < 3; ++band) {
+      for (KanjiMode kanji : {KanjiMode::kShiftJis, KanjiMode::kOff}) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial << " band " << band << " kanji "
+                                        << static_cast<int>(kanji));
+        std::vector<SegmentMode> expected;
+        const std::int32_t cost = ReferenceModes(data, band, kanji, expected);
+        std::vector<SegmentMode> modes;
+        ASSERT_EQ(ChooseModes(data, band, kanji, &modes), cost);
+        ASSERT_EQ(modes, expected);
+        ASSERT_EQ(ChooseModes(data, band, kanji, nullptr), cost);
+        if (kanji == KanjiMode::kOff) {
+          ASSERT_EQ(std::count(modes.begin(), modes.end(), kK), 0);
+        }
+      }
+    }
+  }
+}
+
+// The cost is that of the segments the modes describe, and no split of the input costs less.
+// (It can cost more: an entry keeps one path, the lowest mode on a tie, even when the other
+// path's segment is at a better point of its digit group or character pair, or further from its
+// count limit; see KeepsTheLowerModeOnATie.)
+TEST(SegmentationTest, CostIsThatOfARealSplit) {
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 600; ++trial) {
+    const Bytes data = RandomInput(rng, trial % 20 == 0 ? 200 : 10);
+    for (int band = 0; band < 3; ++band) {
+      for (KanjiMode kanji : {KanjiMode::kShiftJis, KanjiMode::kOff}) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial << " band " << band);
+        std::vector<SegmentMode> modes;
+        const std::int32_t cost = ChooseModes(data, band, kanji, &modes);
+        ASSERT_EQ(cost, CostOfModes(modes, band));
+        ASSERT_GE(cost, LeastSplitCost(data, band, kanji));
+      }
+    }
+  }
+}
+
+// 93 55 then the alphanumeric 1Q2N71. At the third byte, continuing the alphanumeric segment
+// opened at the second byte (20 + 19 + 5) ties with opening one behind the Kanji pair 93 55
+// (25 + 19); the alphanumeric predecessor wins as the lower mode. So the path is byte 1 and
+// alphanumeric 7 (20 + 19 + 3 * 11 = 72), though Kanji 1 and alphanumeric 6 (25 + 19 + 27 = 71)
+// exist.
+TEST(SegmentationTest, KeepsTheLowerModeOnATie) {
+  const Bytes data = {0x93, 0x55, '1', 'Q', '2', 'N', '7', '1'};
+  std::vector<SegmentMode> modes;
+  EXPECT_EQ(ChooseModes(data, 0, KanjiMode::kShiftJis, &modes), 72);
+  EXPECT_EQ(RunsOf(modes), (std::vector<ModeRun>{{kB, 1}, {kA, 7}}));
+  EXPECT_EQ(LeastSplitCost(data, 0, KanjiMode::kShiftJis), 71);
+}
+
+TEST(SegmentationTest, StopAboveOnlyEndsPathsThatCostMore) {
+  std::mt19937 rng(99);
+  for (int trial = 0; trial < 400; ++trial) {
+    const Bytes data = RandomInput(rng, 80);
+    const std::int32_t cost = ChooseModes(data, 0, KanjiMode::kShiftJis, nullptr);
+    SCOPED_TRACE(trial);
+    // A bound at or above the cost never stops the pass.
+    EXPECT_EQ(ChooseModes(data, 0, KanjiMode::kShiftJis, nullptr, cost), cost);
+    EXPECT_EQ(ChooseModes(data, 0, KanjiMode::kShiftJis, nullptr, cost + 100), cost);
+    // Below it, the result still lies above the bound.
+    for (std::int32_t bound : {1, cost / 3, cost - 1}) {
+      if (bound <= 0) continue;
+      const std::int32_t result = ChooseModes(data, 0, KanjiMode::kShiftJis, nullptr, bound);
+      EXPECT_GT(result, bound);
+      EXPECT_LE(result, cost);
+    }
+  }
+}
+
+TEST(SegmentationTest, EmptyInputHasNoModes) {
+  std::vector<SegmentMode> modes = {kN};
+  EXPECT_EQ(ChooseModes({}, 0, KanjiMode::kShiftJis, &modes), 0);
+  EXPECT_TRUE(modes.empty());
+}
+
+}  // namespace
+}  // namespace pelorim::detail
