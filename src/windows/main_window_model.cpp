@@ -1,0 +1,232 @@
+#include "windows/main_window_model.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "generation/generation.h"
+#include "generation/text_encoding.h"
+#include "render/image_files.h"
+
+namespace pelorim {
+
+namespace {
+
+// 15 twips per pixel at 96 dots per inch; the surface has a one-pixel border on each side.
+constexpr int kTwipsPerPixel = 15;
+constexpr int kSurfaceBorderPixels = 2;
+
+std::filesystem::path PathFromUtf8(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::optional<std::int32_t> ParseHex(std::string_view digits) {
+  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  std::uint32_t value = 0;
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+std::vector<std::string> OptionItems(OptionList list) {
+  std::vector<std::string> items;
+  switch (list) {
+    case OptionList::kVersion:
+      items.emplace_back("自动");
+      for (int version = 1; version <= 40; ++version)
+        items.push_back(std::to_string(version));
+      break;
+    case OptionList::kLevel:
+      items = {"L - 7%", "M - 15%", "Q - 25%", "H - 30%"};
+      break;
+    case OptionList::kMask:
+      items.emplace_back("自动");
+      for (int mask = 0; mask <= 7; ++mask)
+        items.push_back(std::to_string(mask));
+      break;
+    case OptionList::kEncoding:
+      items = {"ANSI", "UTF-8"};
+      break;
+  }
+  return items;
+}
+
+int DefaultPosition(OptionList list) {
+  switch (list) {
+    case OptionList::kLevel:
+      return 3;
+    case OptionList::kEncoding:
+      return 1;
+    case OptionList::kVersion:
+    case OptionList::kMask:
+      break;
+  }
+  return 0;
+}
+
+std::optional<std::int32_t> ParseNumberText(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    text.remove_suffix(1);
+  if (text.size() >= 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h')) {
+    return ParseHex(text.substr(2));
+  }
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string ColourText(std::uint32_t colour) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  do {
+    hex.insert(hex.begin(), kDigits[colour & 0xF]);
+    colour >>= 4;
+  } while (colour != 0);
+  const std::string padded = "000000" + hex;
+  return "&H" + padded.substr(padded.size() - 6);
+}
+
+std::string DescribeDoesNotFit(const EncodeFailure& failure) {
+  const std::string level(1, LevelLetter(failure.level));
+  if (failure.reason == EncodeFailure::Reason::kNegativeVersion) {
+    return "没有生成二维码，无法保存";
+  }
+  std::string text = "文本太长，";
+  if (failure.requested_version >= 1 && failure.requested_version <= 40) {
+    text += "所选的二维码版本 " + std::to_string(failure.requested_version) + " 和容错级别 " +
+            level + " 容纳不下，没有生成二维码";
+  } else {
+    text += "在容错级别 " + level + " 下任何二维码版本都容纳不下，没有生成二维码";
+  }
+  if (failure.smallest_fitting_version > 0) {
+    text += "（请选择版本 " + std::to_string(failure.smallest_fitting_version) +
+            " 或更高、“自动”或更低的容错级别）";
+  } else {
+    text += "（请缩短文本或选择更低的容错级别）";
+  }
+  return text;
+}
+
+MainWindowModel::MainWindowModel(std::filesystem::path program_folder, int ansi_code_page)
+    : program_folder_(std::move(program_folder)), ansi_code_page_(ansi_code_page) {}
+
+void MainWindowModel::SetText(std::string utf8_text) {
+  text_ = std::move(utf8_text);
+  Regenerate();
+}
+
+void MainWindowModel::SelectPosition(OptionList list, int position) {
+  positions_[static_cast<int>(list)] = position;
+  Regenerate();
+}
+
+void MainWindowModel::ChooseSize(std::string_view item) {
+  size_item_ = std::string(item);
+  for (const SizeChoice& choice : kSizeChoices) {
+    if (item == choice.item) pic_size_text_ = std::to_string(choice.pic_size_twips);
+  }
+  Regenerate();
+}
+
+void MainWindowModel::ChooseBackground(std::string_view name) {
+  background_item_ = std::string(name);
+  for (const BackgroundChoice& choice : kBackgroundChoices) {
+    if (name == choice.name) background_text_ = std::string(choice.colour_text);
+  }
+  Regenerate();
+}
+
+void MainWindowModel::ApplyDialogColour(std::optional<std::uint32_t> chosen) {
+  // The dialog keeps its colour on Cancel; the foreground then gets that colour again.
+  if (chosen) dialog_colour_ = *chosen & 0xFFFFFF;
+  foreground_text_ = ColourText(dialog_colour_);
+  Regenerate();
+}
+
+void MainWindowModel::Regenerate() {
+  for (int position : positions_) {
+    if (position < 0) return;
+  }
+  const std::optional<std::int32_t> pic_size = ParseNumberText(pic_size_text_);
+  const std::optional<std::int32_t> background = ParseNumberText(background_text_);
+  const std::optional<std::int32_t> foreground = ParseNumberText(foreground_text_);
+  // The value texts are only ever written by the handlers above, so they always parse; should one
+  // not, the run is abandoned and the previous pictures stay.
+  if (!pic_size || !background || !foreground) return;
+  if (*pic_size < std::numeric_limits<std::int16_t>::min() ||
+      *pic_size > std::numeric_limits<std::int16_t>::max()) {
+    return;
+  }
+
+  GenerationRequest request;
+  request.text = text_;
+  request.version = position(OptionList::kVersion);
+  request.level = position(OptionList::kLevel) + 1;
+  request.mask = position(OptionList::kMask) - 1;
+  request.code_page = position(OptionList::kEncoding) == 1 ? kCodePageUtf8 : ansi_code_page_;
+  request.size = std::max(1, *pic_size / kTwipsPerPixel - kSurfaceBorderPixels);
+  request.background = Colour::FromBgr(static_cast<std::uint32_t>(*background));
+  request.foreground = Colour::FromBgr(static_cast<std::uint32_t>(*foreground));
+
+  if (!encoder_) encoder_.emplace();
+  ++generation_runs_;
+  try {
+    Generation generation = Generate(*encoder_, request);
+    preview_ = std::move(generation.picture);
+    kept_picture_ = std::move(generation.saved_picture);
+    last_failure_ = generation.failure;
+  } catch (const std::exception&) {
+    // Nothing reaches the user from this routine; the previous pictures stay.
+  }
+}
+
+std::filesystem::path MainWindowModel::SavePath() const {
+  return program_folder_ / PathFromUtf8("二维码" + size_item_ + ".BMP");
+}
+
+SaveResult MainWindowModel::Save() {
+  SaveResult result;
+  result.path = SavePath();
+  if (!kept_picture_) {
+    if (last_failure_) {
+      result.message = std::string(kSaveErrorPrefix) + DescribeDoesNotFit(*last_failure_);
+    } else {
+      result.message = std::string(kSaveErrorPrefix) +
+                       "没有可保存的二维码图片（这张图片已经保存过，修改文本或选项后会重新生成）";
+    }
+    return result;
+  }
+  try {
+    WriteFileAtomically(result.path, EncodeBmp(*kept_picture_));
+  } catch (const std::system_error& error) {
+    result.message = std::string(kSaveErrorPrefix) + "无法写入文件 " + Utf8FromPath(result.path) +
+                     "（" + error.code().message() + "）";
+    return result;
+  } catch (const std::exception& error) {
+    result.message = std::string(kSaveErrorPrefix) + error.what();
+    return result;
+  }
+  kept_picture_.reset();
+  result.saved = true;
+  result.message = std::string(kSavedMessage);
+  return result;
+}
+
+}  // namespace pelorim

@@ -1,0 +1,159 @@
+// The main window's state and handler logic, free of any widget: the option lists' positions,
+// the value texts for picture size and colours, the kept picture that the save button writes,
+// and the one generation routine that every change ends in. The widgets only forward events to
+// it and show what it holds.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoder/qr_code.h"
+#include "render/picture.h"
+
+namespace pelorim {
+
+inline constexpr std::string_view kWindowTitle = "Pelorimv2.2 - Quenbay专版0475";
+inline constexpr std::string_view kDefaultText = "https://example.com/";
+
+// Messages of the save button and the colour dialog.
+inline constexpr std::string_view kSavedMessage = "OK！生成的二维码图片已成功保存到程序当前目录中";
+inline constexpr std::string_view kSaveErrorPrefix = "保存图片时出现错误：";
+inline constexpr std::string_view kColourCancelledMessage = "您取消了选择颜色";
+
+// The picture sizes: item text and the outer size of the full-size surface in twips,
+// (N + 2) x 15 for an N x N choice (15 twips per pixel at 96 dpi).
+struct SizeChoice {
+  std::string_view item;
+  int pic_size_twips;
+};
+inline constexpr std::array<SizeChoice, 4> kSizeChoices{{
+    {"128x128", 1950},
+    {"200x200", 3030},
+    {"256x256", 3870},
+    {"512x512", 7710},
+}};
+inline constexpr std::string_view kDefaultSizeItem = "200x200";
+inline constexpr std::string_view kDefaultPicSizeText = "3030";
+
+// The background colours: name and value text, "&H" + blue, green, red (0x00BBGGRR).
+struct BackgroundChoice {
+  std::string_view name;
+  std::string_view colour_text;
+};
+inline constexpr std::array<BackgroundChoice, 13> kBackgroundChoices{{
+    {"白色", "&HFFFFFF"},
+    {"浅灰", "&HC0C0C0"},
+    {"灰色", "&H808080"},
+    {"黑色", "&H000000"},
+    {"浅绿", "&H80FF80"},
+    {"亮绿", "&H40FF00"},
+    {"纯绿", "&H00FF00"},
+    {"深绿", "&H008000"},
+    {"黑绿", "&H004000"},
+    {"浅粉", "&HFF80FF"},
+    {"紫红", "&HFF00FF"},
+    {"紫色", "&H800080"},
+    {"酱紫", "&H400040"},
+}};
+inline constexpr std::string_view kDefaultBackgroundItem = "白色";
+inline constexpr std::string_view kDefaultBackgroundText = "&HFFFFFF";
+inline constexpr std::string_view kDefaultForegroundText = "&H000000";
+
+// The four option lists, in the order the generation routine checks them.
+enum class OptionList : int { kVersion = 0, kLevel = 1, kMask = 2, kEncoding = 3 };
+inline constexpr int kOptionListCount = 4;
+
+// The items of a list, in order: version "自动", "1" ... "40"; level "L - 7%" ... "H - 30%";
+// mask "自动", "0" ... "7"; encoding "ANSI", "UTF-8".
+std::vector<std::string> OptionItems(OptionList list);
+// Position selected at load: version 0, level 3 (H), mask 0, encoding 1 (UTF-8).
+int DefaultPosition(OptionList list);
+
+// The toolkit's conversion of text to a number: optional blanks, then decimal digits with an
+// optional sign, or "&H" and 1 to 8 hexadecimal digits (two's complement in 32 bits, so
+// "&HFFFFFFFF" is -1). std::nullopt for anything else or a decimal outside 32 bits.
+std::optional<std::int32_t> ParseNumberText(std::string_view text);
+
+// "&H" and the last six characters of "000000" followed by the upper-case hexadecimal form of
+// colour: 0 gives "&H000000", 0xFF8040 "&HFF8040".
+std::string ColourText(std::uint32_t colour);
+
+// The description that follows kSaveErrorPrefix when the text did not fit.
+std::string DescribeDoesNotFit(const EncodeFailure& failure);
+
+struct SaveResult {
+  bool saved = false;
+  std::string message;  // the message box text
+  std::filesystem::path path;
+};
+
+class MainWindowModel {
+ public:
+  // program_folder: where saved pictures go. ansi_code_page: the code page of the "ANSI" choice.
+  MainWindowModel(std::filesystem::path program_folder, int ansi_code_page);
+
+  // The handlers. Each one that changes an input ends in Regenerate().
+  void SetText(std::string utf8_text);
+  // A list item chosen (also when it was already selected); position -1 ... items - 1.
+  void SelectPosition(OptionList list, int position);
+  // The size list's text after a click: sets the picture size when it names one of the sizes.
+  void ChooseSize(std::string_view item);
+  // The background list's text after a click: sets the colour when it names one.
+  void ChooseBackground(std::string_view name);
+  // The colour dialog's result: the chosen 0x00BBGGRR colour, or std::nullopt for Cancel, which
+  // keeps the dialog's previous colour. Writes the foreground text.
+  void ApplyDialogColour(std::optional<std::uint32_t> chosen);
+
+  // The generation routine: returns at once unless every list has a selection; otherwise
+  // converts the text, encodes it and replaces the preview and the kept picture.
+  void Regenerate();
+
+  // Writes the kept picture as a 24-bit BMP "二维码" + size item + ".BMP" in the program's
+  // folder, replacing an older file through a temporary file. A successful save consumes the
+  // kept picture. Never throws; the result's message says what happened.
+  SaveResult Save();
+
+  const std::string& text() const { return text_; }
+  int position(OptionList list) const { return positions_[static_cast<int>(list)]; }
+  const std::string& size_item() const { return size_item_; }
+  const std::string& background_item() const { return background_item_; }
+  const std::string& pic_size_text() const { return pic_size_text_; }
+  const std::string& background_text() const { return background_text_; }
+  const std::string& foreground_text() const { return foreground_text_; }
+  std::uint32_t dialog_colour() const { return dialog_colour_; }
+  const std::filesystem::path& program_folder() const { return program_folder_; }
+  std::filesystem::path SavePath() const;
+
+  // The symbol picture at one pixel per module with its margin; empty before the first run and
+  // when the text did not fit.
+  const std::optional<Picture>& preview() const { return preview_; }
+  // What the save button writes; empty when the text did not fit or after a save.
+  const std::optional<Picture>& kept_picture() const { return kept_picture_; }
+  const std::optional<EncodeFailure>& last_failure() const { return last_failure_; }
+  // Runs of the generation routine that got past the readiness check.
+  int generation_runs() const { return generation_runs_; }
+
+ private:
+  std::filesystem::path program_folder_;
+  int ansi_code_page_;
+  std::optional<QRCode> encoder_;  // created on the first run that encodes
+  std::string text_{kDefaultText};
+  std::array<int, kOptionListCount> positions_{-1, -1, -1, -1};
+  std::string size_item_{kDefaultSizeItem};
+  std::string background_item_{kDefaultBackgroundItem};
+  std::string pic_size_text_{kDefaultPicSizeText};
+  std::string background_text_{kDefaultBackgroundText};
+  std::string foreground_text_{kDefaultForegroundText};
+  std::uint32_t dialog_colour_ = 0;  // the colour dialog opens on it; black, as the foreground
+  std::optional<Picture> preview_;
+  std::optional<Picture> kept_picture_;
+  std::optional<EncodeFailure> last_failure_;
+  int generation_runs_ = 0;
+};
+
+}  // namespace pelorim
