@@ -1,1 +1,415 @@
-// Placeholder until this stage is written.
+#include "cli/cli_options.h"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+
+#include "generation/generation.h"
+
+namespace pelorim::cli {
+
+namespace {
+
+enum class Key {
+  kVersion,
+  kLevel,
+  kMask,
+  kEncoding,
+  kOutput,
+  kType,
+  kScale,
+  kSize,
+  kMargin,
+  kForeground,
+  kBackground,
+  kInfo,
+  kBatch,
+  kJobs,
+  kHelp,
+  kProgramVersion,
+};
+
+struct OptionSpec {
+  std::string_view long_name;
+  char short_name;  // 0: none
+  bool takes_value;
+  Key key;
+};
+
+constexpr std::array<OptionSpec, 16> kOptionSpecs{{
+    {"symbol-version", 'V', true, Key::kVersion},
+    {"level", 'l', true, Key::kLevel},
+    {"mask", 'm', true, Key::kMask},
+    {"encoding", 'e', true, Key::kEncoding},
+    {"output", 'o', true, Key::kOutput},
+    {"type", 't', true, Key::kType},
+    {"scale", 0, true, Key::kScale},
+    {"size", 's', true, Key::kSize},
+    {"margin", 0, true, Key::kMargin},
+    {"foreground", 0, true, Key::kForeground},
+    {"background", 0, true, Key::kBackground},
+    {"info", 0, false, Key::kInfo},
+    {"batch", 0, false, Key::kBatch},
+    {"jobs", 'j', true, Key::kJobs},
+    {"help", 'h', false, Key::kHelp},
+    {"version", 0, false, Key::kProgramVersion},
+}};
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string Lowered(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    c = LowerAscii(c);
+  return result;
+}
+
+// Decimal digits only (no sign, no blanks), within [low, high].
+std::optional<int> ParseInteger(std::string_view text, int low, int high) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos) {
+    return std::nullopt;
+  }
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// Quotes a user's text for a message, keeping the message on one line.
+std::string Quoted(std::string_view text) {
+  std::string result = "'";
+  for (unsigned char c : text.substr(0, 200)) {
+    if (c < 0x20 || c == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      result += "\\x";
+      result += kHex[c >> 4];
+      result += kHex[c & 15];
+    } else {
+      result += static_cast<char>(c);
+    }
+  }
+  if (text.size() > 200) result += "...";
+  return result + "'";
+}
+
+std::optional<FileType> TypeFromName(std::string_view name) {
+  const std::string lowered = Lowered(name);
+  if (lowered == "bmp") return FileType::kBmp;
+  if (lowered == "png") return FileType::kPng;
+  if (lowered == "svg") return FileType::kSvg;
+  if (lowered == "txt") return FileType::kTxt;
+  if (lowered == "utf8") return FileType::kUtf8;
+  return std::nullopt;
+}
+
+std::optional<FileType> TypeFromFileName(std::string_view file) {
+  const std::size_t slash = file.rfind('/');
+  const std::string_view leaf = slash == file.npos ? file : file.substr(slash + 1);
+  const std::size_t dot = leaf.rfind('.');
+  if (dot == leaf.npos || dot == 0) return std::nullopt;
+  const std::optional<FileType> type = TypeFromName(leaf.substr(dot + 1));
+  if (type == FileType::kUtf8) return std::nullopt;  // not a file extension
+  return type;
+}
+
+bool IsPixelType(FileType type) {
+  return type == FileType::kBmp || type == FileType::kPng;
+}
+
+struct Given {
+  bool type = false;
+  bool scale = false;
+  bool margin = false;
+  bool jobs = false;
+};
+
+// Applies one option's value; returns an error message or an empty string.
+std::string Apply(const OptionSpec& spec, std::string_view name, std::string_view value,
+                  Options& options, Given& given) {
+  auto bad = [&](std::string_view expected) {
+    return "bad value " + Quoted(value) + " for " + std::string(name) + " (" +
+           std::string(expected) + ")";
+  };
+  switch (spec.key) {
+    case Key::kVersion:
+      if (auto number = ParseInteger(value, 0, 40)) {
+        options.version = *number;
+        return {};
+      }
+      return bad("0 for automatic, or 1 to 40");
+    case Key::kLevel: {
+      const std::string lowered = Lowered(value);
+      constexpr std::array<std::string_view, 4> kLetters{"l", "m", "q", "h"};
+      for (std::size_t i = 0; i < kLetters.size(); ++i) {
+        if (lowered == kLetters[i]) {
+          options.level = kLevelL + static_cast<int>(i);
+          return {};
+        }
+      }
+      return bad("L, M, Q or H");
+    }
+    case Key::kMask:
+      if (Lowered(value) == "auto") {
+        options.mask = -1;
+        return {};
+      }
+      if (auto number = ParseInteger(value, 0, 7)) {
+        options.mask = *number;
+        return {};
+      }
+      return bad("auto, or 0 to 7");
+    case Key::kEncoding:
+      if (Lowered(value) == "ansi") {
+        options.ansi = true;
+        return {};
+      }
+      if (auto code_page = CodePageFromName(value)) {
+        options.ansi = false;
+        options.code_page = *code_page;
+        return {};
+      }
+      return "unknown encoding " + Quoted(value) +
+             " (utf-8, ansi, or a code page such as shift_jis, gbk, gb18030, big5, cp1252)";
+    case Key::kOutput:
+      if (value.empty()) return bad("a file name, or - for standard output");
+      options.output = std::string(value);
+      return {};
+    case Key::kType:
+      if (auto type = TypeFromName(value)) {
+        options.type = *type;
+        given.type = true;
+        return {};
+      }
+      return bad("bmp, png, svg, txt or utf8");
+    case Key::kScale:
+      if (auto number = ParseInteger(value, 1, kMaxScale)) {
+        options.scale = *number;
+        given.scale = true;
+        return {};
+      }
+      return bad("1 to " + std::to_string(kMaxScale) + " pixels per module");
+    case Key::kSize:
+      if (auto number = ParseInteger(value, 1, kMaxPixelSide)) {
+        options.size = *number;
+        return {};
+      }
+      return bad("1 to " + std::to_string(kMaxPixelSide) + " pixels");
+    case Key::kMargin:
+      if (auto number = ParseInteger(value, 0, kMaxMargin)) {
+        options.margin = *number;
+        given.margin = true;
+        return {};
+      }
+      return bad("0 to " + std::to_string(kMaxMargin) + " modules");
+    case Key::kForeground:
+    case Key::kBackground:
+      if (auto colour = ParseColour(value)) {
+        (spec.key == Key::kForeground ? options.foreground : options.background) = *colour;
+        return {};
+      }
+      return "unknown colour " + Quoted(value) + " for " + std::string(name) +
+             " (#RRGGBB, or a background colour name such as 白色)";
+    case Key::kJobs:
+      if (auto number = ParseInteger(value, 1, kMaxJobs)) {
+        options.jobs = *number;
+        given.jobs = true;
+        return {};
+      }
+      return bad("1 to " + std::to_string(kMaxJobs) + " threads");
+    case Key::kInfo:
+      options.info = true;
+      return {};
+    case Key::kBatch:
+      options.batch = true;
+      return {};
+    case Key::kHelp:
+      if (options.action == Action::kEncode) options.action = Action::kHelp;
+      return {};
+    case Key::kProgramVersion:
+      if (options.action == Action::kEncode) options.action = Action::kVersion;
+      return {};
+  }
+  return "internal error: unhandled option";
+}
+
+// The checks that need every option.
+std::string Finish(Options& options, const Given& given) {
+  if (!given.type) {
+    if (options.output == "-") {
+      options.type = FileType::kTxt;
+    } else if (auto type = TypeFromFileName(options.output)) {
+      options.type = *type;
+    } else {
+      return "cannot tell the file type from " + Quoted(options.output) +
+             "; give --type bmp, png, svg, txt or utf8";
+    }
+  }
+  if (options.size) {
+    if (!IsPixelType(options.type)) return "--size applies to bmp and png only";
+    if (given.scale || given.margin) {
+      return "--size draws the window's saved picture and takes no --scale or --margin";
+    }
+  }
+  if (given.jobs && !options.batch) return "--jobs applies to --batch only";
+  if (options.batch) {
+    if (options.output == "-") {
+      if (options.type != FileType::kTxt && options.type != FileType::kUtf8) {
+        return "--batch writes bmp, png and svg to files: give --output with %d in its name";
+      }
+    } else {
+      options.pattern = ParseOutputPattern(options.output);
+      if (!options.pattern) {
+        return "with --batch, --output needs exactly one %d or %0Nd for the line number, not " +
+               Quoted(options.output);
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<OutputPattern> ParseOutputPattern(std::string_view file) {
+  std::optional<OutputPattern> found;
+  std::size_t i = 0;
+  while ((i = file.find('%', i)) != file.npos) {
+    int width = 0;
+    std::size_t end = 0;
+    if (i + 1 < file.size() && file[i + 1] == 'd') {
+      end = i + 2;
+    } else if (i + 3 < file.size() && file[i + 1] == '0' && file[i + 2] >= '1' &&
+               file[i + 2] <= '9' && file[i + 3] == 'd') {
+      width = file[i + 2] - '0';
+      end = i + 4;
+    } else {
+      ++i;
+      continue;
+    }
+    if (found) return std::nullopt;  // a second placeholder
+    found = OutputPattern{std::string(file.substr(0, i)), width, std::string(file.substr(end))};
+    i = end;
+  }
+  return found;
+}
+
+std::string OutputFileName(const OutputPattern& pattern, long long line) {
+  std::string number = std::to_string(line);
+  if (static_cast<int>(number.size()) < pattern.width) {
+    number.insert(0, static_cast<std::size_t>(pattern.width) - number.size(), '0');
+  }
+  return pattern.prefix + number + pattern.suffix;
+}
+
+std::optional<Colour> ParseColour(std::string_view text) {
+  if (text.size() == 7 && text[0] == '#' &&
+      text.substr(1).find_first_not_of("0123456789abcdefABCDEF") == text.npos) {
+    unsigned value = 0;
+    std::from_chars(text.data() + 1, text.data() + 7, value, 16);
+    return Colour{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+                  static_cast<std::uint8_t>(value)};
+  }
+  for (const NamedColour& named : kBackgroundColours) {
+    if (named.name == text) return named.colour;
+  }
+  return std::nullopt;
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& arguments) {
+  Options options;
+  Given given;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool is_option = !options_ended && argument.size() > 1 && argument[0] == '-';
+    if (!is_option) {
+      if (options.input) {
+        return UsageError{"more than one TEXT or FILE: " + Quoted(*options.input) + " and " +
+                          Quoted(argument) + " (quote a text with blanks)"};
+      }
+      options.input = argument;
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    const OptionSpec* spec = nullptr;
+    std::string name;
+    std::optional<std::string> value;
+    if (argument[1] == '-') {
+      const std::size_t equals = argument.find('=');
+      name = argument.substr(0, equals);
+      for (const OptionSpec& candidate : kOptionSpecs) {
+        if (name.substr(2) == candidate.long_name) spec = &candidate;
+      }
+      if (spec != nullptr && equals != std::string::npos) {
+        if (!spec->takes_value) return UsageError{name + " takes no value"};
+        value = argument.substr(equals + 1);
+      }
+    } else {
+      name = argument.substr(0, 2);
+      for (const OptionSpec& candidate : kOptionSpecs) {
+        if (candidate.short_name == argument[1]) spec = &candidate;
+      }
+      if (spec != nullptr && argument.size() > 2) {
+        if (!spec->takes_value)
+          return UsageError{"unknown option " + Quoted(argument) + " (see --help)"};
+        value = argument.substr(2);
+      }
+    }
+    if (spec == nullptr) return UsageError{"unknown option " + Quoted(name) + " (see --help)"};
+    if (spec->takes_value && !value) {
+      if (i + 1 >= arguments.size()) return UsageError{name + " needs a value"};
+      value = arguments[++i];
+    }
+    if (std::string error = Apply(*spec, name, value.value_or(""), options, given);
+        !error.empty()) {
+      return UsageError{std::move(error)};
+    }
+  }
+  if (options.action != Action::kEncode) return options;
+  if (std::string error = Finish(options, given); !error.empty())
+    return UsageError{std::move(error)};
+  return options;
+}
+
+std::string HelpText() {
+  return R"(Usage: pelorim-cli [OPTIONS] [TEXT]
+       pelorim-cli --batch [OPTIONS] [FILE]
+Makes a QR Code of TEXT, or of all of standard input (bytes unchanged) when no TEXT is given.
+With --batch, every line of FILE (or of standard input) is one symbol.
+
+  -V, --symbol-version N   0 automatic (the smallest that fits), 1 to 40        [0]
+  -l, --level L|M|Q|H      error-correction level                              [H]
+  -m, --mask auto|0..7     mask pattern; auto is pattern 0                     [auto]
+  -e, --encoding NAME      utf-8 (bytes unchanged); ansi (the system's legacy
+                           code page, from the locale or PELORIM_ANSI_CODEPAGE);
+                           or a code page: shift_jis, gbk, gb18030, big5,
+                           cp1252, ... Kanji mode only for Shift JIS           [utf-8]
+  -o, --output FILE        where to write; - is standard output                [-]
+  -t, --type TYPE          bmp, png, svg, txt (modules as 1 and 0, no margin) or
+                           utf8 (block characters for a dark terminal);
+                           from FILE's extension when not given                [txt]
+      --scale K            pixels per module for bmp, png, svg                 [8]
+  -s, --size N             bmp or png of exactly N x N pixels, drawn as the
+                           window's saved picture (no --scale, --margin)
+      --margin M           light margin in modules                             [2]
+      --foreground C       #RRGGBB or a colour name                            [#000000]
+      --background C       #RRGGBB or one of 白色 浅灰 灰色 黑色 浅绿 亮绿 纯绿
+                           深绿 黑绿 浅粉 紫红 紫色 酱紫                       [白色]
+      --info               one JSON line about each symbol on standard error
+      --batch              one symbol per input line (a final "\r" is dropped);
+                           FILE of --output must hold one %d or %0Nd, the line
+                           number from 1; to standard output only txt and utf8
+  -j, --jobs N             threads for --batch          [every processor available]
+  -h, --help               this text
+      --version            the program's version
+
+Exit status: 0 done; 1 the data does not fit (with --batch: some line did not);
+2 a usage error, or a file that cannot be read or written.
+)";
+}
+
+}  // namespace pelorim::cli

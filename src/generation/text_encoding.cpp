@@ -1,1 +1,275 @@
-// Placeholder until this stage is written.
+#include "generation/text_encoding.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace pelorim {
+
+namespace {
+
+// A code page number and the name glibc's iconv knows it by.
+struct CodePage {
+  int number;
+  const char* iconv_name;
+};
+
+// The Windows code page numbers we can produce. Windows numbers its code pages this way
+// (874 Thai, 932 Japanese, 936 Simplified Chinese, 949 Korean, 950 Traditional Chinese,
+// 1250 ... 1258 the Windows single-byte pages, 2859x the ISO 8859 parts, 54936 GB18030).
+constexpr std::array<CodePage, 34> kCodePages{{
+    {437, "CP437"},        {850, "CP850"},         {852, "CP852"},         {866, "CP866"},
+    {874, "CP874"},        {932, "CP932"},         {936, "CP936"},         {949, "CP949"},
+    {950, "CP950"},        {1250, "CP1250"},       {1251, "CP1251"},       {1252, "CP1252"},
+    {1253, "CP1253"},      {1254, "CP1254"},       {1255, "CP1255"},       {1256, "CP1256"},
+    {1257, "CP1257"},      {1258, "CP1258"},       {20866, "KOI8-R"},      {21866, "KOI8-U"},
+    {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},  {28594, "ISO-8859-4"},
+    {28595, "ISO-8859-5"}, {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"},  {28598, "ISO-8859-8"},
+    {28599, "ISO-8859-9"}, {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"}, {51932, "EUC-JP"},
+    {51949, "EUC-KR"},     {54936, "GB18030"},
+}};
+
+// Names people give code pages, written without "-", "_" or blanks and in lower case.
+struct Alias {
+  std::string_view name;
+  int number;
+};
+constexpr std::array<Alias, 27> kAliases{{
+    {"utf8", kCodePageUtf8}, {"shiftjis", 932}, {"sjis", 932},     {"mskanji", 932},
+    {"windows31j", 932},     {"gbk", 936},      {"gb2312", 936},   {"euccn", 936},
+    {"gb18030", 54936},      {"big5", 950},     {"uhc", 949},      {"ksc56011987", 949},
+    {"euckr", 51949},        {"eucjp", 51932},  {"koi8r", 20866},  {"koi8u", 21866},
+    {"latin1", 28591},       {"latin2", 28592}, {"latin3", 28593}, {"latin4", 28594},
+    {"latin5", 28599},       {"latin7", 28603}, {"latin9", 28605}, {"cyrillic", 28595},
+    {"arabic", 28596},       {"greek", 28597},  {"hebrew", 28598},
+}};
+
+const char* IconvName(int code_page) {
+  for (const CodePage& entry : kCodePages) {
+    if (entry.number == code_page) return entry.iconv_name;
+  }
+  return nullptr;
+}
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string Normalised(std::string_view name) {
+  std::string result;
+  for (char c : name) {
+    if (c == '-' || c == '_' || c == ' ') continue;
+    result.push_back(LowerAscii(c));
+  }
+  return result;
+}
+
+std::optional<int> ParseNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 6) return std::nullopt;
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// The length of the maximal well-formed prefix of a UTF-8 sequence at the start of text, at least
+// 1: a whole character when it is well formed, else the bytes that could have begun one (Unicode
+// 15.0, Table 3-7 "Well-Formed UTF-8 Byte Sequences"), so that each broken sequence becomes one
+// "?".
+std::size_t Utf8SkipLength(const unsigned char* text, std::size_t length) {
+  const unsigned char lead = text[0];
+  std::size_t expected = 0;
+  unsigned char second_low = 0x80;
+  unsigned char second_high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    expected = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    expected = 3;
+    if (lead == 0xE0) second_low = 0xA0;
+    if (lead == 0xED) second_high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    expected = 4;
+    if (lead == 0xF0) second_low = 0x90;
+    if (lead == 0xF4) second_high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 1;
+  }
+  std::size_t taken = 1;
+  while (taken < expected && taken < length) {
+    const unsigned char c = text[taken];
+    const unsigned char low = taken == 1 ? second_low : 0x80;
+    const unsigned char high = taken == 1 ? second_high : 0xBF;
+    if (c < low || c > high) break;
+    ++taken;
+  }
+  return taken;
+}
+
+// One conversion descriptor, opened for one call: iconv_t keeps state and must not be shared
+// between threads.
+class Converter {
+ public:
+  explicit Converter(const char* to_code) : handle_(iconv_open(to_code, "UTF-8")) {
+    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::system_error(errno, std::generic_category(),
+                              std::string("cannot convert to ") + to_code);
+    }
+  }
+  ~Converter() { iconv_close(handle_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts as much of [*in, *in + *in_left) as it can, appending to out. Returns 0 when all of
+  // it was converted, or the errno of the stop (EILSEQ, EINVAL) with *in at the offending byte.
+  int Convert(char** in, std::size_t* in_left, std::vector<std::uint8_t>& out) {
+    std::array<char, 4096> buffer;
+    for (;;) {
+      char* next = buffer.data();
+      std::size_t room = buffer.size();
+      const std::size_t result = iconv(handle_, in, in_left, &next, &room);
+      const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
+      out.insert(out.end(), buffer.data(), next);
+      if (error == E2BIG) continue;
+      if (error == 0 || error == EILSEQ || error == EINVAL) return error;
+      throw std::system_error(error, std::generic_category(), "text conversion failed");
+    }
+  }
+
+  // Writes out what the converter still holds (a character kept back for composing, or a
+  // return to the initial shift state) and resets it.
+  void Flush(std::vector<std::uint8_t>& out) {
+    std::array<char, 64> buffer;
+    for (;;) {
+      char* next = buffer.data();
+      std::size_t room = buffer.size();
+      const std::size_t result = iconv(handle_, nullptr, nullptr, &next, &room);
+      const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
+      out.insert(out.end(), buffer.data(), next);
+      if (error == E2BIG) continue;
+      if (error == 0) return;
+      throw std::system_error(error, std::generic_category(), "text conversion failed");
+    }
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+}  // namespace
+
+int AnsiCodePageForLocale(std::string_view locale) {
+  // "language[_TERRITORY][.codeset][@modifier]", as POSIX names locales.
+  const std::size_t language_end = locale.find_first_of("_.@");
+  std::string language = Normalised(locale.substr(0, language_end));
+  std::string territory;
+  if (language_end != std::string_view::npos && locale[language_end] == '_') {
+    const std::string_view rest = locale.substr(language_end + 1);
+    territory = Normalised(rest.substr(0, rest.find_first_of(".@")));
+  }
+  std::string modifier;
+  if (const std::size_t at = locale.find('@'); at != std::string_view::npos) {
+    modifier = Normalised(locale.substr(at + 1));
+  }
+
+  struct LanguagePage {
+    std::string_view language;
+    int code_page;
+  };
+  // The ANSI code page Windows gives each language's locales.
+  static constexpr std::array<LanguagePage, 47> kLanguages{{
+      {"ja", 932},  {"ko", 949},   {"th", 874},   {"vi", 1258}, {"el", 1253},  {"he", 1255},
+      {"iw", 1255}, {"yi", 1255},  {"tr", 1254},  {"az", 1254}, {"uz", 1254},  {"ar", 1256},
+      {"fa", 1256}, {"ur", 1256},  {"ps", 1256},  {"ug", 1256}, {"ckb", 1256}, {"lt", 1257},
+      {"lv", 1257}, {"et", 1257},  {"ru", 1251},  {"uk", 1251}, {"be", 1251},  {"bg", 1251},
+      {"mk", 1251}, {"kk", 1251},  {"ky", 1251},  {"tt", 1251}, {"ba", 1251},  {"mn", 1251},
+      {"tg", 1251}, {"sah", 1251}, {"cv", 1251},  {"sr", 1251}, {"pl", 1250},  {"cs", 1250},
+      {"sk", 1250}, {"hu", 1250},  {"hr", 1250},  {"sl", 1250}, {"ro", 1250},  {"sq", 1250},
+      {"bs", 1250}, {"hsb", 1250}, {"dsb", 1250}, {"tk", 1250}, {"sh", 1250},
+  }};
+
+  if (language == "zh") {
+    // Traditional Chinese for Taiwan, Hong Kong and Macao; Simplified everywhere else.
+    return territory == "tw" || territory == "hk" || territory == "mo" ? 950 : 936;
+  }
+  // Serbian and Azerbaijani/Uzbek come in two scripts; glibc marks the other one with a modifier.
+  if (language == "sr" && modifier == "latin") return 1250;
+  if ((language == "az" || language == "uz") && modifier == "cyrillic") return 1251;
+  for (const LanguagePage& entry : kLanguages) {
+    if (entry.language == language) return entry.code_page;
+  }
+  return 1252;
+}
+
+int SystemAnsiCodePage() {
+  if (const char* chosen = std::getenv("PELORIM_ANSI_CODEPAGE"); chosen != nullptr) {
+    if (const std::optional<int> code_page = CodePageFromName(chosen)) return *code_page;
+  }
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return AnsiCodePageForLocale(value);
+  }
+  return AnsiCodePageForLocale("C");
+}
+
+std::optional<int> CodePageFromName(std::string_view name) {
+  const std::string key = Normalised(name);
+  std::optional<int> number;
+  if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
+    number = ParseNumber(key);
+  } else {
+    for (const Alias& alias : kAliases) {
+      if (alias.name == key) number = alias.number;
+    }
+    for (std::string_view prefix : {"cp", "windows", "ms", "ibm"}) {
+      if (!number && StartsWith(key, prefix))
+        number = ParseNumber(std::string_view(key).substr(prefix.size()));
+    }
+    if (!number && StartsWith(key, "iso8859")) {
+      const std::optional<int> part = ParseNumber(std::string_view(key).substr(7));
+      if (part && *part >= 1 && *part <= 16) number = 28590 + *part;
+    }
+  }
+  if (number && IsSupportedCodePage(*number)) return number;
+  return std::nullopt;
+}
+
+bool IsSupportedCodePage(int code_page) {
+  return code_page == kCodePageUtf8 || IconvName(code_page) != nullptr;
+}
+
+std::vector<std::uint8_t> ConvertFromUtf8(std::string_view utf8, int code_page) {
+  if (code_page == kCodePageUtf8) return {utf8.begin(), utf8.end()};
+  const char* iconv_name = IconvName(code_page);
+  if (iconv_name == nullptr) {
+    throw std::invalid_argument("unsupported code page " + std::to_string(code_page));
+  }
+  Converter converter(iconv_name);
+  std::vector<std::uint8_t> out;
+  out.reserve(utf8.size());
+  // iconv wants a char* although it never writes through it.
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  while (in_left > 0) {
+    if (converter.Convert(&in, &in_left, out) == 0) break;
+    // A character the code page lacks, or bytes that are not UTF-8: one "?" in their place.
+    converter.Flush(out);
+    out.push_back('?');
+    const std::size_t skip = Utf8SkipLength(reinterpret_cast<const unsigned char*>(in), in_left);
+    in += skip;
+    in_left -= skip;
+  }
+  converter.Flush(out);
+  return out;
+}
+
+}  // namespace pelorim

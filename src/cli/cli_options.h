@@ -1,0 +1,81 @@
+// The command line of pelorim-cli: the options, their defaults (the window's) and the parser, a
+// pure function of the argument strings.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "encoder/qr_code.h"
+#include "generation/text_encoding.h"
+#include "render/picture.h"
+
+namespace pelorim::cli {
+
+enum class FileType { kBmp, kPng, kSvg, kTxt, kUtf8 };
+
+enum class Action { kEncode, kHelp, kVersion };
+
+// Largest --scale, --margin and --size, and the largest side in pixels of a bmp or png picture
+// (8192 x 8192 x 3 bytes is 192 MiB of BMP).
+inline constexpr int kMaxScale = 100;
+inline constexpr int kMaxMargin = 100;
+inline constexpr int kMaxPixelSide = 8192;
+inline constexpr int kMaxJobs = 1024;
+
+// An output FILE of --batch cut at its placeholder "%d" or "%0Nd": prefix, the line number written
+// with at least width digits (zero-padded), suffix.
+struct OutputPattern {
+  std::string prefix;
+  int width = 0;
+  std::string suffix;
+  friend bool operator==(const OutputPattern&, const OutputPattern&) = default;
+};
+
+struct Options {
+  Action action = Action::kEncode;
+  int version = 0;  // 0 automatic, 1 ... 40
+  int level = kLevelH;
+  int mask = -1;      // -1 automatic (pattern 0), 0 ... 7
+  bool ansi = false;  // --encoding ansi: the code page is the system's, found when running
+  int code_page = kCodePageUtf8;
+  std::string output = "-";  // "-" standard output
+  FileType type = FileType::kTxt;
+  int scale = 8;
+  std::optional<int> size;  // bmp and png only: the window's saved picture of size x size
+  int margin = 2;
+  Colour foreground = kBlack;
+  Colour background = kWhite;
+  bool info = false;
+  bool batch = false;
+  int jobs = 0;  // --batch threads; 0 every processor this process may run on
+  // TEXT, or with --batch the FILE of lines ("-" standard input); std::nullopt: standard input.
+  std::optional<std::string> input;
+  std::optional<OutputPattern> pattern;  // --batch with an output file
+};
+
+struct UsageError {
+  std::string message;  // one line, without the program's name
+};
+
+using ParseResult = std::variant<Options, UsageError>;
+
+// Parses the arguments after the program's name. Never throws for any input.
+ParseResult ParseOptions(const std::vector<std::string>& arguments);
+
+// Cuts a --batch FILE at its one "%d" or "%0Nd" (N 1 ... 9); std::nullopt when it holds none or
+// more than one. Every other "%" is part of the name.
+std::optional<OutputPattern> ParseOutputPattern(std::string_view file);
+
+// The file name for a line number (from 1).
+std::string OutputFileName(const OutputPattern& pattern, long long line);
+
+// "#RRGGBB" or one of the window's background colour names.
+std::optional<Colour> ParseColour(std::string_view text);
+
+// What --help prints.
+std::string HelpText();
+
+}  // namespace pelorim::cli
