@@ -1,1 +1,181 @@
-// Placeholder until this stage is written.
+#include "encoder/placement.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "encoder/function_patterns.h"
+#include "encoder/tables.h"
+
+namespace pelorim::detail {
+namespace {
+
+struct Grid {
+  int version = 0;
+  int n = 0;
+  int stride = 0;
+  std::vector<std::uint8_t> matrix;
+  std::vector<std::uint8_t> layer;
+
+  explicit Grid(int v)
+      : version(v),
+        n(SymbolSize(v)),
+        stride(MatrixStride(v)),
+        matrix(static_cast<std::size_t>(stride) * stride, 0),
+        layer(static_cast<std::size_t>(n) * n, 0) {
+    DrawFunctionPatterns(matrix, v);
+  }
+  std::uint8_t Module(int x, int y) const {
+    return matrix[static_cast<std::size_t>(y) * stride + x];
+  }
+  std::uint8_t Layer(int x, int y) const { return layer[static_cast<std::size_t>(y) * n + x]; }
+};
+
+std::vector<std::uint8_t> StreamWithOneBit(int index) {
+  std::vector<std::uint8_t> stream(32768, 0);
+  stream[index] = 1;
+  return stream;
+}
+
+TEST(Placement, FirstEightBitsOfVersion1) {
+  // ISO/IEC 18004, Figure 13: the first codeword fills the bottom-right 2 x 4 block upward,
+  // right column first.
+  const std::array<std::array<int, 2>, 8> expected{
+      {{20, 20}, {19, 20}, {20, 19}, {19, 19}, {20, 18}, {19, 18}, {20, 17}, {19, 17}}};
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    Grid g(1);
+    PlaceCodewords(g.matrix, g.layer, StreamWithOneBit(k), 1);
+    int ones = 0;
+    for (int y = 0; y < g.n; ++y) {
+      for (int x = 0; x < g.n; ++x)
+        ones += g.Layer(x, y);
+    }
+    EXPECT_EQ(ones, 1);
+    EXPECT_EQ(g.Layer(expected[k][0], expected[k][1]), 1);
+  }
+}
+
+TEST(Placement, SecondCodewordOfVersion1ContinuesUpward) {
+  // Codeword 1 continues up the rightmost column pair: rows 16 down to 13.
+  Grid g(1);
+  PlaceCodewords(g.matrix, g.layer, StreamWithOneBit(8), 1);
+  EXPECT_EQ(g.Layer(20, 16), 1);
+  Grid h(1);
+  PlaceCodewords(h.matrix, h.layer, StreamWithOneBit(15), 1);
+  EXPECT_EQ(h.Layer(19, 13), 1);
+  // Rows 9 ... 20 of the first pair hold codewords 0 to 2; codeword 3 starts the second pair
+  // (17, 18) downward at row 9, the first free row below the upper-right finder.
+  Grid t(1);
+  PlaceCodewords(t.matrix, t.layer, StreamWithOneBit(24), 1);
+  EXPECT_EQ(t.Layer(18, 9), 1);
+  Grid u(1);
+  PlaceCodewords(u.matrix, u.layer, StreamWithOneBit(26), 1);
+  EXPECT_EQ(u.Layer(18, 10), 1);
+}
+
+TEST(Placement, EveryBitLandsOnAFreeModuleAndRemaindersStayZero) {
+  for (int v = 1; v <= 40; ++v) {
+    SCOPED_TRACE(v);
+    Grid g(v);
+    const std::vector<std::uint8_t> ones(32768, 1);
+    PlaceCodewords(g.matrix, g.layer, ones, v);
+    int placed = 0;
+    int free_unplaced = 0;
+    int on_function = 0;
+    for (int y = 0; y < g.n; ++y) {
+      for (int x = 0; x < g.n; ++x) {
+        const bool free = g.Module(x, y) == 0;
+        if (g.Layer(x, y) == 1) {
+          ++placed;
+          if (!free) ++on_function;
+        } else if (free) {
+          ++free_unplaced;
+        }
+      }
+    }
+    EXPECT_EQ(placed, 8 * CodewordCount(v));
+    EXPECT_EQ(on_function, 0);
+    EXPECT_EQ(free_unplaced, RemainderModuleCount(v));
+  }
+}
+
+TEST(Placement, RemainderModulesAreTheLastFreeCellsOfTheWalk) {
+  // The walk ends in the leftmost pair (0, 1), walked downward: the free cells not reached are
+  // the lowest free cells of columns 0 and 1 above the lower-left finder and version block.
+  for (int v : {2, 14, 21}) {
+    SCOPED_TRACE(v);
+    Grid g(v);
+    const std::vector<std::uint8_t> ones(32768, 1);
+    PlaceCodewords(g.matrix, g.layer, ones, v);
+    for (int y = 0; y < g.n; ++y) {
+      for (int x = 2; x < g.n; ++x) {
+        if (g.Module(x, y) == 0) {
+          ASSERT_EQ(g.Layer(x, y), 1) << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(Placement, Column6IsNeverWritten) {
+  Grid g(7);
+  const std::vector<std::uint8_t> ones(32768, 1);
+  PlaceCodewords(g.matrix, g.layer, ones, 7);
+  for (int y = 0; y < g.n; ++y)
+    EXPECT_EQ(g.Layer(6, y), 0) << y;
+  for (int x = 0; x < g.n; ++x)
+    EXPECT_EQ(g.Layer(x, 6), 0) << x;
+}
+
+TEST(Placement, ShortStreamThrows) {
+  Grid g(1);
+  const std::vector<std::uint8_t> stream(8 * 26 - 1, 0);
+  EXPECT_THROW(PlaceCodewords(g.matrix, g.layer, stream, 1), std::invalid_argument);
+}
+
+TEST(Assembly, MergesFunctionValuesAndData) {
+  Grid g(7);
+  // Fill the margin with a marker that assembly must not touch, and every layer cell with 1.
+  for (int y = 0; y < g.stride; ++y) {
+    for (int x = 0; x < g.stride; ++x) {
+      if (x >= g.n || y >= g.n) g.matrix[static_cast<std::size_t>(y) * g.stride + x] = 7;
+    }
+  }
+  const std::vector<std::uint8_t> before = g.matrix;
+  std::fill(g.layer.begin(), g.layer.end(), 1);
+  AssembleMatrix(g.matrix, g.layer, 7);
+  for (int y = 0; y < g.stride; ++y) {
+    for (int x = 0; x < g.stride; ++x) {
+      const std::uint8_t was = before[static_cast<std::size_t>(y) * g.stride + x];
+      const std::uint8_t now = g.Module(x, y);
+      if (x >= g.n || y >= g.n) {
+        ASSERT_EQ(now, 7) << x << ", " << y;
+      } else if (was == 0) {
+        ASSERT_EQ(now, 1) << x << ", " << y;  // data bit
+      } else {
+        ASSERT_EQ(now, was == 1 ? 1 : 0) << x << ", " << y;  // dark stays, light/reserved 0
+      }
+    }
+  }
+  // The always-dark module is dark; the reserved format and version modules are light.
+  EXPECT_EQ(g.Module(8, g.n - 8), 1);
+  EXPECT_EQ(g.Module(8, 8), 0);
+  EXPECT_EQ(g.Module(0, g.n - 11), 0);
+}
+
+TEST(Assembly, ZeroLayerGivesLightData) {
+  Grid g(1);
+  AssembleMatrix(g.matrix, g.layer, 1);
+  int dark = 0;
+  for (int y = 0; y < g.n; ++y) {
+    for (int x = 0; x < g.n; ++x)
+      dark += g.Module(x, y);
+  }
+  EXPECT_EQ(dark, 106);  // the dark function modules of version 1
+}
+
+}  // namespace
+}  // namespace pelorim::detail
