@@ -224,8 +224,8 @@ int SystemAnsiCodePage() {
 std::optional<int> CodePageFromName(std::string_view name) {
   const std::string key = Normalised(name);
   std::optional<int> number;
-  if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
-    number = ParseNumber(key);
+  if (!name.empty() && name.find_first_not_of("0123456789") == std::string_view::npos) {
+    number = ParseNumber(name);
   } else {
     for (const Alias& alias : kAliases) {
       if (alias.name == key) number = alias.number;
