@@ -24,11 +24,11 @@ cmake --build "$build_dir" -j8 --target "${targets[@]}" >/dev/null
 
 # case, target (instructions per call, empty for none)
 declare -A target=(
-  [1-L]=15000 [40-L]=1200000 [40-H]=1000000 [window-v40-512]=4000000
+  [1-L]=15000 [40-L]=1200000 [40-H]=1000000 [window-v40-512]=4000000 [window-v40-512-mask]=4000000
 )
 cases=(1-L 1-H 10-L 10-H 25-L 25-H 40-L 40-H EncodeData-measure EncodeData-write)
 if [ -x "$build_dir/bin/pelorim_window_instruction_driver" ]; then
-  cases+=(window-v40-512 window-paste-longest)
+  cases+=(window-v40-512 window-v40-512-mask window-paste-longest)
 fi
 if (($# > 0)); then cases=("$@"); fi
 
