@@ -1,1 +1,312 @@
-// Placeholder until this stage is written.
+#include "render/image_files.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace pelorim {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// A picture with a fixed pseudo-random pattern (fixed seed) and two distinct colours.
+Picture Pattern(int width, int height, unsigned seed) {
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.background = Colour{0x00, 0xFF, 0x40};
+  picture.foreground = Colour{0x80, 0x10, 0x7F};
+  std::mt19937 random(seed);
+  picture.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (std::uint8_t& pixel : picture.pixels)
+    pixel = random() % 2;
+  return picture;
+}
+
+std::uint32_t Little(const Bytes& bytes, std::size_t at, int count) {
+  std::uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i)
+    value = (value << 8) | bytes.at(at + i);
+  return value;
+}
+
+// --- BMP ---------------------------------------------------------------------------------------
+
+TEST(EncodeBmp, WritesA24BitBottomUpBitmapWithPaddedRows) {
+  for (int width : {1, 2, 3, 4, 5, 25}) {
+    SCOPED_TRACE(width);
+    const int height = 3;
+    const Picture picture = Pattern(width, height, 7u + static_cast<unsigned>(width));
+    const Bytes bmp = EncodeBmp(picture);
+    // The Windows bitmap layout: 'BM', file size, offset of the pixels; BITMAPINFOHEADER of 40
+    // bytes; rows of 3 bytes per pixel padded to a multiple of 4, the bottom row first.
+    const std::size_t row_bytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    ASSERT_EQ(bmp.size(), 54 + row_bytes * height);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    EXPECT_EQ(Little(bmp, 2, 4), bmp.size());
+    EXPECT_EQ(Little(bmp, 10, 4), 54u);
+    EXPECT_EQ(Little(bmp, 14, 4), 40u);
+    EXPECT_EQ(Little(bmp, 18, 4), static_cast<std::uint32_t>(width));
+    EXPECT_EQ(Little(bmp, 22, 4), static_cast<std::uint32_t>(height));
+    EXPECT_EQ(Little(bmp, 26, 2), 1u);
+    EXPECT_EQ(Little(bmp, 28, 2), 24u);
+    EXPECT_EQ(Little(bmp, 30, 4), 0u);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+      const std::size_t row = 54 + row_bytes * static_cast<std::size_t>(height - 1 - y);
+      for (int x = 0; x < width; ++x) {
+        const Colour colour = picture.ColourAt(x, y);
+        const std::size_t at = row + 3 * static_cast<std::size_t>(x);
+        if (bmp[at] != colour.blue || bmp[at + 1] != colour.green || bmp[at + 2] != colour.red) {
+          ++wrong;
+        }
+      }
+      for (std::size_t pad = row + 3 * static_cast<std::size_t>(width); pad < row + row_bytes;
+           ++pad) {
+        EXPECT_EQ(bmp[pad], 0);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// --- PNG ---------------------------------------------------------------------------------------
+
+struct DecodedPng {
+  bool ok = false;
+  int width = 0;
+  int height = 0;
+  Bytes rgb;
+};
+
+DecodedPng ReadPng(const Bytes& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  DecodedPng decoded;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return decoded;
+  image.format = PNG_FORMAT_RGB;
+  decoded.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return decoded;
+  }
+  decoded.ok = true;
+  decoded.width = static_cast<int>(image.width);
+  decoded.height = static_cast<int>(image.height);
+  return decoded;
+}
+
+TEST(EncodePng, ReadsBackWithLibpngPixelForPixel) {
+  struct Case {
+    int width;
+    int height;
+  };
+  for (const Case c : {Case{1, 1}, Case{25, 25}, Case{7, 3}, Case{600, 600}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+    const Picture picture = Pattern(c.width, c.height, 11u);
+    const Bytes png = EncodePng(picture);
+    ASSERT_GE(png.size(), 8u);
+    const Bytes signature(png.begin(), png.begin() + 8);
+    EXPECT_EQ(signature, (Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
+    const DecodedPng decoded = ReadPng(png);
+    ASSERT_TRUE(decoded.ok);
+    ASSERT_EQ(decoded.width, c.width);
+    ASSERT_EQ(decoded.height, c.height);
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const Colour colour = picture.ColourAt(x, y);
+        const std::size_t at = (static_cast<std::size_t>(y) * c.width + x) * 3;
+        if (decoded.rgb[at] != colour.red || decoded.rgb[at + 1] != colour.green ||
+            decoded.rgb[at + 2] != colour.blue) {
+          ++wrong;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(ImageFiles, RejectEmptyPictures) {
+  Picture empty;
+  EXPECT_THROW(EncodeBmp(empty), std::invalid_argument);
+  EXPECT_THROW(EncodePng(empty), std::invalid_argument);
+  EXPECT_THROW(EncodeSvg(empty, 4), std::invalid_argument);
+  Picture incomplete = Pattern(4, 4, 1);
+  incomplete.pixels.resize(3);
+  EXPECT_THROW(EncodePng(incomplete), std::invalid_argument);
+  EXPECT_THROW(EncodeSvg(Pattern(4, 4, 1), 0), std::invalid_argument);
+}
+
+// --- SVG ---------------------------------------------------------------------------------------
+
+// Reads back the "M x,y h w v s h -w z" rectangles of the path into a grid of scale-sized cells.
+std::vector<std::uint8_t> PathCells(const std::string& d, int width, int height, int scale) {
+  std::vector<std::uint8_t> cells(static_cast<std::size_t>(width) * height, 0);
+  const std::regex rectangle(R"(M(\d+),(\d+)h(\d+)v(\d+)h-(\d+)z)");
+  for (auto it = std::sregex_iterator(d.begin(), d.end(), rectangle); it != std::sregex_iterator();
+       ++it) {
+    const int x = std::stoi((*it)[1]);
+    const int y = std::stoi((*it)[2]);
+    const int w = std::stoi((*it)[3]);
+    const int h = std::stoi((*it)[4]);
+    EXPECT_EQ(std::stoi((*it)[5]), w);
+    EXPECT_EQ(h, scale);
+    EXPECT_EQ(x % scale, 0);
+    EXPECT_EQ(y % scale, 0);
+    EXPECT_EQ(w % scale, 0);
+    for (int cx = x / scale; cx < (x + w) / scale; ++cx) {
+      if (cx < width && y / scale < height) ++cells[(y / scale) * width + cx];
+    }
+  }
+  return cells;
+}
+
+TEST(EncodeSvg, IsOnePathOfTheDarkPixelsSizedByScale) {
+  const Picture picture = Pattern(29, 29, 3);
+  const int scale = 6;
+  const std::string svg = EncodeSvg(picture, scale);
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+  EXPECT_NE(svg.find("width=\"174\" height=\"174\""), std::string::npos);
+  EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
+  EXPECT_NE(svg.find("fill=\"#00ff40\""), std::string::npos);  // background
+  EXPECT_NE(svg.find("fill=\"#80107f\""), std::string::npos);  // dark modules
+  std::smatch path;
+  ASSERT_TRUE(std::regex_search(svg, path, std::regex("<path [^>]*d=\"([^\"]*)\"")));
+  EXPECT_EQ(svg.find("<path", svg.find("<path") + 1), std::string::npos) << "more than one path";
+  const std::vector<std::uint8_t> cells = PathCells(path[1], 29, 29, scale);
+  EXPECT_EQ(cells, picture.pixels);  // each dark pixel exactly once, each light one never
+}
+
+// --- Writing files -----------------------------------------------------------------------------
+
+class WriteFileAtomicallyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/pelorim-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  static Bytes Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(WriteFileAtomicallyTest, CreatesAndReplacesFilesLeavingNothingElse) {
+  const fs::path path = folder_ / "symbol.png";
+  WriteFileAtomically(path, Bytes{1, 2, 3});
+  EXPECT_EQ(Read(path), (Bytes{1, 2, 3}));
+  WriteFileAtomically(path, Bytes{9});
+  EXPECT_EQ(Read(path), (Bytes{9}));
+  WriteFileAtomically(path, Bytes{});
+  EXPECT_EQ(Read(path), Bytes{});
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"symbol.png"}));
+}
+
+TEST_F(WriteFileAtomicallyTest, KeepsThePermissionsOfAReplacedFile) {
+  const fs::path path = folder_ / "kept.bmp";
+  WriteFileAtomically(path, Bytes{1});
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  WriteFileAtomically(path, Bytes{2});
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(WriteFileAtomicallyTest, FailsWithThePathForAMissingFolder) {
+  const fs::path path = folder_ / "missing" / "symbol.png";
+  try {
+    WriteFileAtomically(path, Bytes{1});
+    FAIL() << "no error";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code().value(), ENOENT);
+    EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(WriteFileAtomicallyTest, DoesNotReplaceAFolder) {
+  const fs::path path = folder_ / "folder";
+  fs::create_directory(path);
+  fs::create_directory(path / "inside");
+  EXPECT_THROW(WriteFileAtomically(path, Bytes{1}), std::system_error);
+  EXPECT_TRUE(fs::is_directory(path / "inside"));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"folder"}));
+}
+
+TEST_F(WriteFileAtomicallyTest, WritesIntoDevicesInPlace) {
+  // /dev/null takes anything; /dev/full fails every write with ENOSPC, which must be reported.
+  EXPECT_NO_THROW(WriteFileAtomically("/dev/null", Bytes{1, 2}));
+  try {
+    WriteFileAtomically("/dev/full", Bytes(100, 7));
+    FAIL() << "no error";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code().value(), ENOSPC);
+    EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST_F(WriteFileAtomicallyTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+  // A file size limit makes the write fail part-way, as a full disk would. It is set in a child
+  // process so that this one keeps its limits.
+  const fs::path path = folder_ / "old.png";
+  const Bytes old(5000, 0x55);
+  WriteFileAtomically(path, old);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 0;
+    try {
+      WriteFileAtomically(path, Bytes(100000, 0xAA));
+      code = 10;  // no error reported
+    } catch (const std::system_error& error) {
+      code = error.code().value() == EFBIG ? 0 : 11;
+    } catch (...) {
+      code = 12;
+    }
+    std::_Exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(path), old);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"old.png"}));
+}
+
+}  // namespace
+}  // namespace pelorim
