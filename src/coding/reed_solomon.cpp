@@ -71,55 +71,62 @@ void ReedSolomon::ComputeParity(std::span<std::int32_t> buffer) const {
     }
   }
 
-  std::array<std::int32_t, kMaxLength> work{};
+  // The work array: parity places 0 ... E-1 cleared, the data above them. Entries above E+K-1
+  // are never read.
+  std::array<std::int32_t, kMaxLength> work;
+  std::fill_n(work.begin(), ec_count_, 0);
   std::copy(message.begin(), message.end(), work.begin() + ec_count_);
 
-  // The logarithms of the generator's coefficients, taken once per block instead of once per
-  // product. The table form below is Multiply written out; it applies while every coefficient
-  // is a non-zero element whose logarithm lies below q - 1 (true in any field Init set up), and
-  // the product of a lead l with coefficient c is then ExpTable(Log(l) + Log(c) reduced), the
-  // index always below q - 1.
+  // Multiply written out for the inner loop. It applies while every coefficient is a non-zero
+  // element whose logarithm lies below q - 1 (true in any field Init set up) and to every lead
+  // whose logarithm does too: the product of lead l and coefficient c is then
+  // ExpTable(Log(l) + Log(c)) with the sum reduced by q - 1 once. The antilogarithms are laid
+  // out twice over so that the sum, below 2(q - 1), needs no reduction; the logarithms of the
+  // coefficients are taken once per block instead of once per product.
   const int order = q - 1;
-  std::array<int, kMaxLength> coefficient_log;
-  bool tables_apply = true;
+  std::array<std::uint16_t, kMaxLength> coefficient_log;
+  bool tables_apply = order >= 1;
   for (int k = 0; k < ec_count_ && tables_apply; ++k) {
     const int coefficient = generator_poly_[static_cast<std::size_t>(k)];
     tables_apply = coefficient > 0 && coefficient < q && f.log_table_[coefficient] < order;
-    coefficient_log[static_cast<std::size_t>(k)] = tables_apply ? f.log_table_[coefficient] : 0;
+    coefficient_log[static_cast<std::size_t>(k)] =
+        tables_apply ? static_cast<std::uint16_t>(f.log_table_[coefficient]) : 0;
+  }
+  std::array<std::int16_t, 2 * FiniteField::kTableSize> exp_twice;
+  if (tables_apply) {
+    const auto* exp_begin = f.exp_table_.begin();
+    std::copy(exp_begin, exp_begin + order, exp_twice.begin());
+    std::copy(exp_begin, exp_begin + order, exp_twice.begin() + order);
   }
 
   const bool binary = f.IsBinary();
-  const std::int16_t* exp = f.exp_table_.data();
-  const int* logs = coefficient_log.data();
+  const int e = ec_count_;  // a local: the rows' stores could alias the member
+  const std::uint16_t* logs = coefficient_log.data();
   const std::int32_t* coefficients = generator_poly_.data();
 
   // Long division by the monic g(x), highest data coefficient first. The lead W(E+i) itself is
   // not cleared: it is not read again.
   for (int i = data_count_ - 1; i >= 0; --i) {
     std::int32_t* row = work.data() + i;
-    const int lead = row[ec_count_];
+    const int lead = row[e];
     if (tables_apply && lead > 0 && lead < q && f.log_table_[lead] < order) {
-      const int lead_log = f.log_table_[lead];
+      const std::int16_t* products = exp_twice.data() + f.log_table_[lead];
       if (binary) {
-        for (int k = 0; k < ec_count_; ++k) {
-          int s = lead_log + logs[k];
-          if (s >= order) s -= order;
-          row[k] ^= exp[s];
-        }
+#pragma GCC unroll 4
+        for (int k = 0; k < e; ++k)
+          row[k] ^= products[logs[k]];
       } else {
-        for (int k = 0; k < ec_count_; ++k) {
-          int s = lead_log + logs[k];
-          if (s >= order) s -= order;
-          const int difference = row[k] - exp[s];
+#pragma GCC unroll 4
+        for (int k = 0; k < e; ++k) {
+          const int difference = row[k] - products[logs[k]];
           row[k] = difference < 0 ? difference + q : difference;
         }
       }
       continue;
     }
     if (binary && lead == 0) continue;  // subtracting 0 is XOR with 0
-    for (int k = 0; k < ec_count_; ++k) {
+    for (int k = 0; k < e; ++k)
       row[k] = f.Subtract(row[k], f.Multiply(lead, coefficients[k]));
-    }
   }
 
   for (std::size_t k = 0; k < ec; ++k)
