@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImageReader>
@@ -136,8 +137,12 @@ QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, Q
 }  // namespace
 
 std::optional<QImage> LoadLogoImage(const QString& path) {
+  // Read through an opened file: given a name, the reader would also try the name with each
+  // picture suffix appended, and a path still being typed ("logo") would load "logo.bmp".
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
   QImageReader::setAllocationLimit(kLogoAllocationLimitMb);
-  QImageReader reader(path);
+  QImageReader reader(&file);
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
   return image;

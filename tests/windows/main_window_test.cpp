@@ -1,0 +1,736 @@
+// The main window and the help window, driven through their real widgets with QTest key and
+// mouse events on the offscreen platform. Dialogs are answered by a stand-in.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "support/decode.h"
+#include "windows/dialogs.h"
+#include "windows/help_window.h"
+#include "windows/main_window.h"
+
+namespace pelorim {
+namespace {
+
+// Answers the dialogs from queues and records what was asked.
+class FakeDialogs : public Dialogs {
+ public:
+  struct ColourCall {
+    QColor current;
+    QString title;
+  };
+  struct FileCall {
+    QString title;
+    QString folder;
+    QString filter;
+  };
+
+  std::optional<QColor> ChooseColour(QWidget*, QColor current, const QString& title) override {
+    colour_calls.push_back({current, title});
+    if (colours.empty()) return std::nullopt;
+    const std::optional<QColor> answer = colours.front();
+    colours.pop_front();
+    return answer;
+  }
+  std::optional<QString> OpenFile(QWidget*, const QString& title, const QString& folder,
+                                  const QString& filter) override {
+    file_calls.push_back({title, folder, filter});
+    if (files.empty()) return std::nullopt;
+    const std::optional<QString> answer = files.front();
+    files.pop_front();
+    return answer;
+  }
+  void Message(QWidget*, const QString& text) override { messages.push_back(text); }
+
+  std::deque<std::optional<QColor>> colours;
+  std::deque<std::optional<QString>> files;
+  std::vector<ColourCall> colour_calls;
+  std::vector<FileCall> file_calls;
+  std::vector<QString> messages;
+};
+
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
+
+testing::Decoded DecodeImage(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  return testing::DecodeRgb(rgb.constBits(), rgb.width(), rgb.height(),
+                            static_cast<int>(rgb.bytesPerLine()));
+}
+
+// The 15 format bits of a symbol as the picture shows them, read from the modules beside the
+// top-left finder pattern (ISO/IEC 18004, 7.9.1 and figure 25): bit i of the first copy lies at
+// (8, i) for i = 0 ... 5, then (8, 7), (8, 8), (7, 8), and (14 - i, 8) for i = 9 ... 14.
+// sample(x, y) says whether module (x, y) is dark.
+template <typename Sample>
+int ReadFormatBits(Sample sample) {
+  int bits = 0;
+  auto put = [&bits](int i, bool dark) { bits |= (dark ? 1 : 0) << i; };
+  for (int i = 0; i <= 5; ++i)
+    put(i, sample(8, i));
+  put(6, sample(8, 7));
+  put(7, sample(8, 8));
+  put(8, sample(7, 8));
+  for (int i = 9; i < 15; ++i)
+    put(i, sample(14 - i, 8));
+  return bits;
+}
+
+// The format information codeword of 5 data bits: BCH(15,5) with generator 0x537, masked with
+// 0x5412 (ISO/IEC 18004, annex C).
+int FormatCodeword(int data) {
+  int remainder = data << 10;
+  for (int bit = 14; bit >= 10; --bit) {
+    if (remainder & (1 << bit)) remainder ^= 0x537 << (bit - 10);
+  }
+  return ((data << 10) | remainder) ^ 0x5412;
+}
+
+struct FormatInfo {
+  bool valid = false;
+  char level = '?';
+  int mask = -1;
+};
+
+// Level and mask from a saved picture of size x size pixels of a symbol of modules x modules:
+// the symbol picture (modules + 4 pixels with its margin) covers a square of size + 2 pixels that
+// starts 4/3 pixel above and left of the saved picture's corner.
+FormatInfo ReadFormat(const QImage& saved, int modules) {
+  const double scale = (saved.width() + 2.0) / (modules + 4);
+  auto sample = [&](int x, int y) {
+    const int px = static_cast<int>((x + 2 + 0.5) * scale - 4.0 / 3.0);
+    const int py = static_cast<int>((y + 2 + 0.5) * scale - 4.0 / 3.0);
+    return qGray(saved.pixel(px, py)) < 128;
+  };
+  const int bits = ReadFormatBits(sample);
+  FormatInfo info;
+  const int data = (bits ^ 0x5412) >> 10;
+  info.valid = FormatCodeword(data) == bits;
+  constexpr char kLevelOfIndicator[] = {'M', 'L', 'H', 'Q'};  // indicators 00, 01, 10, 11
+  info.level = kLevelOfIndicator[data >> 3];
+  info.mask = data & 7;
+  return info;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    auto dialogs = std::make_unique<FakeDialogs>();
+    dialogs_ = dialogs.get();
+    window_ = std::make_unique<MainWindow>(folder_.path(), 936, std::move(dialogs));
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  void TearDown() override {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      widget->close();
+    window_.reset();
+  }
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* widget = window_->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QComboBox* List(const char* name) { return Find<QComboBox>(name); }
+  QLineEdit* TextInput() { return Find<QLineEdit>("textInput"); }
+
+  // Types text keystroke by keystroke; characters beyond ASCII arrive as a key event carrying
+  // the character, as an input method delivers them.
+  static void TypeKeys(QWidget* widget, const QString& text) {
+    for (QChar ch : text) {
+      if (ch.unicode() < 0x80) {
+        QTest::keyClick(widget, static_cast<char>(ch.unicode()));
+      } else {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+      }
+    }
+  }
+  // Replaces the text by typing it.
+  static void Type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    TypeKeys(edit, text);
+  }
+  // Chooses an item of a list with the keyboard, as a user does with the arrow keys.
+  void Choose(QComboBox* list, int position) {
+    list->setFocus();
+    while (list->currentIndex() < position)
+      QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > position)
+      QTest::keyClick(list, Qt::Key_Up);
+  }
+  void ClickSave() { QTest::mouseClick(Find<QPushButton>("save"), Qt::LeftButton); }
+  QString SavedPath(const QString& size) const {
+    return QDir(folder_.path()).filePath(QStringLiteral("二维码") + size + QStringLiteral(".BMP"));
+  }
+  // The control that has the focus; for an editable combo box, the box rather than its text field.
+  static QWidget* FocusOwner() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && qobject_cast<QComboBox*>(focused->parentWidget()) != nullptr) {
+      return focused->parentWidget();
+    }
+    return focused;
+  }
+  QImage PreviewImage() {
+    QLabel* preview = Find<QLabel>("preview");
+    return preview->pixmap().toImage();
+  }
+
+  QTemporaryDir folder_;
+  FakeDialogs* dialogs_ = nullptr;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, StateAfterLoad) {
+  EXPECT_EQ(window_->windowTitle(), Q(kWindowTitle));
+  EXPECT_EQ(window_->size(), QSize(494, 349));
+  EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(window_->windowIcon().isNull());
+
+  EXPECT_EQ(List("versionList")->currentText(), QStringLiteral("自动"));
+  EXPECT_EQ(List("levelList")->currentText(), QStringLiteral("H - 30%"));
+  EXPECT_EQ(List("maskList")->currentText(), QStringLiteral("自动"));
+  EXPECT_EQ(List("encodingList")->currentText(), QStringLiteral("UTF-8"));
+  EXPECT_EQ(List("sizeList")->currentText(), QStringLiteral("200x200"));
+  EXPECT_EQ(List("backgroundList")->currentText(), QStringLiteral("白色"));
+  EXPECT_EQ(Find<QLineEdit>("logoPath")->text(), QStringLiteral("支持拖放JPG和BMP图片文件"));
+  EXPECT_EQ(Find<QGroupBox>("generationOptions")->title(), QStringLiteral(" 二维码生成选项 "));
+  EXPECT_EQ(Find<QGroupBox>("saveOptions")->title(), QStringLiteral(" 二维码保存选项 "));
+  EXPECT_EQ(Find<QPushButton>("save")->text(), QStringLiteral("立即保存二维码"));
+  EXPECT_EQ(TextInput()->toolTip(), QStringLiteral("请输入转换的文本（支持中文）\n"));
+
+  // Hidden values and the generation runs: the lists' defaults fire it four times, but only the
+  // last, with every list selected, and the load's own call build a symbol.
+  EXPECT_EQ(window_->model().pic_size_text(), "3030");
+  EXPECT_EQ(window_->model().background_text(), "&HFFFFFF");
+  EXPECT_EQ(window_->model().foreground_text(), "&H000000");
+  EXPECT_EQ(window_->model().generation_runs(), 2);
+
+  // The preview shows the default text, black on white, 2300 twips square.
+  const QImage preview = PreviewImage();
+  EXPECT_EQ(preview.size(), QSize(153, 153));
+  const testing::Decoded decoded = DecodeImage(preview);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
+  EXPECT_EQ(preview.pixelColor(0, 0), QColor(Qt::white));
+
+  // The first control to take the focus is the size list.
+  EXPECT_EQ(FocusOwner(), List("sizeList"));
+}
+
+TEST_F(MainWindowTest, VersionAndMaskListContents) {
+  QComboBox* versions = List("versionList");
+  ASSERT_EQ(versions->count(), 41);
+  EXPECT_EQ(versions->itemText(0), QStringLiteral("自动"));
+  for (int i = 1; i <= 40; ++i)
+    EXPECT_EQ(versions->itemText(i), QString::number(i));
+  QComboBox* masks = List("maskList");
+  ASSERT_EQ(masks->count(), 9);
+  EXPECT_EQ(masks->itemText(0), QStringLiteral("自动"));
+  for (int i = 0; i <= 7; ++i)
+    EXPECT_EQ(masks->itemText(i + 1), QString::number(i));
+  EXPECT_FALSE(versions->isEditable());
+  EXPECT_FALSE(masks->isEditable());
+
+  // "40" is the last item: End on the list chooses position 40, and the symbol is version 40.
+  versions->setFocus();
+  QTest::keyClick(versions, Qt::Key_End);
+  EXPECT_EQ(versions->currentIndex(), 40);
+  EXPECT_EQ(window_->model().position(OptionList::kVersion), 40);
+  ASSERT_TRUE(window_->model().preview().has_value());
+  EXPECT_EQ(window_->model().preview()->width, 4 * 40 + 17 + 4);
+}
+
+TEST_F(MainWindowTest, TypingRebuildsOnEveryKeystroke) {
+  const int runs_before = window_->model().generation_runs();
+  const QString text = QStringLiteral("Hello 二维码 42");
+  Type(TextInput(), text);
+  EXPECT_EQ(TextInput()->text(), text);
+  // One run for clearing the text, then one per character.
+  EXPECT_EQ(window_->model().generation_runs(), runs_before + 1 + text.size());
+
+  const testing::Decoded shown = DecodeImage(PreviewImage());
+  ASSERT_TRUE(shown.ok) << shown.error;
+  EXPECT_EQ(Text(shown.bytes), text.toStdString());
+
+  ClickSave();
+  ASSERT_EQ(dialogs_->messages.size(), 1u);
+  EXPECT_EQ(dialogs_->messages[0], Q(kSavedMessage));
+  const QImage saved(SavedPath(QStringLiteral("200x200")));
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), QSize(200, 200));
+  const testing::Decoded from_file = DecodeImage(saved);
+  ASSERT_TRUE(from_file.ok) << from_file.error;
+  EXPECT_EQ(Text(from_file.bytes), text.toStdString());
+}
+
+TEST_F(MainWindowTest, AnsiUsesTheSystemCodePage) {
+  Type(TextInput(), QStringLiteral("中"));
+  Choose(List("encodingList"), 0);
+  EXPECT_EQ(List("encodingList")->currentText(), QStringLiteral("ANSI"));
+  const testing::Decoded decoded = DecodeImage(PreviewImage());
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.bytes, (std::vector<std::uint8_t>{0xD6, 0xD0}));  // code page 936
+}
+
+TEST_F(MainWindowTest, EachListChangesTheSavedSymbol) {
+  struct Case {
+    const char* name;
+    int version_position;
+    int level_position;
+    int mask_position;
+    int modules;  // 4 * version + 17
+    char level;
+    int mask;  // as the format information records it
+  };
+  const Case cases[] = {
+      {"defaults: automatic version and mask 0", 0, 3, 0, 29, 'H', 0},
+      {"level L", 0, 0, 0, 25, 'L', 0},
+      {"level M", 0, 1, 0, 25, 'M', 0},
+      {"level Q", 0, 2, 0, 25, 'Q', 0},
+      {"version 7", 7, 3, 0, 45, 'H', 0},
+      {"version 2 at L", 2, 0, 0, 25, 'L', 0},
+      {"mask 0", 0, 3, 1, 29, 'H', 0},
+      {"mask 3", 0, 3, 4, 29, 'H', 3},
+      {"mask 5 at version 10", 10, 1, 6, 57, 'M', 5},
+      {"mask 7", 0, 3, 8, 29, 'H', 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose(List("versionList"), c.version_position);
+    Choose(List("levelList"), c.level_position);
+    Choose(List("maskList"), c.mask_position);
+    ASSERT_TRUE(window_->model().preview().has_value());
+    EXPECT_EQ(window_->model().preview()->width - 4, c.modules);
+
+    Choose(List("sizeList"), 3);  // 512 x 512, so that every module is several pixels wide
+    ClickSave();
+    const QImage saved(SavedPath(QStringLiteral("512x512")));
+    ASSERT_FALSE(saved.isNull());
+    const testing::Decoded decoded = DecodeImage(saved);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
+    EXPECT_EQ(decoded.level, std::string(1, c.level));
+    const FormatInfo format = ReadFormat(saved, c.modules);
+    EXPECT_TRUE(format.valid);
+    EXPECT_EQ(format.level, c.level);
+    EXPECT_EQ(format.mask, c.mask);
+  }
+}
+
+TEST_F(MainWindowTest, SizeChoicesAndFileNames) {
+  struct Case {
+    int position;
+    const char* item;
+    int pixels;
+  };
+  const Case cases[] = {
+      {0, "128x128", 128}, {1, "200x200", 200}, {2, "256x256", 256}, {3, "512x512", 512}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Choose(List("sizeList"), c.position);
+    EXPECT_EQ(List("sizeList")->currentText(), QString::fromUtf8(c.item));
+    ClickSave();
+    const QImage saved(SavedPath(QString::fromUtf8(c.item)));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(c.pixels, c.pixels));
+    // 24 bits per pixel in the file header.
+    QFile file(SavedPath(QString::fromUtf8(c.item)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(30);
+    EXPECT_EQ(header.left(2), QByteArray("BM"));
+    EXPECT_EQ(static_cast<unsigned char>(header[28]), 24);
+  }
+  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files).size(), 4);
+  EXPECT_EQ(window_->model().pic_size_text(), "7710");
+}
+
+TEST_F(MainWindowTest, BackgroundColoursExactPixels) {
+  struct Case {
+    const char* name;
+    QRgb rgb;  // from the list's &HBBGGRR value
+  };
+  const Case cases[] = {
+      {"白色", qRgb(0xFF, 0xFF, 0xFF)}, {"浅灰", qRgb(0xC0, 0xC0, 0xC0)},
+      {"灰色", qRgb(0x80, 0x80, 0x80)}, {"黑色", qRgb(0x00, 0x00, 0x00)},
+      {"浅绿", qRgb(0x80, 0xFF, 0x80)}, {"亮绿", qRgb(0x00, 0xFF, 0x40)},
+      {"纯绿", qRgb(0x00, 0xFF, 0x00)}, {"深绿", qRgb(0x00, 0x80, 0x00)},
+      {"黑绿", qRgb(0x00, 0x40, 0x00)}, {"浅粉", qRgb(0xFF, 0x80, 0xFF)},
+      {"紫红", qRgb(0xFF, 0x00, 0xFF)}, {"紫色", qRgb(0x80, 0x00, 0x80)},
+      {"酱紫", qRgb(0x40, 0x00, 0x40)},
+  };
+  QComboBox* list = List("backgroundList");
+  ASSERT_EQ(list->count(), 13);
+  for (int i = 0; i < 13; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(list->itemText(i), QString::fromUtf8(c.name));
+    Choose(list, i);
+    EXPECT_EQ(list->currentText(), QString::fromUtf8(c.name));
+    EXPECT_EQ(PreviewImage().pixel(0, 0), c.rgb);
+    ClickSave();
+    const QImage saved(SavedPath(QStringLiteral("200x200")));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.pixel(0, 0), c.rgb);
+    EXPECT_EQ(saved.pixel(199, 199), c.rgb);
+  }
+}
+
+TEST_F(MainWindowTest, BackgroundBlackWithBlackForegroundIsAllBlack) {
+  QComboBox* list = List("backgroundList");
+  Choose(list, 3);
+  ASSERT_EQ(list->currentText(), QStringLiteral("黑色"));
+  const QImage preview = PreviewImage();
+  for (int y = 0; y < preview.height(); y += 7) {
+    for (int x = 0; x < preview.width(); x += 7)
+      ASSERT_EQ(preview.pixel(x, y), qRgb(0, 0, 0));
+  }
+}
+
+TEST_F(MainWindowTest, ForegroundFromTheColourDialog) {
+  QWidget* picker = Find<QWidget>("foregroundPicker");
+  dialogs_->colours = {QColor(0xFF, 0x00, 0x00), std::nullopt, QColor(0x00, 0x00, 0xFF)};
+
+  QTest::mouseClick(picker, Qt::LeftButton);
+  ASSERT_EQ(dialogs_->colour_calls.size(), 1u);
+  EXPECT_EQ(dialogs_->colour_calls[0].title, QStringLiteral("颜色选择"));
+  EXPECT_EQ(dialogs_->colour_calls[0].current, QColor(Qt::black));
+  EXPECT_EQ(window_->model().foreground_text(), "&H0000FF");
+  // The top-left pixel of the finder pattern, module (0, 0), is dark.
+  ClickSave();
+  const QImage saved(SavedPath(QStringLiteral("200x200")));
+  ASSERT_FALSE(saved.isNull());
+  const int modules = window_->model().preview()->width - 4;
+  const int corner = static_cast<int>(2.5 * 202.0 / (modules + 4) - 4.0 / 3.0);
+  EXPECT_EQ(saved.pixel(corner, corner), qRgb(0xFF, 0x00, 0x00));
+  EXPECT_EQ(saved.pixel(0, 0), qRgb(0xFF, 0xFF, 0xFF));
+
+  // Cancel: the dialog opened on red, and red stays.
+  QTest::mouseClick(picker, Qt::LeftButton);
+  ASSERT_EQ(dialogs_->colour_calls.size(), 2u);
+  EXPECT_EQ(dialogs_->colour_calls[1].current, QColor(0xFF, 0x00, 0x00));
+  EXPECT_EQ(window_->model().foreground_text(), "&H0000FF");
+  EXPECT_TRUE(dialogs_->messages.size() == 1u);  // only the save's
+
+  QTest::mouseClick(picker, Qt::LeftButton);
+  EXPECT_EQ(window_->model().foreground_text(), "&HFF0000");  // pure blue
+  const QImage preview = PreviewImage();
+  const testing::Decoded decoded = DecodeImage(preview);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
+}
+
+TEST_F(MainWindowTest, SecondSaveWithoutChangeIsAnError) {
+  ClickSave();
+  ClickSave();
+  ASSERT_EQ(dialogs_->messages.size(), 2u);
+  EXPECT_EQ(dialogs_->messages[0], Q(kSavedMessage));
+  EXPECT_TRUE(dialogs_->messages[1].startsWith(Q(kSaveErrorPrefix)));
+  EXPECT_GT(dialogs_->messages[1].size(), Q(kSaveErrorPrefix).size());
+  // A change in between makes the next save work again.
+  Choose(List("maskList"), 2);
+  ClickSave();
+  ASSERT_EQ(dialogs_->messages.size(), 3u);
+  EXPECT_EQ(dialogs_->messages[2], Q(kSavedMessage));
+}
+
+TEST_F(MainWindowTest, SaveOfTextThatDoesNotFitWritesNothing) {
+  Choose(List("versionList"), 1);
+  Type(TextInput(), QStringLiteral("https://example.com/too-long-for-1-H"));
+  EXPECT_TRUE(Find<QLabel>("preview")->pixmap().isNull());
+  ClickSave();
+  ASSERT_EQ(dialogs_->messages.size(), 1u);
+  EXPECT_TRUE(dialogs_->messages[0].startsWith(Q(kSaveErrorPrefix)));
+  EXPECT_TRUE(dialogs_->messages[0].contains(QStringLiteral("容纳不下")));
+  EXPECT_FALSE(QFileInfo::exists(SavedPath(QStringLiteral("200x200"))));
+  // Back to automatic: the symbol returns.
+  Choose(List("versionList"), 0);
+  EXPECT_FALSE(Find<QLabel>("preview")->pixmap().isNull());
+}
+
+TEST_F(MainWindowTest, SaveWhereTheFileCannotBeWritten) {
+  // A folder in the way of the file: writing fails for every user, root included.
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("二维码200x200.BMP")));
+  ClickSave();
+  ASSERT_EQ(dialogs_->messages.size(), 1u);
+  EXPECT_TRUE(dialogs_->messages[0].startsWith(Q(kSaveErrorPrefix)));
+  EXPECT_TRUE(QFileInfo(SavedPath(QStringLiteral("200x200"))).isDir());
+}
+
+TEST_F(MainWindowTest, TypingIntoTheComboBoxesChangesNothing) {
+  for (const char* name : {"sizeList", "backgroundList"}) {
+    SCOPED_TRACE(name);
+    QComboBox* box = List(name);
+    const QString before = box->currentText();
+    const int index = box->currentIndex();
+    const std::string pic_size = window_->model().pic_size_text();
+    const std::string background = window_->model().background_text();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("512x"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("abc"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->currentText(), before);
+    EXPECT_EQ(box->lineEdit()->text(), before);
+    EXPECT_EQ(box->currentIndex(), index);
+    EXPECT_EQ(window_->model().pic_size_text(), pic_size);
+    EXPECT_EQ(window_->model().background_text(), background);
+  }
+}
+
+TEST_F(MainWindowTest, TabOrderAndTabSelectsAllText) {
+  const std::vector<const char*> order{"sizeList",       "save",     "textInput",    "versionList",
+                                       "levelList",      "maskList", "encodingList", "previewFrame",
+                                       "backgroundList", "help",     "logoPath",     "chooseLogo"};
+  ASSERT_EQ(FocusOwner(), List("sizeList"));
+  TextInput()->deselect();
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* owner = FocusOwner();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->objectName(), QString::fromUtf8(order[i]));
+    if (owner == TextInput()) {
+      EXPECT_EQ(TextInput()->selectedText(), TextInput()->text());
+      EXPECT_FALSE(TextInput()->selectedText().isEmpty());
+    }
+  }
+  // Typing after Tab replaces the whole default text.
+  TextInput()->setFocus(Qt::OtherFocusReason);
+  EXPECT_EQ(TextInput()->selectedText(), TextInput()->text());
+  QTest::keyClicks(TextInput(), QStringLiteral("x"));
+  EXPECT_EQ(TextInput()->text(), QStringLiteral("x"));
+}
+
+class LogoTest : public MainWindowTest {
+ protected:
+  // A square picture file of one colour.
+  QString WriteLogo(const QString& name, QColor colour, const char* format) {
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = QDir(folder_.path()).filePath(name);
+    EXPECT_TRUE(image.save(path, format));
+    return path;
+  }
+  QLabel* LogoPreview() { return Find<QLabel>("logoPreview"); }
+  // The colour at the centre of the preview as it is drawn on screen, logo included.
+  QColor PreviewCentreOnScreen() {
+    QWidget* frame = Find<QWidget>("previewFrame");
+    const QImage shot = frame->grab().toImage();
+    const QRect preview = Find<QLabel>("preview")->geometry();
+    return shot.pixelColor(preview.center());
+  }
+};
+
+TEST_F(LogoTest, TypedPathLoadsWhenItNamesAPicture) {
+  const QString path = WriteLogo(QStringLiteral("logo.bmp"), Qt::red, "BMP");
+  const int runs = window_->model().generation_runs();
+  QLineEdit* logo_path = Find<QLineEdit>("logoPath");
+  Type(logo_path, path.left(path.size() - 1));
+  EXPECT_TRUE(LogoPreview()->pixmap().isNull());  // still being typed
+  QTest::keyClicks(logo_path, path.right(1));
+  ASSERT_FALSE(LogoPreview()->pixmap().isNull());
+  EXPECT_EQ(window_->model().generation_runs(), runs);  // the symbol is not rebuilt
+
+  // 440 twips square, centred on the 2300-twip preview.
+  const QRect logo = LogoPreview()->geometry();
+  const QRect preview = Find<QLabel>("preview")->geometry();
+  EXPECT_EQ(logo.size(), QSize(29, 29));
+  EXPECT_LE(std::abs(logo.center().x() - preview.center().x()), 1);
+  EXPECT_LE(std::abs(logo.center().y() - preview.center().y()), 1);
+  EXPECT_EQ(PreviewCentreOnScreen(), QColor(Qt::red));
+
+  // The saved picture carries no logo.
+  ClickSave();
+  const QImage saved(SavedPath(QStringLiteral("200x200")));
+  for (int y = 0; y < saved.height(); ++y) {
+    for (int x = 0; x < saved.width(); ++x)
+      ASSERT_NE(saved.pixel(x, y), qRgb(0xFF, 0, 0));
+  }
+
+  // A file that is no picture leaves the logo as it was; an empty text removes it.
+  const QString not_a_picture = QDir(folder_.path()).filePath(QStringLiteral("notes.jpg"));
+  {
+    QFile file(not_a_picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+  }
+  logo_path->setFocus();
+  logo_path->selectAll();
+  TypeKeys(logo_path, not_a_picture);  // the first key replaces the selection: never empty
+  EXPECT_EQ(logo_path->text(), not_a_picture);
+  EXPECT_FALSE(LogoPreview()->pixmap().isNull());
+  EXPECT_EQ(PreviewCentreOnScreen(), QColor(Qt::red));
+  logo_path->setFocus();
+  logo_path->selectAll();
+  QTest::keyClick(logo_path, Qt::Key_Delete);
+  EXPECT_TRUE(logo_path->text().isEmpty());
+  EXPECT_TRUE(LogoPreview()->pixmap().isNull());
+  EXPECT_NE(PreviewCentreOnScreen(), QColor(Qt::red));
+}
+
+TEST_F(LogoTest, DropUsesTheFirstFile) {
+  const QString first = WriteLogo(QStringLiteral("first.jpg"), Qt::blue, "JPG");
+  const QString second = WriteLogo(QStringLiteral("second.bmp"), Qt::red, "BMP");
+  QLineEdit* logo_path = Find<QLineEdit>("logoPath");
+
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(logo_path, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(logo_path, &drop);
+  EXPECT_EQ(logo_path->text(), first);
+  ASSERT_FALSE(LogoPreview()->pixmap().isNull());
+  const QColor centre = PreviewCentreOnScreen();
+  EXPECT_LT(centre.red(), 40);
+  EXPECT_GT(centre.blue(), 200);
+
+  // A drop without file names is refused and changes nothing.
+  QMimeData text;
+  text.setText(QStringLiteral("/some/dragged/text"));
+  QDragEnterEvent enter_text(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(logo_path, &enter_text);
+  EXPECT_FALSE(enter_text.isAccepted());
+  QDropEvent drop_text(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(logo_path, &drop_text);
+  EXPECT_EQ(logo_path->text(), first);
+}
+
+TEST_F(LogoTest, DialogPutsThePathIntoTheBox) {
+  const QString path = WriteLogo(QStringLiteral("chosen.bmp"), Qt::red, "BMP");
+  QLineEdit* logo_path = Find<QLineEdit>("logoPath");
+  QPushButton* choose = Find<QPushButton>("chooseLogo");
+  EXPECT_EQ(choose->text(), QStringLiteral("选择图片"));
+
+  // Cancel: nothing changes and nothing is said.
+  QTest::mouseClick(choose, Qt::LeftButton);
+  ASSERT_EQ(dialogs_->file_calls.size(), 1u);
+  EXPECT_EQ(dialogs_->file_calls[0].title, QStringLiteral("选择logo图片"));
+  EXPECT_EQ(dialogs_->file_calls[0].folder, folder_.path());
+  EXPECT_EQ(dialogs_->file_calls[0].filter, QStringLiteral("图片文件(*.jpg *.jpeg *.bmp)"));
+  EXPECT_EQ(logo_path->text(), QStringLiteral("支持拖放JPG和BMP图片文件"));
+  EXPECT_TRUE(LogoPreview()->pixmap().isNull());
+  EXPECT_TRUE(dialogs_->messages.empty());
+
+  dialogs_->files = {path};
+  QTest::mouseClick(choose, Qt::LeftButton);
+  EXPECT_EQ(logo_path->text(), path);
+  ASSERT_FALSE(LogoPreview()->pixmap().isNull());
+  EXPECT_EQ(PreviewCentreOnScreen(), QColor(Qt::red));
+}
+
+TEST(LogoImageTest, RefusesAFileThatDeclaresEnormousDimensions) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  // A 24-bit BMP header claiming 40000 x 40000 pixels (4.8 GB decoded) with no pixel data.
+  QByteArray bmp(54, '\0');
+  auto put32 = [&bmp](int offset, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+      bmp[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, 54);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 40000);
+  put32(22, 40000);
+  bmp[26] = 1;
+  bmp[28] = 24;
+  const QString path = QDir(folder.path()).filePath(QStringLiteral("huge.bmp"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bmp);
+  file.close();
+  EXPECT_FALSE(LoadLogoImage(path).has_value());
+}
+
+TEST_F(MainWindowTest, HelpWindowHasOneInstance) {
+  QPushButton* help = Find<QPushButton>("help");
+  EXPECT_EQ(help->text(), QStringLiteral("使用帮助？"));
+  QTest::mouseClick(help, Qt::LeftButton);
+  QTest::mouseClick(help, Qt::LeftButton);
+  auto help_windows = [] {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == QStringLiteral("helpWindow")) ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(help_windows(), 1);
+  HelpWindow* window = window_->helpWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isModal());
+  EXPECT_EQ(window->parentWidget(), nullptr);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("关于&帮助"));
+  EXPECT_EQ(window->size(), QSize(406, 235));
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  QLabel* title = window->findChild<QLabel*>(QStringLiteral("helpTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), window_->windowTitle());
+  QLabel* usage = window->findChild<QLabel*>(QStringLiteral("helpUsage"));
+  ASSERT_NE(usage, nullptr);
+  EXPECT_EQ(usage->text().split(QLatin1Char('\n')).size(), 7);
+  EXPECT_TRUE(usage->text().startsWith(QStringLiteral("使用帮助：\n\n1、")));
+  EXPECT_EQ(window->windowIcon().pixmap(32).toImage(), window_->windowIcon().pixmap(32).toImage());
+  // The main window stays usable while it is open.
+  Type(TextInput(), QStringLiteral("still works"));
+  const testing::Decoded decoded = DecodeImage(PreviewImage());
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(Text(decoded.bytes), "still works");
+
+  // Closed and opened again: the same one window.
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  QTest::mouseClick(help, Qt::LeftButton);
+  EXPECT_EQ(window_->helpWindow(), window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(help_windows(), 1);
+}
+
+}  // namespace
+}  // namespace pelorim
+
+int main(int argc, char** argv) {
+  // Also when the test list is read at build time, outside CTest's environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
