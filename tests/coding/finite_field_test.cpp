@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -80,6 +81,10 @@ const FieldCase kFields[] = {
     {"Gf929", 929, 0, 0},
     {"Gf16381", 16381, 0, 0},  // the largest prime below 2^14
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FieldProperties : public testing::TestWithParam<FieldCase> {
  protected:

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -94,6 +95,10 @@ const CodeCase kCodes[] = {
     {"Gf16384_FirstRoot0", 16384, 0x4443, 0, 0, 994, 30},
     {"Gf16384_FirstRoot1", 16384, 0x4443, 0, 1, 1000, 24},
 };
+
+void PrintTo(const CodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Syndromes : public testing::TestWithParam<CodeCase> {};
 
@@ -209,6 +214,28 @@ TEST(ReedSolomon, LengthLimitIsAccepted) {
     Block block(1024, 1);
     EXPECT_NO_THROW(rs.ComputeParity(block));
   }
+}
+
+TEST(ReedSolomon, GeneratorOutsideTheTablesThrowsAndKeepsTheCode) {
+  const FiniteField f = QrField();
+  ReedSolomon rs;
+  ASSERT_TRUE(rs.Init(16, 10, &f, 0, 0));
+  EXPECT_THROW(rs.Init(19, 7, &f, 20000, 0), std::out_of_range);
+  EXPECT_THROW(rs.Init(19, 7, &f, -2, 3), std::out_of_range);
+  EXPECT_EQ(rs.DataCount(), 16);
+  EXPECT_EQ(rs.EcCount(), 10);
+  EXPECT_EQ(rs.Generator(), 2);
+  EXPECT_EQ(rs.GeneratorCoefficient(0), 193);
+}
+
+TEST(ReedSolomon, FieldRemovedAfterInitIsAnError) {
+  const FiniteField f = QrField();
+  ReedSolomon rs;
+  ASSERT_TRUE(rs.Init(16, 10, &f, 0, 0));
+  rs.SetField(nullptr);
+  Block block(26, 1);
+  EXPECT_THROW(rs.ComputeParity(block), std::logic_error);
+  EXPECT_EQ(block, Block(26, 1));
 }
 
 TEST(ReedSolomon, NoFieldOnNewInstanceIsRefused) {
