@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "encoder/swar.h"
+
 namespace pelorim::detail {
 
 bool MaskCondition(int pattern, int i, int j) {
@@ -30,14 +32,20 @@ bool MaskCondition(int pattern, int i, int j) {
 
 namespace {
 
-// Patterns 5 to 7 repeat every 6 rows and every 6 columns: one row of the 6 x 6 tile as a bit
-// set, bit j set when column j (mod 6) is inverted in row i (mod 6).
-unsigned SixBySixRow(int pattern, int i) {
-  unsigned bits = 0;
-  for (int j = 0; j < 6; ++j) {
-    if (MaskCondition(pattern, i, j)) bits |= 1u << j;
+// Every pattern repeats every 12 rows and every 24 columns (row periods 1, 2, 3, 4 and 6; column
+// periods 1, 2, 3 and 6; 24 is also a multiple of the 8 bytes handled at a time).
+constexpr int kTileRows = 12;
+constexpr int kTileColumns = 24;
+using Tile = std::array<std::array<std::uint8_t, kTileColumns>, kTileRows>;
+
+// One period of pattern as bytes 1 (invert) and 0. Each pattern fills it with its own loops.
+Tile MakeTile(int pattern) {
+  Tile tile{};
+  for (int i = 0; i < kTileRows; ++i) {
+    for (int j = 0; j < kTileColumns; ++j)
+      tile[i][j] = MaskCondition(pattern, i, j) ? 1 : 0;
   }
-  return bits;
+  return tile;
 }
 
 }  // namespace
@@ -48,61 +56,20 @@ int ApplyMask(std::span<std::uint8_t> layer, int side, int mask) {
   if (layer.size() < static_cast<std::size_t>(side) * side) {
     throw std::invalid_argument("ApplyMask: layer smaller than side x side");
   }
-  std::uint8_t* const cells = layer.data();
-  // Each pattern walks only the cells it inverts; i is the row, j the column.
-  switch (pattern) {
-    case 0:  // (i + j) mod 2 = 0
-      for (int i = 0; i < side; ++i) {
-        std::uint8_t* row = cells + static_cast<std::size_t>(i) * side;
-        for (int j = i & 1; j < side; j += 2)
-          row[j] ^= 1;
-      }
-      break;
-    case 1:  // i mod 2 = 0
-      for (int i = 0; i < side; i += 2) {
-        std::uint8_t* row = cells + static_cast<std::size_t>(i) * side;
-        for (int j = 0; j < side; ++j)
-          row[j] ^= 1;
-      }
-      break;
-    case 2:  // j mod 3 = 0
-      for (int i = 0; i < side; ++i) {
-        std::uint8_t* row = cells + static_cast<std::size_t>(i) * side;
-        for (int j = 0; j < side; j += 3)
-          row[j] ^= 1;
-      }
-      break;
-    case 3:  // (i + j) mod 3 = 0
-      for (int i = 0; i < side; ++i) {
-        std::uint8_t* row = cells + static_cast<std::size_t>(i) * side;
-        for (int j = (3 - i % 3) % 3; j < side; j += 3)
-          row[j] ^= 1;
-      }
-      break;
-    case 4:  // (i \ 2 + j \ 3) mod 2 = 0: runs of three columns, shifted by three every 2 rows
-      for (int i = 0; i < side; ++i) {
-        std::uint8_t* row = cells + static_cast<std::size_t>(i) * side;
-        for (int j = ((i / 2) % 2) * 3; j < side; j += 6) {
-          row[j] ^= 1;
-          if (j + 1 < side) row[j + 1] ^= 1;
-          if (j + 2 < side) row[j + 2] ^= 1;
-        }
-      }
-      break;
-    default: {  // 5, 6, 7: conditions on i * j and i + j, periodic in 6 x 6
-      std::array<unsigned, 6> tile{};
-      for (int i = 0; i < 6; ++i)
-        tile[i] = SixBySixRow(pattern, i);
-      for (int i = 0; i < side; ++i) {
-        std::uint8_t* row = cells + static_cast<std::size_t>(i) * side;
-        const unsigned bits = tile[i % 6];
-        for (int j = 0, k = 0; j < side; ++j) {
-          row[j] ^= static_cast<std::uint8_t>((bits >> k) & 1u);
-          if (++k == 6) k = 0;
-        }
-      }
-      break;
+  // The pattern is fixed before the loops: its one period is XORed onto the rows 8 cells at a
+  // time, i the row and j the column.
+  const Tile tile = MakeTile(pattern);
+  const int whole = side - side % 8;
+  for (int i = 0; i < side; ++i) {
+    std::uint8_t* row = layer.data() + static_cast<std::size_t>(i) * side;
+    const std::uint8_t* period = tile[i % kTileRows].data();
+    int j = 0;
+    for (int offset = 0; j < whole; j += 8) {
+      Store8(row + j, Load8(row + j) ^ Load8(period + offset));
+      offset = offset == kTileColumns - 8 ? 0 : offset + 8;
     }
+    for (; j < side; ++j)
+      row[j] ^= period[j % kTileColumns];
   }
   return pattern;
 }

@@ -1,8 +1,10 @@
 // The encoding pipeline: data stream, version choice, padding, blocks and error correction,
 // interleaving, then the module matrix and its picture.
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,19 +50,36 @@ int SmallestFittingVersion(std::span<std::uint8_t> stream, std::span<const std::
   return 0;
 }
 
-// Codeword value of 8 stream entries, the first the most significant bit.
+// Codeword value of 8 stream entries (each 0 or 1), the first the most significant bit.
 int CodewordAt(const std::uint8_t* bits) {
-  int value = 0;
-  for (int i = 0; i < 8; ++i) {
-    if (bits[i] != 0) value |= kPowerOfTwo[7 - i];
+  if constexpr (std::endian::native == std::endian::little) {
+    // Entry i sits at bit 8i of the little-endian word; the multiplier moves it to bit 63 - i,
+    // and no two partial products meet, so the top byte is the codeword.
+    std::uint64_t word;
+    std::memcpy(&word, bits, sizeof word);
+    return static_cast<int>((word * 0x8040201008040201ULL) >> 56);
+  } else {
+    int value = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (bits[i] != 0) value |= kPowerOfTwo[7 - i];
+    }
+    return value;
   }
-  return value;
 }
 
-// Writes the 8 bits of value (most significant first) at bits[0 ... 7].
+// The 8 stream entries of every codeword value, most significant bit first.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kCodewordBits = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> table{};
+  for (int value = 0; value < 256; ++value) {
+    for (int i = 0; i < 8; ++i)
+      table[value][i] = (value & kPowerOfTwo[7 - i]) != 0 ? 1 : 0;
+  }
+  return table;
+}();
+
+// Writes the 8 bits of value (0 ... 255, most significant first) at bits[0 ... 7].
 void PutCodeword(std::uint8_t* bits, int value) {
-  for (int i = 0; i < 8; ++i)
-    bits[i] = (value & kPowerOfTwo[7 - i]) != 0 ? 1 : 0;
+  std::memcpy(bits, kCodewordBits[value & 0xFF].data(), 8);
 }
 
 }  // namespace
@@ -119,8 +138,10 @@ EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int versio
   if (data.size() > static_cast<std::size_t>(kBitStreamSize)) return does_not_fit(0);
   const int data_length = static_cast<int>(data.size());
 
-  // The data stream: one bit per entry.
-  std::vector<std::uint8_t> stream(kBitStreamSize, 0);
+  // The data stream: one bit per entry. Not cleared: every entry that is read is written first
+  // (the segments and terminator by EncodeData, the padding below).
+  const auto stream_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBitStreamSize);
+  const std::span<std::uint8_t> stream(stream_buffer.get(), kBitStreamSize);
 
   if (automatic) {
     version = SmallestFittingVersion(stream, data, level, kanji);
@@ -163,7 +184,10 @@ EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int versio
   const int long_data = layout.long_data;
   const int short_blocks = layout.short_blocks;
   coder_.Init(long_data, ec, &field_, 0, 0);
-  std::vector<std::uint8_t> codewords(kBitStreamSize, 0);
+  // Every one of its first 8 * T entries is written exactly once below (the interleaving is a
+  // permutation), and placement reads no others.
+  const auto codeword_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBitStreamSize);
+  const std::span<std::uint8_t> codewords(codeword_buffer.get(), kBitStreamSize);
   std::array<std::int32_t, 256> block{};
   int source = 0;
   for (int h = 0; h < blocks; ++h) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "encoder/swar.h"
 #include "encoder/tables.h"
 
 namespace pelorim::detail {
@@ -42,14 +43,29 @@ void PlaceCodewords(std::span<const std::uint8_t> matrix, std::span<std::uint8_t
     std::uint8_t* l = layer.data() + static_cast<std::ptrdiff_t>(first) * n + right;
     const std::ptrdiff_t m_step = static_cast<std::ptrdiff_t>(delta) * stride;
     const std::ptrdiff_t l_step = static_cast<std::ptrdiff_t>(delta) * n;
-    for (int row = 0; row < n; ++row, m += m_step, l += l_step) {
-      if (m[0] == 0) {
-        l[0] = bits[k];
-        if (++k == total_bits) return;
+    if (total_bits - k >= 2 * n) {
+      // The pair cannot hold the last bit: no end test. Rows where both cells are free, the
+      // common case, take two bits at once.
+      for (int row = 0; row < n; ++row, m += m_step, l += l_step) {
+        if ((m[0] | m[-1]) == 0) {
+          l[0] = bits[k];
+          l[-1] = bits[k + 1];
+          k += 2;
+          continue;
+        }
+        if (m[0] == 0) l[0] = bits[k++];
+        if (m[-1] == 0) l[-1] = bits[k++];
       }
-      if (m[-1] == 0) {
-        l[-1] = bits[k];
-        if (++k == total_bits) return;
+    } else {
+      for (int row = 0; row < n; ++row, m += m_step, l += l_step) {
+        if (m[0] == 0) {
+          l[0] = bits[k];
+          if (++k == total_bits) return;
+        }
+        if (m[-1] == 0) {
+          l[-1] = bits[k];
+          if (++k == total_bits) return;
+        }
       }
     }
     upward = !upward;
@@ -61,10 +77,20 @@ void AssembleMatrix(std::span<std::uint8_t> matrix, std::span<const std::uint8_t
   CheckSizes(matrix.size(), layer.size(), version, "AssembleMatrix");
   const int n = SymbolSize(version);
   const int stride = MatrixStride(version);
+  const int whole = n - n % 8;
   for (int y = 0; y < n; ++y) {
     std::uint8_t* m = matrix.data() + static_cast<std::size_t>(y) * stride;
     const std::uint8_t* l = layer.data() + static_cast<std::size_t>(y) * n;
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+    // 8 cells at a time: the function value's low bit where the matrix is 1 or 2, else the
+    // layer's bit (module values are 0, 1, 2; layer bits 0, 1).
+    for (; x < whole; x += 8) {
+      const std::uint64_t function = Load8(m + x);
+      const std::uint64_t taken = (function | (function >> 1)) & kLowBitOfEachByte;
+      const std::uint64_t data = Load8(l + x) & (taken ^ kLowBitOfEachByte);
+      Store8(m + x, (function & kLowBitOfEachByte) | data);
+    }
+    for (; x < n; ++x) {
       const std::uint8_t v = m[x] != 0 ? m[x] : l[x];
       m[x] = v & 1;
     }
