@@ -20,10 +20,9 @@ namespace pelorim {
 inline constexpr std::string_view kWindowTitle = "Pelorimv2.2 - Quenbay专版0475";
 inline constexpr std::string_view kDefaultText = "https://example.com/";
 
-// Messages of the save button and the colour dialog.
+// Messages of the save button.
 inline constexpr std::string_view kSavedMessage = "OK！生成的二维码图片已成功保存到程序当前目录中";
 inline constexpr std::string_view kSaveErrorPrefix = "保存图片时出现错误：";
-inline constexpr std::string_view kColourCancelledMessage = "您取消了选择颜色";
 
 // The picture sizes: item text and the outer size of the full-size surface in twips,
 // (N + 2) x 15 for an N x N choice (15 twips per pixel at 96 dpi).
