@@ -1,1 +1,805 @@
-// Placeholder until this stage is written.
+// pelorim-cli run as a process, as a user or a script runs it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "generation/generation.h"
+#include "support/decode.h"
+
+namespace pelorim {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes AsBytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+struct ToolRun {
+  int exit_code = -1;  // -1: killed by a signal
+  std::string out;
+  std::string err;
+};
+
+struct Launch {
+  std::vector<std::string> arguments;
+  std::string input;                      // written to standard input
+  std::vector<std::string> environment;   // NAME=VALUE added to ours
+  std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in bytes
+  std::string input_path;                 // standard input from this file instead
+  std::string output_path;                // standard output to this file instead
+};
+
+// Runs the tool, feeding standard input and collecting both outputs without deadlock.
+ToolRun RunTool(const Launch& launch) {
+  int in_pipe[2];
+  int out_pipe[2];
+  int err_pipe[2];
+  if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 ||
+      ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return {};
+  }
+  std::vector<std::string> argv_strings = {PELORIM_CLI_PATH};
+  argv_strings.insert(argv_strings.end(), launch.arguments.begin(), launch.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& s : argv_strings)
+    argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int in_fd = in_pipe[0];
+    if (!launch.input_path.empty()) in_fd = ::open(launch.input_path.c_str(), O_RDONLY);
+    int out_fd = out_pipe[1];
+    if (!launch.output_path.empty()) out_fd = ::open(launch.output_path.c_str(), O_WRONLY);
+    if (in_fd < 0 || out_fd < 0) std::_Exit(126);
+    ::dup2(in_fd, 0);
+    ::dup2(out_fd, 1);
+    ::dup2(err_pipe[1], 2);
+    for (const std::string& variable : launch.environment) {
+      const std::size_t equals = variable.find('=');
+      ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
+    if (launch.file_size_limit) {
+      std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+      const rlimit limit{*launch.file_size_limit, *launch.file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::execv(argv[0], argv.data());
+    std::_Exit(127);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  ToolRun run;
+  std::size_t written = 0;
+  int in_fd = in_pipe[1];
+  if (launch.input.empty()) {
+    ::close(in_fd);
+    in_fd = -1;
+  }
+  bool out_open = true;
+  bool err_open = true;
+  std::signal(SIGPIPE, SIG_IGN);
+  while (out_open || err_open) {
+    std::vector<pollfd> fds;
+    if (in_fd >= 0) fds.push_back({in_fd, POLLOUT, 0});
+    if (out_open) fds.push_back({out_pipe[0], POLLIN, 0});
+    if (err_open) fds.push_back({err_pipe[0], POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (const pollfd& p : fds) {
+      if (p.revents == 0) continue;
+      if (p.fd == in_fd) {
+        const ssize_t n =
+            ::write(in_fd, launch.input.data() + written, launch.input.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        if (n < 0 || written == launch.input.size()) {
+          ::close(in_fd);
+          in_fd = -1;
+        }
+        continue;
+      }
+      char buffer[65536];
+      const ssize_t n = ::read(p.fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        (p.fd == out_pipe[0] ? out_open : err_open) = false;
+        continue;
+      }
+      (p.fd == out_pipe[0] ? run.out : run.err).append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  if (in_fd >= 0) ::close(in_fd);
+  ::close(out_pipe[0]);
+  ::close(err_pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+ToolRun RunTool(std::vector<std::string> arguments, std::string input = {}) {
+  Launch launch;
+  launch.arguments = std::move(arguments);
+  launch.input = std::move(input);
+  return RunTool(launch);
+}
+
+// --- Readers of what the tool writes ------------------------------------------------------------
+
+struct Rgb {
+  int width = 0;
+  int height = 0;
+  Bytes pixels;  // 3 bytes per pixel, top row first
+};
+
+std::optional<Rgb> ReadPng(std::string_view data) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Rgb rgb;
+  rgb.width = static_cast<int>(image.width);
+  rgb.height = static_cast<int>(image.height);
+  rgb.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return rgb;
+}
+
+std::uint32_t Little(std::string_view data, std::size_t at, int count) {
+  std::uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    value = (value << 8) | static_cast<std::uint8_t>(data.at(at + static_cast<std::size_t>(i)));
+  }
+  return value;
+}
+
+// A 24-bit uncompressed BMP, bottom-up, as the Windows bitmap format lays it out.
+std::optional<Rgb> ReadBmp(std::string_view data) {
+  if (data.size() < 54 || data.substr(0, 2) != "BM") return std::nullopt;
+  if (Little(data, 14, 4) != 40 || Little(data, 28, 2) != 24 || Little(data, 30, 4) != 0) {
+    return std::nullopt;
+  }
+  Rgb rgb;
+  rgb.width = static_cast<int>(Little(data, 18, 4));
+  rgb.height = static_cast<int>(Little(data, 22, 4));
+  const std::size_t offset = Little(data, 10, 4);
+  const std::size_t row_bytes = (static_cast<std::size_t>(rgb.width) * 3 + 3) / 4 * 4;
+  if (rgb.width <= 0 || rgb.height <= 0 || data.size() < offset + row_bytes * rgb.height) {
+    return std::nullopt;
+  }
+  rgb.pixels.resize(static_cast<std::size_t>(rgb.width) * rgb.height * 3);
+  for (int y = 0; y < rgb.height; ++y) {
+    const std::size_t row = offset + row_bytes * static_cast<std::size_t>(rgb.height - 1 - y);
+    for (int x = 0; x < rgb.width; ++x) {
+      const std::size_t at = row + 3 * static_cast<std::size_t>(x);
+      std::uint8_t* out = &rgb.pixels[(static_cast<std::size_t>(y) * rgb.width + x) * 3];
+      out[0] = static_cast<std::uint8_t>(data[at + 2]);
+      out[1] = static_cast<std::uint8_t>(data[at + 1]);
+      out[2] = static_cast<std::uint8_t>(data[at]);
+    }
+  }
+  return rgb;
+}
+
+testing::Decoded DecodeRgbImage(const Rgb& rgb) {
+  return testing::DecodeRgb(rgb.pixels.data(), rgb.width, rgb.height, rgb.width * 3);
+}
+
+// The txt form back to a picture with a two-module margin: one row per line, 1 dark, 0 light.
+std::optional<Picture> ReadTxt(std::string_view text) {
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == text.npos) return std::nullopt;  // every row ends with a line break
+    rows.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  const int n = static_cast<int>(rows.size());
+  Picture picture;
+  picture.width = picture.height = n + 4;
+  picture.pixels.assign(static_cast<std::size_t>(n + 4) * (n + 4), 0);
+  for (int y = 0; y < n; ++y) {
+    if (static_cast<int>(rows[y].size()) != n) return std::nullopt;
+    for (int x = 0; x < n; ++x) {
+      if (rows[y][x] != '0' && rows[y][x] != '1') return std::nullopt;
+      picture.pixels[(y + 2) * (n + 4) + x + 2] = rows[y][x] == '1';
+    }
+  }
+  return picture;
+}
+
+// The utf8 form back to a picture: each character holds two rows, light modules drawn.
+std::optional<Picture> ReadBlocks(std::string_view text) {
+  std::vector<std::vector<std::pair<bool, bool>>> lines(1);  // (top light, bottom light)
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\n') {
+      lines.emplace_back();
+      ++i;
+    } else if (text[i] == ' ') {
+      lines.back().push_back({false, false});
+      ++i;
+    } else if (text.substr(i, 3) == "\xE2\x96\x88") {
+      lines.back().push_back({true, true});
+      i += 3;
+    } else if (text.substr(i, 3) == "\xE2\x96\x80") {
+      lines.back().push_back({true, false});
+      i += 3;
+    } else if (text.substr(i, 3) == "\xE2\x96\x84") {
+      lines.back().push_back({false, true});
+      i += 3;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!lines.back().empty()) return std::nullopt;  // the last line ends with a line break
+  lines.pop_back();
+  Picture picture;
+  picture.width = static_cast<int>(lines.at(0).size());
+  picture.height = 2 * static_cast<int>(lines.size());
+  for (const auto& line : lines) {
+    if (static_cast<int>(line.size()) != picture.width) return std::nullopt;
+  }
+  picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, 0);
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    for (int x = 0; x < picture.width; ++x) {
+      picture.pixels[(2 * row) * picture.width + x] = !lines[row][x].first;
+      picture.pixels[(2 * row + 1) * picture.width + x] = !lines[row][x].second;
+    }
+  }
+  return picture;
+}
+
+std::string ReadFileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CliProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/pelorim-cli-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path folder_;
+};
+
+// --- Formats and sizes --------------------------------------------------------------------------
+
+TEST_F(CliProcessTest, WritesEachPictureFormatAtItsSizeAndItDecodes) {
+  // "HELLO" fits version 1 (21 modules) at level H: 5 alphanumeric characters.
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    const char* file;  // empty: standard output
+    int side;          // pixels
+  };
+  const Case cases[] = {
+      {"PngDefault", {}, "a.png", (21 + 4) * 8},
+      {"PngScaleMargin", {"--scale", "3", "--margin", "4"}, "b.png", (21 + 8) * 3},
+      {"PngNoMargin", {"--scale", "5", "--margin", "0"}, "c.png", 21 * 5},
+      {"BmpDefault", {}, "a.bmp", (21 + 4) * 8},
+      {"BmpOddWidth", {"--scale", "1", "--margin", "3"}, "b.bmp", 27},
+      {"BmpSize", {"--size", "128"}, "s.bmp", 128},
+      {"PngSize", {"-s", "513"}, "s.png", 513},
+      {"PngTypeGiven", {"-t", "png"}, "symbol.image", (21 + 4) * 8},
+      {"PngToStandardOutput", {"-t", "png"}, "", (21 + 4) * 8},
+      {"BmpToStandardOutput", {"-t", "bmp", "--scale", "2"}, "", (21 + 4) * 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = c.options;
+    if (*c.file) {
+      arguments.push_back("-o");
+      arguments.push_back(Path(c.file));
+    }
+    arguments.push_back("HELLO");
+    const ToolRun run = RunTool(arguments);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string data = *c.file ? ReadFileText(Path(c.file)) : run.out;
+    const bool is_bmp = std::string_view(c.name).substr(0, 3) == "Bmp";
+    const std::optional<Rgb> rgb = is_bmp ? ReadBmp(data) : ReadPng(data);
+    ASSERT_TRUE(rgb.has_value());
+    EXPECT_EQ(rgb->width, c.side);
+    EXPECT_EQ(rgb->height, c.side);
+    const testing::Decoded decoded = DecodeRgbImage(*rgb);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(decoded.bytes, AsBytes("HELLO"));
+    EXPECT_EQ(decoded.level, "H");
+  }
+}
+
+TEST_F(CliProcessTest, WritesSvgAsOnePathSizedInModulesTimesScale) {
+  const ToolRun run = RunTool({"--scale", "4", "--margin", "3", "-o", Path("a.svg"), "HELLO"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string svg = ReadFileText(Path("a.svg"));
+  EXPECT_NE(svg.find("width=\"108\" height=\"108\""), std::string::npos);  // (21 + 6) * 4
+  EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
+  std::smatch path;
+  ASSERT_TRUE(std::regex_search(svg, path, std::regex("<path [^>]*d=\"([^\"]*)\"")));
+  EXPECT_EQ(svg.find("<path", svg.find("<path") + 1), std::string::npos);
+  // Draw the path's rectangles into a picture and read it.
+  Picture picture;
+  picture.width = picture.height = 108;
+  picture.pixels.assign(108 * 108, 0);
+  const std::string d = path[1];
+  const std::regex rectangle(R"(M(\d+),(\d+)h(\d+)v(\d+)h-\d+z)");
+  for (auto it = std::sregex_iterator(d.begin(), d.end(), rectangle); it != std::sregex_iterator();
+       ++it) {
+    const int x = std::stoi((*it)[1]);
+    const int y = std::stoi((*it)[2]);
+    for (int dy = 0; dy < std::stoi((*it)[4]); ++dy) {
+      for (int dx = 0; dx < std::stoi((*it)[3]); ++dx)
+        picture.pixels[(y + dy) * 108 + x + dx] = 1;
+    }
+  }
+  const testing::Decoded decoded = testing::DecodeQr(picture);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.bytes, AsBytes("HELLO"));
+}
+
+TEST_F(CliProcessTest, WritesTheModulesAsTextAndAsBlockCharacters) {
+  const ToolRun txt = RunTool({"https://example.com/"});
+  ASSERT_EQ(txt.exit_code, 0) << txt.err;
+  const std::optional<Picture> modules = ReadTxt(txt.out);
+  ASSERT_TRUE(modules.has_value()) << txt.out;
+  // 20 bytes at level H: version 3, 29 modules (Table 7: 2-H holds 14 bytes, 3-H 24).
+  EXPECT_EQ(modules->width, 29 + 4);
+  testing::Decoded decoded = testing::DecodeQr(*modules);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.bytes, AsBytes("https://example.com/"));
+
+  for (int margin : {2, 3}) {
+    SCOPED_TRACE(margin);
+    const ToolRun blocks =
+        RunTool({"-t", "utf8", "--margin", std::to_string(margin), "https://example.com/"});
+    ASSERT_EQ(blocks.exit_code, 0) << blocks.err;
+    const std::optional<Picture> picture = ReadBlocks(blocks.out);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, 29 + 2 * margin);
+    EXPECT_EQ(picture->height, (29 + 2 * margin + 1) / 2 * 2);
+    decoded = testing::DecodeQr(*picture);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(decoded.bytes, AsBytes("https://example.com/"));
+  }
+}
+
+TEST_F(CliProcessTest, SizeGivesTheWindowsSavedPicture) {
+  // The same request through the shared generation routine in this process.
+  for (int size : {128, 200, 256, 512}) {
+    SCOPED_TRACE(size);
+    const std::string file = Path("saved" + std::to_string(size) + ".png");
+    const ToolRun run =
+        RunTool({"--size", std::to_string(size), "-l", "M", "-m", "3", "--background", "浅绿",
+                 "--foreground", "#102030", "-o", file, "https://pelorim.example/"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::optional<Rgb> rgb = ReadPng(ReadFileText(file));
+    ASSERT_TRUE(rgb.has_value());
+
+    QRCode encoder;
+    GenerationRequest request;
+    request.text = "https://pelorim.example/";
+    request.level = kLevelM;
+    request.mask = 3;
+    request.size = size;
+    request.background = Colour::FromBgr(0x80FF80);
+    request.foreground = Colour{0x10, 0x20, 0x30};
+    const Generation generation = Generate(encoder, request);
+    ASSERT_TRUE(generation.saved_picture.has_value());
+    const Picture& saved = *generation.saved_picture;
+    ASSERT_EQ(rgb->width, saved.width);
+    ASSERT_EQ(rgb->height, saved.height);
+    int different = 0;
+    for (int y = 0; y < saved.height; ++y) {
+      for (int x = 0; x < saved.width; ++x) {
+        const Colour colour = saved.ColourAt(x, y);
+        const std::uint8_t* pixel =
+            &rgb->pixels[(static_cast<std::size_t>(y) * saved.width + x) * 3];
+        if (pixel[0] != colour.red || pixel[1] != colour.green || pixel[2] != colour.blue)
+          ++different;
+      }
+    }
+    EXPECT_EQ(different, 0);
+  }
+}
+
+TEST_F(CliProcessTest, PaintsTheChosenColours) {
+  const ToolRun run = RunTool({"--foreground", "#804020", "--background", "亮绿", "--scale", "2",
+                               "-o", Path("c.bmp"), "HELLO"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::optional<Rgb> rgb = ReadBmp(ReadFileText(Path("c.bmp")));
+  ASSERT_TRUE(rgb.has_value());
+  int background = 0;
+  int foreground = 0;
+  int other = 0;
+  for (std::size_t i = 0; i < rgb->pixels.size(); i += 3) {
+    const Bytes pixel(rgb->pixels.begin() + i, rgb->pixels.begin() + i + 3);
+    if (pixel == Bytes{0x00, 0xFF, 0x40}) {
+      ++background;  // 亮绿 is &H40FF00: red 00, green FF, blue 40
+    } else if (pixel == Bytes{0x80, 0x40, 0x20}) {
+      ++foreground;
+    } else {
+      ++other;
+    }
+  }
+  EXPECT_EQ(other, 0);
+  EXPECT_GT(background, 0);
+  EXPECT_GT(foreground, 0);
+  EXPECT_EQ(Bytes(rgb->pixels.begin(), rgb->pixels.begin() + 3), (Bytes{0x00, 0xFF, 0x40}));
+}
+
+TEST_F(CliProcessTest, EncodesStandardInputBytesUnchanged) {
+  const std::string binary("\x00\xFF\xFE\x80 binary\n", 12);
+  const ToolRun run = RunTool({"-t", "png"}, binary);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::optional<Rgb> rgb = ReadPng(run.out);
+  ASSERT_TRUE(rgb.has_value());
+  const testing::Decoded decoded = DecodeRgbImage(*rgb);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.bytes, AsBytes(binary));
+}
+
+// --- --info -------------------------------------------------------------------------------------
+
+TEST_F(CliProcessTest, InfoDescribesTheSymbolAndItsSegments) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* expected;  // counted by hand from ISO/IEC 18004, 7.4 and Tables 3 and 7
+  };
+  const Case cases[] = {
+      // 4 + 10 + 20 (two groups of three) + 7 (two digits) = 41 bits; 1-H has 9 codewords.
+      {"Numeric",
+       {"12345678"},
+       R"({"version":1,"level":"H","mask":0,"size":21,"segments":[{"mode":"numeric","count":8}],"data_bits":41,"capacity_bits":72})"},
+      // Alphanumeric "HELLO WORLD " (4 + 9 + 66) then numeric 9 digits (4 + 10 + 30): 123 bits,
+      // less than 129 in one alphanumeric segment; 2-H has 16 data codewords.
+      {"AlphanumericThenNumeric",
+       {"HELLO WORLD 123456789"},
+       R"({"version":2,"level":"H","mask":0,"size":25,"segments":[{"mode":"alphanumeric","count":12},{"mode":"numeric","count":9}],"data_bits":123,"capacity_bits":128})"},
+      // The same at level L and mask 3: 1-L has 19 data codewords.
+      {"LevelAndMask",
+       {"-l", "L", "-m", "3", "HELLO WORLD 123456789"},
+       R"({"version":1,"level":"L","mask":3,"size":21,"segments":[{"mode":"alphanumeric","count":12},{"mode":"numeric","count":9}],"data_bits":123,"capacity_bits":152})"},
+      // Byte "a" (4 + 8 + 8) then 13 digits (4 + 10 + 40 + 4): 78 bits.
+      {"ByteThenNumeric",
+       {"a1234567890123"},
+       R"({"version":2,"level":"H","mask":0,"size":25,"segments":[{"mode":"byte","count":1},{"mode":"numeric","count":13}],"data_bits":78,"capacity_bits":128})"},
+      // Two Kanji characters in Shift JIS: 4 + 8 + 2 * 13 = 38 bits; count is characters.
+      {"Kanji",
+       {"-e", "shift_jis", "日本"},
+       R"({"version":1,"level":"H","mask":0,"size":21,"segments":[{"mode":"kanji","count":2}],"data_bits":38,"capacity_bits":72})"},
+      // The same characters in UTF-8 are 6 bytes: 4 + 8 + 48 = 60 bits.
+      {"Utf8Bytes",
+       {"日本"},
+       R"({"version":1,"level":"H","mask":0,"size":21,"segments":[{"mode":"byte","count":6}],"data_bits":60,"capacity_bits":72})"},
+      // A fixed version: 7 is 45 modules; 7-Q has 2 x 14 + 4 x 15 = 88 data codewords (Table 9).
+      {"FixedVersion",
+       {"-V", "7", "-l", "Q", "1"},
+       R"({"version":7,"level":"Q","mask":0,"size":45,"segments":[{"mode":"numeric","count":1}],"data_bits":18,"capacity_bits":704})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = {"--info", "-o", Path("info.png")};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ToolRun run = RunTool(arguments);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, std::string(c.expected) + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(CliProcessTest, AnsiFollowsTheLocaleAndTheOverride) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* text;
+    const char* segment;
+  };
+  const Case cases[] = {
+      // 中 in code page 936 is two bytes.
+      {"Override936",
+       {"PELORIM_ANSI_CODEPAGE=936", "LC_ALL=ja_JP.UTF-8"},
+       "中",
+       R"({"mode":"byte","count":2})"},
+      // A Japanese locale gives Shift JIS, and with it Kanji mode.
+      {"JapaneseLocale", {"LC_ALL=ja_JP.UTF-8"}, "日本", R"({"mode":"kanji","count":2})"},
+      // A Western locale has no 中: one "?".
+      {"WesternLocale", {"LC_ALL=en_US.UTF-8"}, "中", R"({"mode":"byte","count":1})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch launch;
+    launch.arguments = {"--info", "-e", "ansi", "-o", Path("ansi.png"), c.text};
+    launch.environment = c.environment;
+    launch.environment.push_back("PELORIM_TEST=1");
+    const ToolRun run = RunTool(launch);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find(c.segment), std::string::npos) << run.err;
+  }
+  // What "?" stands for is decoded back as "?".
+  Launch launch;
+  launch.arguments = {"-e", "ansi", "-o", Path("q.png"), "a中"};
+  launch.environment = {"LC_ALL=en_US.UTF-8"};
+  ASSERT_EQ(RunTool(launch).exit_code, 0);
+  const testing::Decoded decoded = DecodeRgbImage(*ReadPng(ReadFileText(Path("q.png"))));
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.bytes, AsBytes("a?"));
+}
+
+// --- Errors ------------------------------------------------------------------------------------
+
+TEST_F(CliProcessTest, EachErrorClassHasItsExitCodeAndOneLine) {
+  const std::string long_text(100, 'a');  // 100 bytes: version 10 at level H (9-H holds 98)
+  const std::string too_long(1300, 'a');  // more than 40-H's 1273 bytes
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string message;  // the whole of standard error, or its start when it ends in "*"
+  };
+  const Case cases[] = {
+      {"UnknownOption",
+       {"--frobnicate", "x"},
+       2,
+       "pelorim-cli: unknown option '--frobnicate' (see --help)\n"},
+      {"BadNumber",
+       {"-V", "41", "x"},
+       2,
+       "pelorim-cli: bad value '41' for -V (0 for automatic, or 1 to 40)\n"},
+      {"UnknownColour", {"--background", "pink", "x"}, 2, "pelorim-cli: unknown colour 'pink'*"},
+      {"UnknownEncoding",
+       {"-e", "ebcdic-klingon", "x"},
+       2,
+       "pelorim-cli: unknown encoding 'ebcdic-klingon'*"},
+      {"MissingInputFile",
+       {"--batch", "/nonexistent/lines.txt"},
+       2,
+       "pelorim-cli: cannot read /nonexistent/lines.txt: No such file or directory\n"},
+      {"InputFileIsAFolder", {"--batch", "/"}, 2, "pelorim-cli: cannot read /: Is a directory\n"},
+      {"MissingOutputFolder",
+       {"-o", "/nonexistent/x.png", "x"},
+       2,
+       "pelorim-cli: cannot create a file beside /nonexistent/x.png: No such file or directory\n"},
+      {"OutputIsAFolder",
+       {"-o", "/tmp", "-t", "png", "x"},
+       2,
+       "pelorim-cli: cannot write /tmp: Is a directory\n"},
+      {"FullDevice",
+       {"-o", "/dev/full", "-t", "png", "x"},
+       2,
+       "pelorim-cli: cannot write /dev/full: No space left on device\n"},
+      {"DoesNotFitVersion",
+       {"-V", "1", long_text},
+       1,
+       "pelorim-cli: the data does not fit version 1 at level H (version 10 would hold it)\n"},
+      {"DoesNotFitAny",
+       {too_long},
+       1,
+       "pelorim-cli: the data does not fit any version at level H\n"},
+      {"DoesNotFitAtAll",
+       {"-V", "40", too_long},
+       1,
+       "pelorim-cli: the data does not fit version 40 at level H (too long for every version at "
+       "this level)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun run = RunTool(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    if (c.message.back() == '*') {
+      EXPECT_EQ(run.err.rfind(c.message.substr(0, c.message.size() - 1), 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      EXPECT_EQ(run.err.back(), '\n');
+    } else {
+      EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(CliProcessTest, ReportsUnreadableStandardInput) {
+  Launch launch;
+  launch.input_path = "/";  // a folder: read() fails with EISDIR
+  launch.arguments = {"-t", "png"};
+  const ToolRun run = RunTool(launch);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "pelorim-cli: cannot read standard input: Is a directory\n");
+}
+
+TEST_F(CliProcessTest, ReportsAFullStandardOutput) {
+  Launch launch;
+  launch.output_path = "/dev/full";
+  launch.arguments = {"HELLO"};
+  const ToolRun run = RunTool(launch);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "pelorim-cli: cannot write standard output: No space left on device\n");
+}
+
+TEST_F(CliProcessTest, AFailedWriteLeavesTheOldFileWholeAndNothingBeside) {
+  const std::string file = Path("symbol.png");
+  ASSERT_EQ(RunTool({"-o", file, "old"}).exit_code, 0);
+  const std::string old = ReadFileText(file);
+
+  // A file size limit below the new picture's size makes its write fail part-way.
+  Launch launch;
+  launch.arguments = {"-o", file, "--scale", "20", std::string(200, 'x')};
+  launch.file_size_limit = 1024;
+  const ToolRun run = RunTool(launch);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "pelorim-cli: cannot write " + file + ": File too large\n");
+  EXPECT_EQ(ReadFileText(file), old);
+
+  // Data that does not fit writes nothing either.
+  EXPECT_EQ(RunTool({"-o", file, "-V", "1", std::string(100, 'y')}).exit_code, 1);
+  EXPECT_EQ(ReadFileText(file), old);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"symbol.png"}));
+}
+
+TEST_F(CliProcessTest, HelpAndVersion) {
+  const ToolRun help = RunTool({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.rfind("Usage: pelorim-cli [OPTIONS] [TEXT]\n", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  const ToolRun version = RunTool({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("pelorim-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.out;
+}
+
+// --- --batch ------------------------------------------------------------------------------------
+
+TEST_F(CliProcessTest, BatchWritesEveryLineGoesOnAfterAFailingOneAndExits1) {
+  const std::string too_long(1300, 'z');
+  fs::create_directory(folder_ / "out");
+  const std::string lines = "one\r\ntwo\n" + too_long + "\n\nhttps://example.com/five";
+  const ToolRun run = RunTool({"--batch", "-o", Path("out/%03d.png")}, lines);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "pelorim-cli: line 3: the data does not fit any version at level H\n");
+  EXPECT_EQ(run.out, "");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"001.png", "one"},
+      {"002.png", "two"},
+      {"004.png", ""},
+      {"005.png", "https://example.com/five"}};
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_ / "out")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"001.png", "002.png", "004.png", "005.png"}));
+  for (const auto& [name, text] : expected) {
+    SCOPED_TRACE(name);
+    const std::optional<Rgb> rgb = ReadPng(ReadFileText(folder_ / "out" / name));
+    ASSERT_TRUE(rgb.has_value());
+    const testing::Decoded decoded = DecodeRgbImage(*rgb);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(decoded.bytes, AsBytes(text));
+  }
+}
+
+TEST_F(CliProcessTest, BatchKeepsTheOrderOnStandardOutputAndStandardError) {
+  // Lines of different lengths take different times; the output must still follow the input.
+  std::string input;
+  std::vector<std::string> texts;
+  for (int i = 1; i <= 300; ++i) {
+    std::string text =
+        "line " + std::to_string(i) + " " + std::string(static_cast<std::size_t>(i * 7 % 150), 'q');
+    if (i % 50 == 0) text = std::string(1300, 'w');  // does not fit
+    texts.push_back(text);
+    input += text + "\n";
+  }
+  const std::string file = Path("lines.txt");
+  std::ofstream(file, std::ios::binary) << input;
+  const ToolRun run = RunTool({"--batch", "--info", "-j", "8", file});
+  EXPECT_EQ(run.exit_code, 1);
+  // Standard output: the symbols of the lines that fit, in order, one blank line between them.
+  std::vector<std::string> symbols;
+  std::size_t start = 0;
+  while (start < run.out.size()) {
+    std::size_t end = run.out.find("\n\n", start);
+    if (end == std::string::npos) end = run.out.size() - 1;
+    symbols.push_back(run.out.substr(start, end + 1 - start));
+    start = end + 2;
+  }
+  std::vector<std::string> fitting;
+  for (const std::string& text : texts) {
+    if (text.size() < 1300) fitting.push_back(text);
+  }
+  ASSERT_EQ(symbols.size(), fitting.size());
+  for (std::size_t i = 0; i < symbols.size(); i += 7) {
+    SCOPED_TRACE(fitting[i]);
+    const std::optional<Picture> picture = ReadTxt(symbols[i]);
+    ASSERT_TRUE(picture.has_value());
+    const testing::Decoded decoded = testing::DecodeQr(*picture);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(decoded.bytes, AsBytes(fitting[i]));
+  }
+  // Standard error: one line per input line, in order; failures name their line.
+  std::vector<std::string> messages;
+  std::size_t line_start = 0;
+  while (line_start < run.err.size()) {
+    const std::size_t end = run.err.find('\n', line_start);
+    ASSERT_NE(end, std::string::npos);
+    messages.push_back(run.err.substr(line_start, end - line_start));
+    line_start = end + 1;
+  }
+  ASSERT_EQ(messages.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if ((i + 1) % 50 == 0) {
+      EXPECT_EQ(messages[i], "pelorim-cli: line " + std::to_string(i + 1) +
+                                 ": the data does not fit any version at level H");
+    } else {
+      EXPECT_EQ(messages[i].rfind("{\"version\":", 0), 0u) << messages[i];
+    }
+  }
+}
+
+TEST_F(CliProcessTest, BatchGivesTheSameSymbolsOnOneThreadAndOnMany) {
+  std::string input;
+  for (int i = 0; i < 200; ++i)
+    input += "https://example.com/item/" + std::to_string(i * 7919) + "\n";
+  const ToolRun one = RunTool({"--batch", "-j", "1"}, input);
+  const ToolRun many = RunTool({"--batch", "-j", "16"}, input);
+  ASSERT_EQ(one.exit_code, 0) << one.err;
+  ASSERT_EQ(many.exit_code, 0) << many.err;
+  EXPECT_EQ(one.out, many.out);
+  EXPECT_FALSE(one.out.empty());
+}
+
+TEST_F(CliProcessTest, BatchReportsAnUnwritableFileAndGoesOn) {
+  // Line 2's file would be a folder that exists: that line fails with exit status 2, the others
+  // are written.
+  fs::create_directory(folder_ / "2.bmp");
+  const ToolRun run = RunTool({"--batch", "-o", Path("%d.bmp")}, "a\nb\nc\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "pelorim-cli: line 2: cannot write " + Path("2.bmp") + ": Is a directory\n");
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "1.bmp"));
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "3.bmp"));
+}
+
+TEST_F(CliProcessTest, BatchOfNoLinesDoesNothing) {
+  const ToolRun run = RunTool({"--batch", "-o", Path("%d.png")}, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(Entries().empty());
+}
+
+}  // namespace
+}  // namespace pelorim
