@@ -177,6 +177,11 @@ int EncodeData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> dat
     const SegmentMode mode = mode_of[i];
     const std::size_t end = std::min(length, i + run_limit[static_cast<std::size_t>(mode)]);
     std::size_t j = i + 1;
+    // Eight modes at a time while all equal, then one at a time.
+    const std::uint64_t same = std::uint64_t{0x0101010101010101} * static_cast<std::uint8_t>(mode);
+    std::uint64_t word;
+    while (j + 8 <= end && (std::memcpy(&word, mode_of.data() + j, 8), word == same))
+      j += 8;
     while (j < end && mode_of[j] == mode)
       ++j;
     const std::size_t bytes = j - i;

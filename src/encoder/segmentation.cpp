@@ -6,9 +6,11 @@
 // of each of the four entries packed into one byte.
 #include "encoder/segmentation.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <stdexcept>
 
 namespace pelorim::detail {
@@ -107,120 +109,188 @@ BandCosts CostsOf(int band) {
           CountLimit(SegmentMode::kKanji, band)};
 }
 
-// Keeps candidate t for predecessor mode p when it is strictly cheaper: among equal costs the
-// lowest predecessor mode, tried first, stays.
-inline void Keep(std::int32_t t, unsigned p, std::int32_t& best, unsigned& best_p) {
-  const bool take = t < best;
-  best = take ? t : best;
-  best_p = take ? p : best_p;
+// The pass works on keys: cost * 4 + mode. An entry's key carries its own mode in the low bits,
+// so a candidate built on it (the entry's key plus 4 * the added bits) carries the predecessor
+// mode, and the smallest candidate key is the cheapest candidate with, among equal costs, the
+// lowest predecessor mode: exactly the strict-less search over the predecessors 0, 1, 2, 3.
+// Keys are 64 bits wide, so no sum on a blocked entry can overflow.
+using Key = std::uint64_t;
+constexpr Key kBlockedKey = Key{kBlockedCost} << 2;
+constexpr Key kModeBits = 3;
+
+constexpr Key KeyOf(std::int32_t bits) {
+  return static_cast<Key>(bits) << 2;
+}
+inline Key Min(Key a, Key b) {
+  return b < a ? b : a;
 }
 
-// The forward pass. Entries of position i-1 carry the suffix 1, those of i-2 the suffix 2; c is
-// the cost, n the character count of the current segment. A blocked entry has cost kBlockedCost
-// and count 0: every candidate built on it stays above every real cost (a real cost is at most
-// about 8 bits per byte), so it never wins and its count never matters. Returns the least cost
-// at the last position and its mode in final_mode. With kTrace, prev[i] receives the predecessor
-// modes of the four entries of position i, two bits each (byte in bits 0-1, numeric 2-3,
-// alphanumeric 4-5, Kanji 6-7); an entry that opens the stream records 0, which the traceback
-// never reads because it stops there.
-template <bool kTrace>
+// The forward pass over data[0 ... length-1]; entries of position i-1 carry the suffix 1, those
+// of i-2 the suffix 2, n is the character count of an entry's segment. An entry that continues
+// its own mode's segment has only that one candidate against opening a segment behind any
+// predecessor, and the cheapest opening is the least key of the predecessor position (m1, m2)
+// plus the opening cost: continuing costs less than opening, so the predecessor of the same mode
+// never wins as an opener unless its segment is full. A blocked entry gets kBlockedKey and count
+// 0; candidates on it lie above every real cost (at most about 8 bits per byte) and never win.
+//
+// Returns the least cost of the last position and its mode in final_mode. With kTrace, prev[i]
+// receives the predecessor modes of the four entries of position i, two bits each (byte in bits
+// 0-1, numeric 2-3, alphanumeric 4-5, Kanji 6-7); an entry that opens the stream records 0, which
+// the traceback never reads because it stops there. kKanji: Kanji entries are possible at all.
+template <bool kTrace, bool kKanji>
 std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCosts& k,
-                     std::uint8_t lead_mask, std::int32_t stop_above, SegmentMode* prev,
-                     unsigned& final_mode) {
+                     std::int32_t stop_above, SegmentMode* prev, unsigned& final_mode) {
+  const Key open_b = KeyOf(k.open_byte), open_n = KeyOf(k.open_numeric);
+  const Key open_a = KeyOf(k.open_alnum), open_k = KeyOf(k.open_kanji);
+  const auto limit_b = static_cast<std::uint32_t>(k.limit_byte);
+  const auto limit_n = static_cast<std::uint32_t>(k.limit_numeric);
+  const auto limit_a = static_cast<std::uint32_t>(k.limit_alnum);
+  const auto limit_k = static_cast<std::uint32_t>(k.limit_kanji);
+  // A key above stop_key has a cost above stop_above.
+  const Key stop_key = stop_above > 0 ? (KeyOf(stop_above) | kModeBits) : ~Key{0};
+
   // Position -1 is the start of the stream: a byte entry of cost 0 that is full, so that the
   // first byte opens a segment in every mode, and nothing else. Position -2 is all blocked.
-  std::int32_t cB1 = 0, cN1 = kBlockedCost, cA1 = kBlockedCost, cK1 = kBlockedCost;
-  std::int32_t nB1 = k.limit_byte, nN1 = 0, nA1 = 0, nK1 = 0;
-  std::int32_t cB2 = kBlockedCost, cN2 = kBlockedCost, cA2 = kBlockedCost, cK2 = kBlockedCost;
-  std::int32_t nK2 = 0;
+  Key kb1 = 0, kn1 = kBlockedKey | 1, ka1 = kBlockedKey | 2, kk1 = kBlockedKey | 3;
+  std::uint32_t nb1 = limit_b, nn1 = 0, na1 = 0, nk1 = 0;
+  // Of position i-2 only the Kanji entry and the least key are ever needed.
+  Key kk2 = kBlockedKey | 3;
+  std::uint32_t nk2 = 0;
+  Key m2 = kBlockedKey;      // least key of position i-2
   std::uint8_t accepts = 0;  // second-byte flags that make a Kanji pair with the previous byte
+  bool only_byte1 = true;    // position i-1 has no real entry but its byte entry
 
-  for (std::size_t i = 0; i < length; ++i) {
+  std::size_t i = 0;
+  while (i < length) {
+    if (only_byte1) {
+      // A run of bytes that only byte mode takes, behind a position that only byte mode took:
+      // each byte entry continues the byte segment before it (or opens the next when that one
+      // is full), and nothing else is real. Done per segment, not per byte.
+      std::size_t j = i;
+      if constexpr (kKanji) {
+        std::uint8_t acc = accepts;
+        while (j < length) {
+          const std::uint8_t b = data[j];
+          const std::uint8_t f = kByteFlags[b];
+          if (((f & 3u) | (acc & f)) != 0) break;
+          acc = kLeadAccepts[b];
+          ++j;
+        }
+        accepts = acc;
+      } else {
+        while (j < length && (kByteFlags[data[j]] & 3u) == 0)
+          ++j;
+      }
+      if (j != i) {
+        std::size_t left = j - i;
+        Key kb2 = kb1;
+        while (left != 0) {
+          if (nb1 >= limit_b) {
+            kb2 = kb1;
+            kb1 += open_b;
+            nb1 = 1;
+            --left;
+            continue;
+          }
+          const std::size_t take = std::min<std::size_t>(left, limit_b - nb1);
+          kb2 = kb1 + KeyOf(kByteBits) * (take - 1);
+          kb1 = kb2 + KeyOf(kByteBits);
+          nb1 += static_cast<std::uint32_t>(take);
+          left -= take;
+        }
+        kk2 = kBlockedKey | 3, nk2 = 0;
+        m2 = kb2;
+        if constexpr (kTrace) std::fill(prev + i, prev + j, SegmentMode::kByte);
+        i = j;
+        if (i == length) break;
+      }
+    }
+
     const std::uint8_t b = data[i];
     const std::uint8_t flags = kByteFlags[b];
     const unsigned cls = flags & 3u;
+    const Key m1 = Min(Min(kb1, kn1), Min(ka1, kk1));
 
-    // Byte entry: predecessors at i-1.
-    std::int32_t cB;
-    std::int32_t nB;
-    unsigned pB = 0;
-    {
-      const bool cont = nB1 < k.limit_byte;
-      cB = cB1 + (cont ? kByteBits : k.open_byte);
-      Keep(cN1 + k.open_byte, 1, cB, pB);
-      Keep(cA1 + k.open_byte, 2, cB, pB);
-      Keep(cK1 + k.open_byte, 3, cB, pB);
-      nB = (pB == 0 && cont) ? nB1 + 1 : 1;
+    if constexpr (!kTrace) {
+      // Every path to the end runs through an entry of position i-1, or through a Kanji entry
+      // of position i whose predecessor is at i-2; costs only grow along a path. So once all
+      // entries of both positions cost more than stop_above, so does the result.
+      const Key least = Min(m1, m2);
+      if (least > stop_key) {
+        final_mode = 0;
+        return static_cast<std::int32_t>(least >> 2);
+      }
     }
 
-    std::int32_t cN = kBlockedCost, nN = 0;
-    std::int32_t cA = kBlockedCost, nA = 0;
-    unsigned pN = 0, pA = 0;
+    // Byte entry: predecessors at i-1.
+    const bool full_b = nb1 >= limit_b;
+    const Key eb = Min(kb1 + (full_b ? open_b : KeyOf(kByteBits)), m1 + open_b);
+    const unsigned pb = eb & kModeBits;
+    const std::uint32_t nb = (pb == 0 && !full_b) ? nb1 + 1 : 1;
+    const Key kb = eb & ~kModeBits;
+
+    Key kn = kBlockedKey | 1, ka = kBlockedKey | 2;
+    std::uint32_t nn = 0, na = 0;
+    unsigned pn = 0, pa = 0;
     if (cls != 0) {
       if (cls == 1) {
         // Numeric entry: a digit adds 4 bits when the digits so far are a multiple of 3.
-        const bool cont = nN1 < k.limit_numeric;
-        const std::int32_t step =
-            (static_cast<std::uint32_t>(nN1) % 3u == 0) ? kDigitOpenBits : kDigitOpenBits - 1;
-        cN = cB1 + k.open_numeric;
-        Keep(cN1 + (cont ? step : k.open_numeric), 1, cN, pN);
-        Keep(cA1 + k.open_numeric, 2, cN, pN);
-        Keep(cK1 + k.open_numeric, 3, cN, pN);
-        nN = (pN == 1 && cont) ? nN1 + 1 : 1;
+        const bool full = nn1 >= limit_n;
+        const Key step = nn1 % 3u == 0 ? KeyOf(kDigitOpenBits) : KeyOf(kDigitOpenBits - 1);
+        const Key e = Min(kn1 + (full ? open_n : step), m1 + open_n);
+        pn = e & kModeBits;
+        nn = (pn == 1 && !full) ? nn1 + 1 : 1;
+        kn = (e & ~kModeBits) | 1;
       }
       // Alphanumeric entry: a character adds 6 bits when the characters so far are even.
-      const bool cont = nA1 < k.limit_alnum;
-      const std::int32_t step = kAlnumOpenBits - (nA1 & 1);
-      cA = cB1 + k.open_alnum;
-      Keep(cN1 + k.open_alnum, 1, cA, pA);
-      Keep(cA1 + (cont ? step : k.open_alnum), 2, cA, pA);
-      Keep(cK1 + k.open_alnum, 3, cA, pA);
-      nA = (pA == 2 && cont) ? nA1 + 1 : 1;
+      const bool full = na1 >= limit_a;
+      const Key step = KeyOf(kAlnumOpenBits - static_cast<std::int32_t>(na1 & 1u));
+      const Key e = Min(ka1 + (full ? open_a : step), m1 + open_a);
+      pa = e & kModeBits;
+      na = (pa == 2 && !full) ? na1 + 1 : 1;
+      ka = (e & ~kModeBits) | 2;
     }
 
     // Kanji entry: the pair (i-1, i), predecessors at i-2.
-    std::int32_t cK = kBlockedCost, nK = 0;
-    unsigned pK = 0;
-    if ((accepts & flags) != 0) {
-      const bool cont = nK2 < k.limit_kanji;
-      cK = cB2 + k.open_kanji;
-      Keep(cN2 + k.open_kanji, 1, cK, pK);
-      Keep(cA2 + k.open_kanji, 2, cK, pK);
-      Keep(cK2 + (cont ? kKanjiBits : k.open_kanji), 3, cK, pK);
-      nK = (pK == 3 && cont) ? nK2 + 1 : 1;
+    Key kk = kBlockedKey | 3;
+    std::uint32_t nk = 0;
+    unsigned pk = 0;
+    if constexpr (kKanji) {
+      if ((accepts & flags) != 0) {
+        const bool full = nk2 >= limit_k;
+        const Key e = Min(kk2 + (full ? open_k : KeyOf(kKanjiBits)), m2 + open_k);
+        pk = e & kModeBits;
+        nk = (pk == 3 && !full) ? nk2 + 1 : 1;
+        kk = e | 3;
+      }
+      accepts = kLeadAccepts[b];
     }
-    accepts = kLeadAccepts[b] & lead_mask;
 
     if constexpr (kTrace) {
-      prev[i] = static_cast<SegmentMode>(pB | (pN << 2) | (pA << 4) | (pK << 6));
-    } else {
-      // Every path to the end runs through an entry of position i, or through a Kanji entry of
-      // position i+1 whose predecessor is at i-1; costs only grow along a path. So once all
-      // entries of both positions cost more than stop_above, so does the result.
-      if (stop_above > 0 && (i & 15u) == 15u) {
-        std::int32_t least = cB;
-        for (std::int32_t c : {cN, cA, cK, cB1, cN1, cA1, cK1})
-          least = c < least ? c : least;
-        if (least > stop_above) {
-          final_mode = 0;
-          return least;
-        }
-      }
+      prev[i] = static_cast<SegmentMode>(pb | (pn << 2) | (pa << 4) | (pk << 6));
     }
+    only_byte1 = cls == 0 && nk == 0;
 
-    cB2 = cB1, cN2 = cN1, cA2 = cA1, cK2 = cK1, nK2 = nK1;
-    cB1 = cB, cN1 = cN, cA1 = cA, cK1 = cK;
-    nB1 = nB, nN1 = nN, nA1 = nA, nK1 = nK;
+    kk2 = kk1, nk2 = nk1, m2 = m1;
+    kb1 = kb, kn1 = kn, ka1 = ka, kk1 = kk;
+    nb1 = nb, nn1 = nn, na1 = na, nk1 = nk;
+    ++i;
   }
 
   // Final choice: the cheapest entry of the last position, the lowest mode on a tie.
-  std::int32_t best = cB1;
-  unsigned mode = 0;
-  Keep(cN1, 1, best, mode);
-  Keep(cA1, 2, best, mode);
-  Keep(cK1, 3, best, mode);
-  final_mode = mode;
-  return best;
+  const Key best = Min(Min(kb1, kn1), Min(ka1, kk1));
+  final_mode = static_cast<unsigned>(best & kModeBits);
+  return static_cast<std::int32_t>(best >> 2);
+}
+
+template <bool kTrace>
+std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCosts& k,
+                     KanjiMode kanji, std::int32_t stop_above, SegmentMode* prev,
+                     unsigned& final_mode) {
+  if (kanji == KanjiMode::kShiftJis) {
+    return Forward<kTrace, true>(data, length, k, stop_above, prev, final_mode);
+  }
+  return Forward<kTrace, false>(data, length, k, stop_above, prev, final_mode);
 }
 
 }  // namespace
@@ -257,19 +327,32 @@ std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, KanjiMode
   if (data.size() > kMaxLength) throw std::length_error("input too long to segment");
 
   const BandCosts costs = CostsOf(band);
-  const std::uint8_t lead_mask = kanji == KanjiMode::kShiftJis ? 0xFF : 0x00;
   unsigned mode = 0;
   if (mode_of == nullptr) {
-    return Forward<false>(data.data(), data.size(), costs, lead_mask, stop_above, nullptr, mode);
+    return Forward<false>(data.data(), data.size(), costs, kanji, stop_above, nullptr, mode);
   }
 
   // The predecessor bytes go into mode_of itself; the traceback reads each one before it
   // overwrites it with the mode, and only ever writes at or behind the position it reads.
   mode_of->resize(data.size());
   SegmentMode* out = mode_of->data();
-  const std::int32_t cost = Forward<true>(data.data(), data.size(), costs, lead_mask, 0, out, mode);
+  const std::int32_t cost = Forward<true>(data.data(), data.size(), costs, kanji, 0, out, mode);
   std::ptrdiff_t pos = static_cast<std::ptrdiff_t>(data.size()) - 1;
   while (pos >= 0) {
+    if (mode == static_cast<unsigned>(SegmentMode::kByte)) {
+      // A byte entry whose predecessor is a byte entry (low two bits 0) continues the path in
+      // byte mode: eight at a time, then one at a time.
+      constexpr std::uint64_t kBytePrev = 0x0303030303030303;
+      std::uint64_t word;
+      while (pos >= 7 && (std::memcpy(&word, out + pos - 7, 8), (word & kBytePrev) == 0)) {
+        std::fill(out + pos - 7, out + pos + 1, SegmentMode::kByte);
+        pos -= 8;
+      }
+      while (pos >= 0 && (static_cast<std::uint8_t>(out[pos]) & 3u) == 0) {
+        out[pos--] = SegmentMode::kByte;
+      }
+      if (pos < 0) break;
+    }
     const unsigned packed = static_cast<std::uint8_t>(out[pos]);
     const unsigned next = (packed >> (2 * mode)) & 3u;
     out[pos--] = static_cast<SegmentMode>(mode);
