@@ -38,14 +38,36 @@ constexpr int kTileRows = 12;
 constexpr int kTileColumns = 24;
 using Tile = std::array<std::array<std::uint8_t, kTileColumns>, kTileRows>;
 
-// One period of pattern as bytes 1 (invert) and 0. Each pattern fills it with its own loops.
-Tile MakeTile(int pattern) {
+template <typename Condition>
+Tile TileOf(Condition inverted) {
   Tile tile{};
   for (int i = 0; i < kTileRows; ++i) {
     for (int j = 0; j < kTileColumns; ++j)
-      tile[i][j] = MaskCondition(pattern, i, j) ? 1 : 0;
+      tile[i][j] = inverted(i, j) ? 1 : 0;
   }
   return tile;
+}
+
+// One period of pattern as bytes 1 (invert) and 0, each pattern with its own loops.
+Tile MakeTile(int pattern) {
+  switch (pattern) {
+    case 1:
+      return TileOf([](int i, int) { return i % 2 == 0; });
+    case 2:
+      return TileOf([](int, int j) { return j % 3 == 0; });
+    case 3:
+      return TileOf([](int i, int j) { return (i + j) % 3 == 0; });
+    case 4:
+      return TileOf([](int i, int j) { return (i / 2 + j / 3) % 2 == 0; });
+    case 5:
+      return TileOf([](int i, int j) { return (i & j & 1) + (i * j) % 3 == 0; });
+    case 6:
+      return TileOf([](int i, int j) { return (((i & j) & 1) + (i * j) % 3) % 2 == 0; });
+    case 7:
+      return TileOf([](int i, int j) { return (((i ^ j) & 1) + (i * j) % 3) % 2 == 0; });
+    default:
+      return TileOf([](int i, int j) { return ((i ^ j) & 1) == 0; });
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "encoder/placement.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -47,9 +48,14 @@ void PlaceCodewords(std::span<const std::uint8_t> matrix, std::span<std::uint8_t
       // The pair cannot hold the last bit: no end test. Rows where both cells are free, the
       // common case, take two bits at once.
       for (int row = 0; row < n; ++row, m += m_step, l += l_step) {
-        if ((m[0] | m[-1]) == 0) {
-          l[0] = bits[k];
-          l[-1] = bits[k + 1];
+        std::uint16_t both;
+        std::memcpy(&both, m - 1, sizeof both);
+        if (both == 0) {
+          // bits[k] goes right (l[0]), bits[k + 1] left (l[-1]): the pair stored byte-swapped.
+          std::uint16_t pair;
+          std::memcpy(&pair, bits + k, sizeof pair);
+          pair = static_cast<std::uint16_t>(pair << 8 | pair >> 8);
+          std::memcpy(l - 1, &pair, sizeof pair);
           k += 2;
           continue;
         }
