@@ -65,6 +65,10 @@ bool WritePngImage(png_structp png, png_infop info, const Picture& picture, png_
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
                static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // A symbol is runs of two colours: without row filters and with run-length matching zlib
+  // still compresses it about 30 times, in a quarter of the time of the default choices.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_strategy(png, 3);  // Z_RLE: runs of one colour are what there is
   png_write_info(png, info);
   for (int y = 0; y < picture.height; ++y) {
     png_bytep out = row;
