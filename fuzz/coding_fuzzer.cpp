@@ -1,8 +1,9 @@
 // FiniteField and ReedSolomon: Init with arbitrary arguments, then operations with arbitrary
-// operands. An element out of the tables may throw std::out_of_range and nothing worse; a refused
-// Init changes nothing. In true fields (the QR Code field and others known to be fields) the
-// table forms agree with the direct forms and results stay in the field; every Reed-Solomon
-// codeword evaluates to zero at every root of its generator polynomial.
+// operands. An element out of the tables may throw std::out_of_range, a result beyond 32 bits
+// std::overflow_error, and nothing worse; a refused Init changes nothing. In true fields (the QR
+// Code field and others known to be fields) the table forms agree with the direct forms and results
+// stay in the field; every Reed-Solomon codeword evaluates to zero at every root of its generator
+// polynomial.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -115,6 +116,9 @@ void Operate(FuzzedDataProvider& provider, const FiniteField& field, bool true_f
       }
     } catch (const std::out_of_range&) {
       Check(!elements || !true_field, "std::out_of_range for elements of a true field");
+    } catch (const std::overflow_error&) {
+      // A result beyond 32 bits, which only operands far outside the field can cause.
+      Check(!elements || !true_field, "std::overflow_error for elements of a true field");
     }
   }
 }
@@ -134,7 +138,11 @@ void FuzzFieldInit(FuzzedDataProvider& provider, FiniteField& field) {
   try {
     accepted = field.Init(size, polynomial, generator);
   } catch (const std::out_of_range&) {
-    Check(generator < 0 || generator > 16383, "std::out_of_range for a generator in range");
+    // A generator outside the tables, or an element escaping them (a polynomial or generator
+    // that makes no field): the instance stays as it was.
+    Check(field.Size() == old_size && field.Polynomial() == old_polynomial &&
+              field.Generator() == old_generator && field.ExpTableAt(1) == old_exp,
+          "a throwing Init changed the field");
     return;
   }
   const bool size_ok = size >= 2 && size <= FiniteField::kTableSize;
@@ -185,6 +193,8 @@ void FuzzReedSolomon(FuzzedDataProvider& provider, const FiniteField& true_field
     } catch (const std::out_of_range&) {
       // A generator or root that leaves the field's tables.
       continue;
+    } catch (const std::overflow_error&) {
+      continue;
     }
     const long long length = static_cast<long long>(data_count) + ec_count;
     if (data_count < 1 || ec_count < 1 || length > ReedSolomon::kMaxLength) {
@@ -206,15 +216,20 @@ void FuzzReedSolomon(FuzzedDataProvider& provider, const FiniteField& true_field
   const int e = coder.EcCount();
   // A buffer of any length around K + E, with data in the field or anything.
   const int length = provider.ConsumeIntegralInRange<int>(0, k + e + 4);
-  const bool data_in_field = provider.ConsumeIntegral<std::uint8_t>() < 220;
+  const int field_size = coder.Field()->Size();
+  const bool data_in_field = provider.ConsumeIntegral<std::uint8_t>() < 220 && field_size >= 2;
   std::vector<std::int32_t> buffer(static_cast<std::size_t>(length));
   for (int i = 0; i < length; ++i) {
-    buffer[i] = data_in_field ? provider.ConsumeIntegralInRange<int>(0, coder.Field()->Size() - 1)
+    buffer[i] = data_in_field ? provider.ConsumeIntegralInRange<int>(0, field_size - 1)
                               : provider.ConsumeIntegral<int>();
   }
   const std::vector<std::int32_t> before = buffer;
   try {
     coder.ComputeParity(buffer);
+  } catch (const std::overflow_error&) {
+    Check(!data_in_field || coder.Field() != &true_field,
+          "std::overflow_error for elements of a true field");
+    return;
   } catch (const std::out_of_range&) {
     if (length >= k + e) {
       Check(!data_in_field || coder.Field() != &true_field,
