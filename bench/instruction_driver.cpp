@@ -2,15 +2,19 @@
 // functions named RunOnce* (--toggle-collect), so start-up, input building and warm-up are left
 // out. Usage: pelorim_instruction_driver CASE, CASE one of 1-L 1-H 10-L 10-H 25-L 25-H 40-L 40-H
 // (Encode with automatic version of an address that fills that symbol), EncodeData-measure,
-// EncodeData-write (3000 bytes of mixed text in the band of version 40).
+// EncodeData-write (3000 bytes of mixed text in the band of version 40), ComputeParity-118,
+// -119, -15, -16 (one block of version 40 with 30 error-correction codewords, after Init).
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench_inputs.h"
+#include "coding/finite_field.h"
+#include "coding/reed_solomon.h"
 #include "encoder/bit_stream.h"
 #include "encoder/qr_code.h"
 
@@ -27,6 +31,11 @@ __attribute__((noinline)) int RunOnceEncodeData(std::vector<std::uint8_t>& strea
                                                 const std::vector<std::uint8_t>& text,
                                                 bool measure_only) {
   return EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only, KanjiMode::kOff);
+}
+
+__attribute__((noinline)) void RunOnceComputeParity(const ReedSolomon& coder,
+                                                    std::vector<std::int32_t>& buffer) {
+  coder.ComputeParity(buffer);
 }
 
 namespace {
@@ -57,6 +66,25 @@ int Run(std::string_view name) {
     const int bits = RunOnceEncodeData(stream, text, measure_only);
     std::printf("%.*s: %zu input bytes, %d bits\n", static_cast<int>(name.size()), name.data(),
                 text.size(), bits);
+    return 0;
+  }
+  for (const int data_count : kVersion40DataPerBlock) {
+    if (name != "ComputeParity-" + std::to_string(data_count)) continue;
+    // GF(256) with polynomial 0x11D and generator 2 (ISO/IEC 18004 clause 7.5.2).
+    FiniteField field;
+    ReedSolomon coder;
+    if (!field.Init(256, 0x11D, 2) || !coder.Init(data_count, kVersion40EcPerBlock, &field, 0, 0)) {
+      std::fprintf(stderr, "the code was refused\n");
+      return 1;
+    }
+    std::vector<std::int32_t> buffer(static_cast<std::size_t>(data_count + kVersion40EcPerBlock));
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+      buffer[i] = static_cast<std::int32_t>(i * 37 % 256);
+    }
+    coder.ComputeParity(buffer);
+    RunOnceComputeParity(coder, buffer);
+    std::printf("ComputeParity-%d: parity %d ... %d\n", data_count, buffer[0],
+                buffer[kVersion40EcPerBlock - 1]);
     return 0;
   }
   std::fprintf(stderr, "unknown case: %.*s\n", static_cast<int>(name.size()), name.data());
