@@ -1,10 +1,55 @@
 #include "coding/reed_solomon.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace pelorim {
+
+namespace {
+
+// Four field elements side by side, XORed in one step.
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+
+// row[0 ... 4*groups-1] ^= products[...], four entries at a time.
+template <int kGroups>
+void XorGroups(std::int32_t* __restrict row, const std::int32_t* __restrict products, int groups) {
+  const int count = kGroups > 0 ? kGroups : groups;
+  for (int g = 0; g < count; ++g) {
+    Lanes lanes;
+    Lanes other;
+    std::memcpy(&lanes, row + 4 * g, sizeof lanes);
+    std::memcpy(&other, products + 4 * g, sizeof other);
+    lanes ^= other;
+    std::memcpy(row + 4 * g, &lanes, sizeof lanes);
+  }
+}
+
+// The row lengths of QR Code (7 to 30 error-correction codewords: 2 to 8 groups) get loops of
+// fixed length, which the compiler lays out straight; any other length takes the general loop.
+void XorRow(std::int32_t* row, const std::int32_t* products, int groups) {
+  switch (groups) {
+    case 2:
+      return XorGroups<2>(row, products, groups);
+    case 3:
+      return XorGroups<3>(row, products, groups);
+    case 4:
+      return XorGroups<4>(row, products, groups);
+    case 5:
+      return XorGroups<5>(row, products, groups);
+    case 6:
+      return XorGroups<6>(row, products, groups);
+    case 7:
+      return XorGroups<7>(row, products, groups);
+    case 8:
+      return XorGroups<8>(row, products, groups);
+    default:
+      return XorGroups<0>(row, products, groups);
+  }
+}
+
+}  // namespace
 
 bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, int generator,
                        int first_root) {
@@ -30,7 +75,8 @@ bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, i
   // g(x) = (x - r)(x - r*generator) ... (x - r*generator^(E-1)), one factor (x + t) at a time
   // with t = -r*generator^(i-1). Built aside so that an element outside the field's tables
   // (a thrown std::out_of_range) leaves the earlier code in place.
-  std::array<std::int32_t, kMaxLength> poly{};
+  // Only entries 0 ... E are written here; the rest of the stored polynomial is kept at 0.
+  std::array<std::int32_t, kMaxLength> poly;
   int t = f.Negate(root);
   poly[0] = t;
   poly[1] = 1;
@@ -42,11 +88,24 @@ bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, i
     poly[0] = f.Multiply(poly[0], t);
   }
 
+  // Entries above the old degree are 0 already; those between the new and the old degree are
+  // cleared.
+  const int old_degree = ec_count_;
+  std::copy_n(poly.begin(), ec_count + 1, generator_poly_.begin());
+  if (old_degree > ec_count) {
+    std::fill(generator_poly_.begin() + ec_count + 1, generator_poly_.begin() + old_degree + 1, 0);
+  }
   data_count_ = data_count;
   ec_count_ = ec_count;
   generator_ = generator;
   first_root_ = first_root;
-  generator_poly_ = poly;
+
+  // Products with the new generator are computed again as blocks need them.
+  product_stride_ = (ec_count + 3) / 4 * 4;
+  product_row_ready_.fill(false);
+  use_product_rows_ = f.IsBinary() && f.Size() <= kProductRows;
+  const auto cache_size = static_cast<std::size_t>(kProductRows) * product_stride_;
+  if (use_product_rows_ && product_rows_.size() < cache_size) product_rows_.resize(cache_size);
   return true;
 }
 
@@ -71,11 +130,66 @@ void ReedSolomon::ComputeParity(std::span<std::int32_t> buffer) const {
     }
   }
 
-  // The work array: parity places 0 ... E-1 cleared, the data above them. Entries above E+K-1
-  // are never read.
-  std::array<std::int32_t, kMaxLength> work;
+  // The work array: parity places 0 ... E-1 cleared, the data above them, and 0 in the few
+  // entries past E+K-1 that the four-wide rows of the product path may touch.
+  std::array<std::int32_t, kMaxLength + 4> work;
   std::fill_n(work.begin(), ec_count_, 0);
   std::copy(message.begin(), message.end(), work.begin() + ec_count_);
+  std::fill_n(work.begin() + ec_count_ + data_count_, 4, 0);
+
+  if (use_product_rows_) {
+    // Small binary fields (GF(256) among them): subtracting lead * g(x) is XOR with the row of
+    // products for that lead, computed once per lead value and code (Multiply written out: lead
+    // and coefficients are field elements, the lead a sum of checked data symbols). The rows are
+    // padded with 0 to a multiple of four entries, so the XOR runs four entries at a time; the
+    // padding changes nothing it touches.
+    const std::int16_t* __restrict log = f.log_table_.data();
+    const std::int16_t* __restrict exp = f.exp_table_.data();
+    const int order = q - 1;
+    const int e = ec_count_;
+    const int stride = product_stride_;
+    const int groups = stride / 4;
+    // Log of each coefficient, -1 for a zero one; the antilogarithms twice over, so that a sum
+    // of two logarithms (below 2(q - 1)) indexes them without reduction.
+    std::array<std::int16_t, kMaxLength> coefficient_log;
+    bool zero_coefficient = false;
+    for (int k = 0; k < e; ++k) {
+      const int coefficient = generator_poly_[static_cast<std::size_t>(k)];
+      zero_coefficient = zero_coefficient || coefficient == 0;
+      coefficient_log[static_cast<std::size_t>(k)] =
+          coefficient == 0 ? std::int16_t{-1} : log[coefficient];
+    }
+    std::array<std::int16_t, 2 * kProductRows> exp_twice;
+    std::copy_n(exp, order, exp_twice.begin());
+    std::copy_n(exp, order, exp_twice.begin() + order);
+    const std::int16_t* __restrict clog = coefficient_log.data();
+    const std::int16_t* __restrict antilog = exp_twice.data();
+
+    std::int32_t* __restrict cache = product_rows_.data();
+    bool* __restrict ready = product_row_ready_.data();
+    for (int i = data_count_ - 1; i >= 0; --i) {
+      std::int32_t* __restrict row = work.data() + i;
+      const int lead = row[e];
+      if (lead == 0) continue;
+      std::int32_t* __restrict products = cache + static_cast<std::size_t>(lead) * stride;
+      if (!ready[lead]) {
+        const std::int16_t* __restrict shifted = antilog + log[lead];
+        if (!zero_coefficient) {
+          for (int k = 0; k < e; ++k)
+            products[k] = shifted[clog[k]];
+        } else {
+          for (int k = 0; k < e; ++k)
+            products[k] = clog[k] < 0 ? 0 : shifted[clog[k]];
+        }
+        for (int k = e; k < stride; ++k)
+          products[k] = 0;
+        ready[lead] = true;
+      }
+      XorRow(row, products, groups);
+    }
+    std::copy_n(work.begin(), ec_count_, buffer.begin());
+    return;
+  }
 
   // Multiply written out for the inner loop. It applies while every coefficient is a non-zero
   // element whose logarithm lies below q - 1 (true in any field Init set up) and to every lead

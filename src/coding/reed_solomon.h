@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "coding/finite_field.h"
 
@@ -42,12 +43,21 @@ class ReedSolomon {
   int GeneratorCoefficient(int d) const;
 
  private:
+  // Binary fields with at most this many elements keep a row of products per lead value.
+  static constexpr int kProductRows = 256;
+
   const FiniteField* field_ = nullptr;
   int data_count_ = 0;
   int ec_count_ = 0;
   int generator_ = 0;
   int first_root_ = 0;
   std::array<std::int32_t, kMaxLength> generator_poly_{};
+  // A cache of products with the generator's coefficients (rows of product_stride_ entries):
+  // derived from the code, so ComputeParity stays logically const.
+  mutable std::vector<std::int32_t> product_rows_;
+  mutable std::array<bool, kProductRows> product_row_ready_{};
+  int product_stride_ = 0;
+  bool use_product_rows_ = false;
 };
 
 }  // namespace pelorim
