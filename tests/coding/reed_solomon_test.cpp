@@ -92,6 +92,10 @@ const CodeCase kCodes[] = {
     {"Gf929_FirstRoot1", 929, 0, 0, 1, 900, 28},
     {"Gf929_WholeWidth", 929, 0, 0, 0, 1, 927},
     {"Gf7_ZeroCoefficient", 7, 0, 6, 0, 3, 2},  // roots 1 and 6: g(x) = x^2 + 6, no x term
+    // alpha 1 repeats the root 1: g(x) = (x + 1)^E, whose binomial coefficients are even, so 0,
+    // in many places: (x + 1)^4 = x^4 + 1, (x + 1)^6 = x^6 + x^4 + x^2 + 1.
+    {"Gf16_RepeatedRootZeroCoefficients", 16, 0x13, 1, 0, 9, 4},
+    {"Qr256_RepeatedRootZeroCoefficients", 256, 0x11D, 1, 0, 50, 6},
     {"Gf16384_FirstRoot0", 16384, 0x4443, 0, 0, 994, 30},
     {"Gf16384_FirstRoot1", 16384, 0x4443, 0, 1, 1000, 24},
 };
@@ -152,6 +156,35 @@ INSTANTIATE_TEST_SUITE_P(Codes, Syndromes, testing::ValuesIn(kCodes),
                          [](const testing::TestParamInfo<CodeCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// One instance re-initialised between codes of the same lengths must give each code's own
+// parity, as a fresh instance does: nothing computed for one code may serve another.
+TEST(ReedSolomon, ReinitialisedInstanceMatchesFreshOnes) {
+  const FiniteField f = QrField();
+  std::mt19937 random(99);
+  std::uniform_int_distribution<int> element(0, 255);
+  std::vector<int> data(40);
+  for (int& value : data)
+    value = element(random);
+  struct Code {
+    int first_root;
+    int alpha;
+  };
+  const Code codes[] = {{0, 0}, {1, 0}, {0, 3}, {0, 0}};
+  ReedSolomon shared;
+  for (const Code& code : codes) {
+    SCOPED_TRACE(testing::Message()
+                 << "first root " << code.first_root << ", alpha " << code.alpha);
+    ReedSolomon fresh;
+    ASSERT_TRUE(fresh.Init(40, 18, &f, code.alpha == 0 ? 2 : code.alpha, code.first_root));
+    ASSERT_TRUE(shared.Init(40, 18, &f, code.alpha == 0 ? 2 : code.alpha, code.first_root));
+    Block expected = MakeBlock(18, data);
+    fresh.ComputeParity(expected);
+    Block actual = MakeBlock(18, data);
+    shared.ComputeParity(actual);
+    EXPECT_EQ(actual, expected);
+  }
+}
 
 TEST(ReedSolomon, FirstRootChangesTheCode) {
   const FiniteField f = QrField();
