@@ -39,7 +39,7 @@ constexpr int kTileColumns = 24;
 using Tile = std::array<std::array<std::uint8_t, kTileColumns>, kTileRows>;
 
 template <typename Condition>
-Tile TileOf(Condition inverted) {
+constexpr Tile TileOf(Condition inverted) {
   Tile tile{};
   for (int i = 0; i < kTileRows; ++i) {
     for (int j = 0; j < kTileColumns; ++j)
@@ -48,50 +48,68 @@ Tile TileOf(Condition inverted) {
   return tile;
 }
 
-// One period of pattern as bytes 1 (invert) and 0, each pattern with its own loops.
-Tile MakeTile(int pattern) {
-  switch (pattern) {
-    case 1:
-      return TileOf([](int i, int) { return i % 2 == 0; });
-    case 2:
-      return TileOf([](int, int j) { return j % 3 == 0; });
-    case 3:
-      return TileOf([](int i, int j) { return (i + j) % 3 == 0; });
-    case 4:
-      return TileOf([](int i, int j) { return (i / 2 + j / 3) % 2 == 0; });
-    case 5:
-      return TileOf([](int i, int j) { return (i & j & 1) + (i * j) % 3 == 0; });
-    case 6:
-      return TileOf([](int i, int j) { return (((i & j) & 1) + (i * j) % 3) % 2 == 0; });
-    case 7:
-      return TileOf([](int i, int j) { return (((i ^ j) & 1) + (i * j) % 3) % 2 == 0; });
-    default:
-      return TileOf([](int i, int j) { return ((i ^ j) & 1) == 0; });
-  }
-}
+// One period of every pattern as bytes 1 (invert) and 0, each pattern with its own loops, built
+// at compile time so that masking a small symbol costs no setup.
+constexpr std::array<Tile, 8> kTiles{
+    TileOf([](int i, int j) { return ((i ^ j) & 1) == 0; }),
+    TileOf([](int i, int) { return i % 2 == 0; }),
+    TileOf([](int, int j) { return j % 3 == 0; }),
+    TileOf([](int i, int j) { return (i + j) % 3 == 0; }),
+    TileOf([](int i, int j) { return (i / 2 + j / 3) % 2 == 0; }),
+    TileOf([](int i, int j) { return (i & j & 1) + (i * j) % 3 == 0; }),
+    TileOf([](int i, int j) { return (((i & j) & 1) + (i * j) % 3) % 2 == 0; }),
+    TileOf([](int i, int j) { return (((i ^ j) & 1) + (i * j) % 3) % 2 == 0; }),
+};
 
 }  // namespace
 
 int ApplyMask(std::span<std::uint8_t> layer, int side, int mask) {
   const int pattern = (mask < 0 || mask > 7) ? 0 : mask;
   if (side <= 0) return pattern;
-  if (layer.size() < static_cast<std::size_t>(side) * side) {
+  const std::size_t cells = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+  if (layer.size() < cells) {
     throw std::invalid_argument("ApplyMask: layer smaller than side x side");
   }
   // The pattern is fixed before the loops: its one period is XORed onto the rows 8 cells at a
-  // time, i the row and j the column.
-  const Tile tile = MakeTile(pattern);
-  const int whole = side - side % 8;
-  for (int i = 0; i < side; ++i) {
-    std::uint8_t* row = layer.data() + static_cast<std::size_t>(i) * side;
-    const std::uint8_t* period = tile[i % kTileRows].data();
-    int j = 0;
-    for (int offset = 0; j < whole; j += 8) {
-      Store8(row + j, Load8(row + j) ^ Load8(period + offset));
-      offset = offset == kTileColumns - 8 ? 0 : offset + 8;
+  // time, i the row and j the column, 24 columns (one period, three words) per step. The last
+  // 1 ... 23 cells of a row take whole words too, their bytes beyond the row cleared, so that the
+  // cells after the row are XORed with 0; only where those words would pass the end of the layer
+  // the cells go one at a time.
+  const Tile& tile = kTiles[static_cast<std::size_t>(pattern)];
+  const int blocks = side / kTileColumns;
+  const int rest = side % kTileColumns;
+  const int rest_start = blocks * kTileColumns;
+  const int rest_words = (rest + 7) / 8;
+  const std::array<std::uint64_t, 3> rest_bytes{LeadingBytes(rest), LeadingBytes(rest - 8),
+                                                LeadingBytes(rest - 16)};
+  std::uint8_t* row = layer.data();
+  std::size_t rest_end = static_cast<std::size_t>(rest_start + 8 * rest_words);
+  for (int i = 0, phase = 0; i < side;
+       ++i, row += side, rest_end += static_cast<std::size_t>(side)) {
+    const std::uint8_t* period = tile[static_cast<std::size_t>(phase)].data();
+    phase = phase == kTileRows - 1 ? 0 : phase + 1;
+    std::uint8_t* cell = row;
+    for (int b = 0; b < blocks; ++b, cell += kTileColumns) {
+      Store8(cell, Load8(cell) ^ Load8(period));
+      Store8(cell + 8, Load8(cell + 8) ^ Load8(period + 8));
+      Store8(cell + 16, Load8(cell + 16) ^ Load8(period + 16));
     }
-    for (; j < side; ++j)
-      row[j] ^= period[j % kTileColumns];
+    if (rest == 0) continue;
+    if (rest_end > layer.size()) {
+      for (int t = 0; t < rest; ++t)
+        cell[t] ^= period[t];
+      continue;
+    }
+    switch (rest_words) {
+      case 3:
+        Store8(cell + 16, Load8(cell + 16) ^ (Load8(period + 16) & rest_bytes[2]));
+        [[fallthrough]];
+      case 2:
+        Store8(cell + 8, Load8(cell + 8) ^ (Load8(period + 8) & rest_bytes[1]));
+        [[fallthrough]];
+      default:
+        Store8(cell, Load8(cell) ^ (Load8(period) & rest_bytes[0]));
+    }
   }
   return pattern;
 }
