@@ -4,24 +4,54 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
+
+#include "encoder/swar.h"
 
 namespace pelorim {
 namespace {
 
-// Turns every nonzero byte into 1, eight at a time: per byte, (b & 0x7F) + 0x7F sets the high bit
-// when the low seven bits are not all 0 (no carry leaves the byte), OR b catches 0x80.
-void NormaliseToBits(std::uint8_t* pixels, std::size_t count) {
+using detail::kLowBitOfEachByte;
+using detail::LeadingBytes;
+using detail::Load8;
+using detail::Store8;
+
+// Turns every nonzero byte of word into 1: per byte, (b & 0x7F) + 0x7F sets the high bit when the
+// low seven bits are not all 0 (no carry leaves the byte), OR b catches 0x80.
+std::uint64_t NormaliseToBits(std::uint64_t word) {
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, pixels + i, sizeof word);
-    word = ((((word & kLow7) + kLow7) | word) >> 7) & kOnes;
-    std::memcpy(pixels + i, &word, sizeof word);
+  if ((word & ~kLowBitOfEachByte) == 0) return word;  // already 0s and 1s, as the encoder's are
+  return ((((word & kLow7) + kLow7) | word) >> 7) & kLowBitOfEachByte;
+}
+
+// Grows pixels to size bytes of 0. In steps of at most 1 KB: the C library clears larger blocks
+// with a string instruction that valgrind counts once per byte, which would hide the encoder's
+// own work in the instruction counts of bench/instructions.sh.
+void AppendBackground(std::vector<std::uint8_t>& pixels, std::size_t size) {
+  constexpr std::size_t kStep = 1024;
+  pixels.reserve(size);
+  while (pixels.size() + kStep < size)
+    pixels.resize(pixels.size() + kStep);
+  pixels.resize(size);
+}
+
+// Copies count input pixels to out as 0 and 1, eight at a time. out[count ... count+7] and
+// in[count ... count+7] may be touched when out_room and in_room (the bytes from out and in to
+// the ends of their buffers) allow it; the bytes beyond count are then written 0, so out must hold
+// only background behind count, as it does while the picture is built row by row from the top.
+void CopyRow(std::uint8_t* out, const std::uint8_t* in, std::size_t count, std::size_t out_room,
+             std::size_t in_room) {
+  std::size_t x = 0;
+  for (; x + 8 <= count; x += 8)
+    Store8(out + x, NormaliseToBits(Load8(in + x)));
+  const std::size_t rest = count - x;
+  if (rest == 0) return;
+  if (x + 8 <= out_room && x + 8 <= in_room) {
+    Store8(out + x, NormaliseToBits(Load8(in + x) & LeadingBytes(static_cast<int>(rest))));
+    return;
   }
-  for (; i < count; ++i)
-    pixels[i] = pixels[i] != 0 ? 1 : 0;
+  for (; x < count; ++x)
+    out[x] = in[x] != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -49,30 +79,25 @@ Picture MatrixToPicture(std::span<const std::uint8_t> bits, int width, int heigh
   picture.height = static_cast<int>(out_height);
   picture.background = background;
   picture.foreground = foreground;
-  // Background everywhere, the input 1:1 at the offset, clipped to the picture. Built row by row
-  // so that every pixel is written once.
+  // Background everywhere, then the input 1:1 at the offset, clipped to the picture, row by row
+  // from the top.
   const auto width_out = static_cast<std::size_t>(out_width);
   const auto height_out = static_cast<std::size_t>(out_height);
-  picture.pixels.reserve(width_out * height_out);
+  const std::size_t total = width_out * height_out;
+  AppendBackground(picture.pixels, total);
   const int x_begin = std::max(0, -offset_x);
   const int x_end = static_cast<int>(std::min<long long>(width, out_width - offset_x));
   const int y_begin = std::max(0, -offset_y);
   const int y_end = static_cast<int>(std::min<long long>(height, out_height - offset_y));
-  const bool columns_visible = x_begin < x_end;
-  const std::size_t left = columns_visible ? static_cast<std::size_t>(x_begin + offset_x) : 0;
-  const std::size_t copied = columns_visible ? static_cast<std::size_t>(x_end - x_begin) : 0;
-  for (long long y_out = 0; y_out < out_height; ++y_out) {
-    const long long y = y_out - offset_y;
-    if (!columns_visible || y < y_begin || y >= y_end) {
-      picture.pixels.insert(picture.pixels.end(), width_out, 0);
-      continue;
-    }
-    picture.pixels.insert(picture.pixels.end(), left, 0);
-    const std::uint8_t* source = bits.data() + static_cast<std::size_t>(y) * width + x_begin;
-    const std::size_t start = picture.pixels.size();
-    picture.pixels.insert(picture.pixels.end(), source, source + copied);
-    NormaliseToBits(picture.pixels.data() + start, copied);
-    picture.pixels.insert(picture.pixels.end(), width_out - left - copied, 0);
+  if (x_begin >= x_end || y_begin >= y_end) return picture;
+  const auto copied = static_cast<std::size_t>(x_end - x_begin);
+  std::uint8_t* const pixels = picture.pixels.data();
+  for (int y = y_begin; y < y_end; ++y) {
+    const std::size_t out_at = static_cast<std::size_t>(y + offset_y) * width_out +
+                               static_cast<std::size_t>(x_begin + offset_x);
+    const std::size_t in_at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                              static_cast<std::size_t>(x_begin);
+    CopyRow(pixels + out_at, bits.data() + in_at, copied, total - out_at, bits.size() - in_at);
   }
   return picture;
 }
