@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -99,6 +100,63 @@ TEST(ScaleForSaving, PaintsOverSizePlusTwoPixelsFromFourThirdsAboveAndLeft) {
     EXPECT_EQ(DarkColumns(saved), expected[column]);
     const Picture saved_rows = ScaleForSaving(Transposed(DarkColumn(5, 5, column)), 8);
     EXPECT_EQ(DarkColumns(Transposed(saved_rows)), expected[column]);
+  }
+}
+
+// The source index under output pixel x's centre, found by search: the s with
+// s <= (x + 1/2 + offset) * source_size / span < s + 1, offset in sixths, clamped to the source.
+int SampledIndex(int x, int source_size, int span, int offset_sixths) {
+  const long long centre = (6LL * x + 3 + offset_sixths) * source_size;  // in units of 1/(6 span)
+  int s = 0;
+  while (s + 1 < source_size && 6LL * span * (s + 1) <= centre)
+    ++s;
+  return s;
+}
+
+Picture RandomPicture(int width, int height, std::mt19937& random) {
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.background = Colour{10, 20, 30};
+  picture.foreground = Colour{200, 100, 50};
+  picture.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (auto& pixel : picture.pixels)
+    pixel = static_cast<std::uint8_t>(random() & 1);
+  return picture;
+}
+
+// Every pixel of enlarged and reduced pictures, against the sampling rule evaluated pixel by
+// pixel: short and long runs of one source pixel, skipped source pixels, repeated rows.
+TEST(Scaling, EveryPixelFollowsTheSamplingRule) {
+  std::mt19937 random(2024);
+  for (const int source_size : {1, 5, 25, 29, 45, 181}) {
+    const Picture source = RandomPicture(source_size, source_size, random);
+    for (const int size : {1, 2, 7, 24, 128, 200, 256, 512}) {
+      SCOPED_TRACE(testing::Message() << source_size << " -> " << size);
+      const Picture saved = ScaleForSaving(source, size);
+      ASSERT_EQ(saved.pixels.size(), static_cast<std::size_t>(size) * size);
+      EXPECT_EQ(saved.background, source.background);
+      EXPECT_EQ(saved.foreground, source.foreground);
+      for (int y = 0; y < size; ++y) {
+        const int sy = SampledIndex(y, source_size, size + 2, 8);
+        for (int x = 0; x < size; ++x) {
+          const int sx = SampledIndex(x, source_size, size + 2, 8);
+          ASSERT_EQ(saved.IsDark(x, y), source.IsDark(sx, sy)) << "x=" << x << " y=" << y;
+        }
+      }
+    }
+  }
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{153, 153}, {3, 400}, {400, 3}}) {
+    const Picture source = RandomPicture(37, 21, random);
+    SCOPED_TRACE(testing::Message() << "stretch to " << w << " x " << h);
+    const Picture stretched = StretchNearest(source, w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        ASSERT_EQ(stretched.IsDark(x, y),
+                  source.IsDark(SampledIndex(x, 37, w, 0), SampledIndex(y, 21, h, 0)))
+            << "x=" << x << " y=" << y;
+      }
+    }
   }
 }
 
