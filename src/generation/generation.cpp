@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "generation/text_encoding.h"
 #include "render/scaling.h"
@@ -9,6 +10,12 @@
 namespace pelorim {
 
 Generation Generate(QRCode& encoder, const GenerationRequest& request) {
+  // A picture of 32768 x 32768 pixels takes 1 GiB already; larger sizes are refused before the
+  // scaling allocates its tables and rows.
+  if (request.size > kMaxDrawnSide) {
+    throw std::invalid_argument("the saved picture size must be at most " +
+                                std::to_string(kMaxDrawnSide));
+  }
   Generation generation;
   generation.bytes = ConvertFromUtf8(request.text, request.code_page);
   EncodeResult result = encoder.EncodeSymbol(generation.bytes, request.version, request.level,

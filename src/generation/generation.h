@@ -16,32 +16,35 @@ namespace pelorim {
 
 // What the window's controls say, in the encoder's terms.
 struct GenerationRequest {
-  std::string text;                // UTF-8
-  int version = 0;                 // 0 automatic, 1 ... 40
-  int level = kLevelH;             // 1 ... 4
-  int mask = -1;                   // -1 automatic (pattern 0), 0 ... 7
-  int code_page = 65001;           // kCodePageUtf8, or the code page of "ANSI"
-  int size = 200;                  // the saved picture is size x size pixels; 0: none
+  std::string text;       // UTF-8
+  int version = 0;        // 0 automatic, 1 ... 40
+  int level = kLevelH;    // 1 ... 4
+  int mask = -1;          // -1 automatic (pattern 0), 0 ... 7
+  int code_page = 65001;  // kCodePageUtf8, or the code page of "ANSI"
+  int size = 200;         // the saved picture is size x size pixels; 0 or less: none;
+                          // above kMaxDrawnSide: std::invalid_argument
   Colour background = kWhite;
   Colour foreground = kBlack;
 };
 
 struct Generation {
-  std::vector<std::uint8_t> bytes;        // the text as the encoder saw it
-  std::optional<Symbol> symbol;           // empty when the text does not fit
-  std::optional<EncodeFailure> failure;   // why, when symbol is empty
-  std::optional<Picture> picture;         // (n+4) x (n+4), one pixel per module
-  std::optional<Picture> saved_picture;   // size x size, as the save button writes it
+  std::vector<std::uint8_t> bytes;       // the text as the encoder saw it
+  std::optional<Symbol> symbol;          // empty when the text does not fit
+  std::optional<EncodeFailure> failure;  // why, when symbol is empty
+  std::optional<Picture> picture;        // (n+4) x (n+4), one pixel per module
+  std::optional<Picture> saved_picture;  // size x size, as the save button writes it
 };
 
-// Converts the text, encodes it once and draws both pictures.
+// Converts the text, encodes it once and draws both pictures. Throws std::invalid_argument for a
+// code page ConvertFromUtf8 does not support and for a size above kMaxDrawnSide.
 Generation Generate(QRCode& encoder, const GenerationRequest& request);
+
+inline constexpr int kMaxDrawnSide = 32768;
 
 // The symbol with a light margin of margin modules on every side, scale x scale pixels per
 // module: (size + 2 * margin) * scale pixels square. margin 0 ... 1000, scale 1 ... 1000 and the
 // side at most kMaxDrawnSide, else std::invalid_argument. With margin 2 and scale 1 it is the
 // symbol picture.
-inline constexpr int kMaxDrawnSide = 32768;
 Picture DrawSymbol(const Symbol& symbol, int margin, int scale, Colour background = kWhite,
                    Colour foreground = kBlack);
 
