@@ -15,6 +15,7 @@
 #include "encoder/placement.h"
 #include "encoder/qr_code.h"
 #include "encoder/tables.h"
+#include "encoder/zero_fill.h"
 
 namespace pelorim {
 
@@ -138,10 +139,11 @@ EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int versio
   if (data.size() > static_cast<std::size_t>(kBitStreamSize)) return does_not_fit(0);
   const int data_length = static_cast<int>(data.size());
 
-  // The data stream: one bit per entry. Not cleared: every entry that is read is written first
-  // (the segments and terminator by EncodeData, the padding below).
-  const auto stream_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBitStreamSize);
-  const std::span<std::uint8_t> stream(stream_buffer.get(), kBitStreamSize);
+  // The two bit streams of the call, one bit per entry, in one allocation: the data stream, then
+  // the codeword stream. Not cleared: every entry that is read is written first (the segments and
+  // terminator by EncodeData, the padding and the codewords below).
+  const auto streams = std::make_unique_for_overwrite<std::uint8_t[]>(2 * kBitStreamSize);
+  const std::span<std::uint8_t> stream(streams.get(), kBitStreamSize);
 
   if (automatic) {
     version = SmallestFittingVersion(stream, data, level, kanji);
@@ -186,8 +188,7 @@ EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int versio
   coder_.Init(long_data, ec, &field_, 0, 0);
   // Every one of its first 8 * T entries is written exactly once below (the interleaving is a
   // permutation), and placement reads no others.
-  const auto codeword_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBitStreamSize);
-  const std::span<std::uint8_t> codewords(codeword_buffer.get(), kBitStreamSize);
+  const std::span<std::uint8_t> codewords(streams.get() + kBitStreamSize, kBitStreamSize);
   std::array<std::int32_t, 256> block{};
   int source = 0;
   for (int h = 0; h < blocks; ++h) {
@@ -213,9 +214,12 @@ EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int versio
   // format information.
   const int n = detail::SymbolSize(version);
   const int stride = detail::MatrixStride(version);
-  symbol.matrix.assign(static_cast<std::size_t>(stride) * stride, 0);
+  detail::ZeroFill(symbol.matrix, static_cast<std::size_t>(stride) * stride);
   detail::DrawFunctionPatterns(symbol.matrix, version);
-  std::vector<std::uint8_t> layer(static_cast<std::size_t>(n) * n, 0);
+  // The data layer takes the place of the data stream, which is no longer needed (n * n is at
+  // most 31 329 entries). Placement writes every one of its cells, 0 where no bit goes, so it is
+  // not cleared first.
+  const std::span<std::uint8_t> layer = stream.first(static_cast<std::size_t>(n) * n);
   detail::PlaceCodewords(symbol.matrix, layer, codewords, version);
   const int pattern = detail::ApplyMask(layer, n, mask);
   detail::AssembleMatrix(symbol.matrix, layer, version);

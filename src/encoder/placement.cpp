@@ -1,5 +1,7 @@
 #include "encoder/placement.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -23,6 +25,74 @@ void CheckSizes(std::size_t matrix_size, std::size_t layer_size, int version, co
 
 }  // namespace
 
+namespace {
+
+// The two stream entries at bits, the first for the right cell, as the 16 bits of a (left, right)
+// cell pair in memory.
+inline std::uint16_t SwappedPair(const std::uint8_t* bits) {
+  std::uint16_t pair;
+  std::memcpy(&pair, bits, sizeof pair);
+  return static_cast<std::uint16_t>(pair << 8 | pair >> 8);
+}
+
+inline void Store2(std::uint8_t* cells, std::uint16_t pair) {
+  std::memcpy(cells, &pair, sizeof pair);
+}
+
+// Walks one column pair through its n rows, from the row of m and l (the pair's right cells in
+// the matrix and the layer) in steps m_step and l_step: every free cell receives the next entry
+// of bits, every other cell 0. Returns the entries taken; bits must hold that many.
+int WalkPair(const std::uint8_t* m, std::uint8_t* l, std::ptrdiff_t m_step, std::ptrdiff_t l_step,
+             int n, const std::uint8_t* bits) {
+  const std::uint8_t* const start = bits;
+  // One cell pair of a row: both free (the common case) takes two entries at once.
+  auto row = [&](const std::uint8_t* mr, std::uint8_t* lr) {
+    std::uint16_t cells;
+    std::memcpy(&cells, mr - 1, sizeof cells);
+    if (cells == 0) {
+      Store2(lr - 1, SwappedPair(bits));
+      bits += 2;
+      return;
+    }
+    const unsigned right_free = mr[0] == 0 ? 1 : 0;
+    const unsigned left_free = mr[-1] == 0 ? 1 : 0;
+    if ((right_free | left_free) == 0) {
+      Store2(lr - 1, 0);
+      return;
+    }
+    lr[0] = static_cast<std::uint8_t>(bits[0] & (0u - right_free));
+    bits += right_free;
+    lr[-1] = static_cast<std::uint8_t>(bits[0] & (0u - left_free));
+    bits += left_free;
+  };
+  int r = 0;
+  // Four rows at a time while all eight cells are free: 8 entries, no test per row.
+  for (; r + 4 <= n; r += 4, m += 4 * m_step, l += 4 * l_step) {
+    std::uint16_t c0, c1, c2, c3;
+    std::memcpy(&c0, m - 1, sizeof c0);
+    std::memcpy(&c1, m - 1 + m_step, sizeof c1);
+    std::memcpy(&c2, m - 1 + 2 * m_step, sizeof c2);
+    std::memcpy(&c3, m - 1 + 3 * m_step, sizeof c3);
+    if ((c0 | c1 | c2 | c3) == 0) {
+      Store2(l - 1, SwappedPair(bits));
+      Store2(l - 1 + l_step, SwappedPair(bits + 2));
+      Store2(l - 1 + 2 * l_step, SwappedPair(bits + 4));
+      Store2(l - 1 + 3 * l_step, SwappedPair(bits + 6));
+      bits += 8;
+      continue;
+    }
+    row(m, l);
+    row(m + m_step, l + l_step);
+    row(m + 2 * m_step, l + 2 * l_step);
+    row(m + 3 * m_step, l + 3 * l_step);
+  }
+  for (; r < n; ++r, m += m_step, l += l_step)
+    row(m, l);
+  return static_cast<int>(bits - start);
+}
+
+}  // namespace
+
 void PlaceCodewords(std::span<const std::uint8_t> matrix, std::span<std::uint8_t> layer,
                     std::span<const std::uint8_t> codeword_stream, int version) {
   CheckSizes(matrix.size(), layer.size(), version, "PlaceCodewords");
@@ -32,48 +102,33 @@ void PlaceCodewords(std::span<const std::uint8_t> matrix, std::span<std::uint8_t
   if (codeword_stream.size() < static_cast<std::size_t>(total_bits)) {
     throw std::invalid_argument("PlaceCodewords: codeword stream shorter than 8 * T bits");
   }
-  const std::uint8_t* const bits = codeword_stream.data();
-  int k = 0;
+  // Column 6, the vertical timing pattern, belongs to no pair; the walk writes every other cell.
+  for (int y = 0; y < n; ++y)
+    layer[static_cast<std::size_t>(y) * n + 6] = 0;
+  // A pair takes at most 2n entries. Once fewer than that are left, the walk reads a copy of the
+  // rest followed by 0s: it then needs no end test, and the free cells behind the last bit, the
+  // remainder modules (at most 7), get 0.
+  constexpr int kMaxSide = 4 * kMaxVersion + 17;
+  std::array<std::uint8_t, 2 * kMaxSide + 8> tail{};
+  const std::uint8_t* bits = codeword_stream.data();
+  int left = total_bits;  // real entries left at bits
+  bool in_tail = false;
   bool upward = true;
   // right = the right column of the pair: n-1, n-3, ..., 8, then 5, 3, 1 (column 6 is skipped).
   for (int right = n - 1; right >= 1; right -= 2) {
     if (right == 6) right = 5;
+    if (left < 2 * n && !in_tail) {
+      std::memcpy(tail.data(), bits, static_cast<std::size_t>(left));
+      bits = tail.data();
+      in_tail = true;
+    }
     const int first = upward ? n - 1 : 0;
-    const int delta = upward ? -1 : 1;
+    const std::ptrdiff_t delta = upward ? -1 : 1;
     const std::uint8_t* m = matrix.data() + static_cast<std::ptrdiff_t>(first) * stride + right;
     std::uint8_t* l = layer.data() + static_cast<std::ptrdiff_t>(first) * n + right;
-    const std::ptrdiff_t m_step = static_cast<std::ptrdiff_t>(delta) * stride;
-    const std::ptrdiff_t l_step = static_cast<std::ptrdiff_t>(delta) * n;
-    if (total_bits - k >= 2 * n) {
-      // The pair cannot hold the last bit: no end test. Rows where both cells are free, the
-      // common case, take two bits at once.
-      for (int row = 0; row < n; ++row, m += m_step, l += l_step) {
-        std::uint16_t both;
-        std::memcpy(&both, m - 1, sizeof both);
-        if (both == 0) {
-          // bits[k] goes right (l[0]), bits[k + 1] left (l[-1]): the pair stored byte-swapped.
-          std::uint16_t pair;
-          std::memcpy(&pair, bits + k, sizeof pair);
-          pair = static_cast<std::uint16_t>(pair << 8 | pair >> 8);
-          std::memcpy(l - 1, &pair, sizeof pair);
-          k += 2;
-          continue;
-        }
-        if (m[0] == 0) l[0] = bits[k++];
-        if (m[-1] == 0) l[-1] = bits[k++];
-      }
-    } else {
-      for (int row = 0; row < n; ++row, m += m_step, l += l_step) {
-        if (m[0] == 0) {
-          l[0] = bits[k];
-          if (++k == total_bits) return;
-        }
-        if (m[-1] == 0) {
-          l[-1] = bits[k];
-          if (++k == total_bits) return;
-        }
-      }
-    }
+    const int taken = WalkPair(m, l, delta * stride, delta * n, n, bits);
+    bits += taken;
+    left -= taken;
     upward = !upward;
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "encoder/swar.h"
+#include "encoder/zero_fill.h"
 
 namespace pelorim {
 namespace {
@@ -22,17 +23,6 @@ std::uint64_t NormaliseToBits(std::uint64_t word) {
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
   if ((word & ~kLowBitOfEachByte) == 0) return word;  // already 0s and 1s, as the encoder's are
   return ((((word & kLow7) + kLow7) | word) >> 7) & kLowBitOfEachByte;
-}
-
-// Grows pixels to size bytes of 0. In steps of at most 1 KB: the C library clears larger blocks
-// with a string instruction that valgrind counts once per byte, which would hide the encoder's
-// own work in the instruction counts of bench/instructions.sh.
-void AppendBackground(std::vector<std::uint8_t>& pixels, std::size_t size) {
-  constexpr std::size_t kStep = 1024;
-  pixels.reserve(size);
-  while (pixels.size() + kStep < size)
-    pixels.resize(pixels.size() + kStep);
-  pixels.resize(size);
 }
 
 // Copies count input pixels to out as 0 and 1, eight at a time. out[count ... count+7] and
@@ -84,7 +74,7 @@ Picture MatrixToPicture(std::span<const std::uint8_t> bits, int width, int heigh
   const auto width_out = static_cast<std::size_t>(out_width);
   const auto height_out = static_cast<std::size_t>(out_height);
   const std::size_t total = width_out * height_out;
-  AppendBackground(picture.pixels, total);
+  detail::ZeroFill(picture.pixels, total);
   const int x_begin = std::max(0, -offset_x);
   const int x_end = static_cast<int>(std::min<long long>(width, out_width - offset_x));
   const int y_begin = std::max(0, -offset_y);
