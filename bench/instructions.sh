@@ -14,6 +14,10 @@ build_dir=${1:-build-bench}
 shift || true
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  if [ "$build_dir" != build-bench ]; then
+    echo "instructions.sh: $build_dir is not configured (cmake -DPELORIM_BUILD_BENCH=ON ...)" >&2
+    exit 2
+  fi
   cmake --preset bench >/dev/null
 fi
 targets=(pelorim_instruction_driver)
