@@ -139,21 +139,32 @@ void AssembleMatrix(std::span<std::uint8_t> matrix, std::span<const std::uint8_t
   const int n = SymbolSize(version);
   const int stride = MatrixStride(version);
   const int whole = n - n % 8;
+  // The last 1 ... 7 cells of a row (n is odd) go as one word too, whose bytes beyond the symbol
+  // (the margin cells and perhaps the next row's first cells) are written back as they were. The
+  // matrix always has such a word (three margin rows follow); the layer has none behind its last
+  // row, whose end goes one cell at a time.
+  const std::uint64_t end_cells = LeadingBytes(n - whole);
   for (int y = 0; y < n; ++y) {
     std::uint8_t* m = matrix.data() + static_cast<std::size_t>(y) * stride;
     const std::uint8_t* l = layer.data() + static_cast<std::size_t>(y) * n;
+    // 8 cells at a time (module values 0, 1, 2; layer bits 0, 1): the low bit of function | data
+    // is 1 for a dark function module and the layer's bit for a free one, and a light function
+    // module (2, bit 1 set) clears it.
+    auto merge = [](std::uint64_t function, std::uint64_t data) {
+      return (function | data) & ~(function >> 1) & kLowBitOfEachByte;
+    };
     int x = 0;
-    // 8 cells at a time: the function value's low bit where the matrix is 1 or 2, else the
-    // layer's bit (module values are 0, 1, 2; layer bits 0, 1).
-    for (; x < whole; x += 8) {
+    for (; x < whole; x += 8)
+      Store8(m + x, merge(Load8(m + x), Load8(l + x)));
+    if (y + 1 < n) {
       const std::uint64_t function = Load8(m + x);
-      const std::uint64_t taken = (function | (function >> 1)) & kLowBitOfEachByte;
-      const std::uint64_t data = Load8(l + x) & (taken ^ kLowBitOfEachByte);
-      Store8(m + x, (function & kLowBitOfEachByte) | data);
-    }
-    for (; x < n; ++x) {
-      const std::uint8_t v = m[x] != 0 ? m[x] : l[x];
-      m[x] = v & 1;
+      Store8(m + x, (merge(function, Load8(l + x)) & end_cells) | (function & ~end_cells));
+    } else {
+      // The layer's last cells: no whole word behind them.
+      for (; x < n; ++x) {
+        const std::uint8_t v = m[x] != 0 ? m[x] : l[x];
+        m[x] = v & 1;
+      }
     }
   }
 }
