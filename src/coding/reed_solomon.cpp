@@ -80,12 +80,39 @@ bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, i
   int t = f.Negate(root);
   poly[0] = t;
   poly[1] = 1;
-  for (int i = 2; i <= ec_count; ++i) {
-    t = f.Multiply(t, generator);
-    poly[i] = 1;
-    for (int j = i - 1; j >= 1; --j)
-      poly[j] = f.Add(poly[j - 1], f.Multiply(poly[j], t));
-    poly[0] = f.Multiply(poly[0], t);
+  const bool small_binary = f.IsBinary() && f.Size() <= kProductRows;
+  if (small_binary && generator > 0 && generator < f.Size()) {
+    // Every operand is an element of the field here, so Multiply is written out over the
+    // antilogarithms laid out twice (a sum of two logarithms needs no reduction), and Add is XOR.
+    const auto& log = f.log_table_;
+    const int order = f.Size() - 1;
+    std::array<std::int16_t, 2 * kProductRows> antilog;
+    std::copy_n(f.exp_table_.begin(), order, antilog.begin());
+    std::copy_n(f.exp_table_.begin(), order, antilog.begin() + order);
+    auto multiply = [&](int a, int b) {
+      return a == 0 || b == 0 ? 0 : static_cast<int>(antilog[log[a] + log[b]]);
+    };
+    for (int i = 2; i <= ec_count; ++i) {
+      t = multiply(t, generator);
+      poly[i] = 1;
+      for (int j = i - 1; j >= 1; --j)
+        poly[j] = poly[j - 1] ^ multiply(poly[j], t);
+      poly[0] = multiply(poly[0], t);
+    }
+    antilog_ = antilog;
+  } else {
+    for (int i = 2; i <= ec_count; ++i) {
+      t = f.Multiply(t, generator);
+      poly[i] = 1;
+      for (int j = i - 1; j >= 1; --j)
+        poly[j] = f.Add(poly[j - 1], f.Multiply(poly[j], t));
+      poly[0] = f.Multiply(poly[0], t);
+    }
+    if (small_binary) {
+      const int order = f.Size() - 1;
+      std::copy_n(f.exp_table_.begin(), order, antilog_.begin());
+      std::copy_n(f.exp_table_.begin(), order, antilog_.begin() + order);
+    }
   }
 
   // Entries above the old degree are 0 already; those between the new and the old degree are
@@ -103,7 +130,16 @@ bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, i
   // Products with the new generator are computed again as blocks need them.
   product_stride_ = (ec_count + 3) / 4 * 4;
   product_row_ready_.fill(false);
-  use_product_rows_ = f.IsBinary() && f.Size() <= kProductRows;
+  use_product_rows_ = small_binary;
+  zero_coefficient_ = false;
+  if (small_binary) {
+    for (int k = 0; k < ec_count; ++k) {
+      const int coefficient = poly[static_cast<std::size_t>(k)];
+      zero_coefficient_ = zero_coefficient_ || coefficient == 0;
+      coefficient_log_[static_cast<std::size_t>(k)] =
+          coefficient == 0 ? std::int16_t{-1} : f.log_table_[coefficient];
+    }
+  }
   const auto cache_size = static_cast<std::size_t>(kProductRows) * product_stride_;
   if (use_product_rows_ && product_rows_.size() < cache_size) product_rows_.resize(cache_size);
   return true;
@@ -144,26 +180,12 @@ void ReedSolomon::ComputeParity(std::span<std::int32_t> buffer) const {
     // padded with 0 to a multiple of four entries, so the XOR runs four entries at a time; the
     // padding changes nothing it touches.
     const std::int16_t* __restrict log = f.log_table_.data();
-    const std::int16_t* __restrict exp = f.exp_table_.data();
-    const int order = q - 1;
     const int e = ec_count_;
     const int stride = product_stride_;
     const int groups = stride / 4;
-    // Log of each coefficient, -1 for a zero one; the antilogarithms twice over, so that a sum
-    // of two logarithms (below 2(q - 1)) indexes them without reduction.
-    std::array<std::int16_t, kMaxLength> coefficient_log;
-    bool zero_coefficient = false;
-    for (int k = 0; k < e; ++k) {
-      const int coefficient = generator_poly_[static_cast<std::size_t>(k)];
-      zero_coefficient = zero_coefficient || coefficient == 0;
-      coefficient_log[static_cast<std::size_t>(k)] =
-          coefficient == 0 ? std::int16_t{-1} : log[coefficient];
-    }
-    std::array<std::int16_t, 2 * kProductRows> exp_twice;
-    std::copy_n(exp, order, exp_twice.begin());
-    std::copy_n(exp, order, exp_twice.begin() + order);
-    const std::int16_t* __restrict clog = coefficient_log.data();
-    const std::int16_t* __restrict antilog = exp_twice.data();
+    const std::int16_t* __restrict clog = coefficient_log_.data();
+    const std::int16_t* __restrict antilog = antilog_.data();
+    const bool zero_coefficient = zero_coefficient_;
 
     std::int32_t* __restrict cache = product_rows_.data();
     bool* __restrict ready = product_row_ready_.data();

@@ -58,6 +58,11 @@ class ReedSolomon {
   mutable std::array<bool, kProductRows> product_row_ready_{};
   int product_stride_ = 0;
   bool use_product_rows_ = false;
+  // For those fields, from Init: the antilogarithms twice over (so that a sum of two logarithms
+  // indexes them directly), the logarithm of each generator coefficient (-1 for 0).
+  std::array<std::int16_t, 2 * kProductRows> antilog_{};
+  std::array<std::int16_t, kMaxLength> coefficient_log_{};
+  bool zero_coefficient_ = false;
 };
 
 }  // namespace pelorim
