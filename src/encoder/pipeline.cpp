@@ -123,8 +123,19 @@ QRCode::QRCode() {
   field_.Init(256, 0x11D, 2);
 }
 
-EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
-                                  int mask, KanjiMode kanji) {
+namespace {
+
+// Whether data surely fits one of versions 1 to 9 at level: even as one byte segment (4-bit mode,
+// 8-bit count, 8 bits a byte; the shortest segmentation is never longer) it fits version 9.
+bool FitsFirstBandAsBytes(int data_length, int level) {
+  return data_length <= 255 && 12 + 8 * data_length <= detail::DataCodewordCount(9, level) * 8;
+}
+
+// EncodeSymbol; keep_segments false leaves the symbol's segment list empty (Encode only wants the
+// picture).
+EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
+                        std::span<const std::uint8_t> data, int version, int level, int mask,
+                        KanjiMode kanji, bool keep_segments) {
   if (level < kLevelL || level > kLevelH) level = kLevelM;
   if (version < 0) {
     return EncodeFailure{EncodeFailure::Reason::kNegativeVersion, version, level, 0};
@@ -145,18 +156,31 @@ EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int versio
   const auto streams = std::make_unique_for_overwrite<std::uint8_t[]>(2 * kBitStreamSize);
   const std::span<std::uint8_t> stream(streams.get(), kBitStreamSize);
 
-  if (automatic) {
+  Symbol symbol;
+  std::vector<Segment>* const segments = keep_segments ? &symbol.segments : nullptr;
+  int length = 0;
+  bool written = false;
+  if (automatic && FitsFirstBandAsBytes(data_length, level)) {
+    // The search would measure versions 1 to 9 and find one that fits; the stream written for
+    // that band has the very length measuring gives, so it is written at once and the version
+    // chosen from its length.
+    length = EncodeData(stream, data, data_length, 1, false, kanji, segments);
+    version = 1;
+    while (detail::DataCodewordCount(version, level) * 8 < length - 4)
+      ++version;
+    written = true;
+  } else if (automatic) {
     version = SmallestFittingVersion(stream, data, level, kanji);
     if (version == 0) return does_not_fit(0);
   }
 
-  Symbol symbol;
-  int length = 0;
-  try {
-    length = EncodeData(stream, data, data_length, version, false, kanji, &symbol.segments);
-  } catch (const BitStreamOverflow&) {
-    // Longer than any bit stream, so longer than any symbol at the given version's band.
-    return does_not_fit(SmallestFittingVersion(stream, data, level, kanji));
+  if (!written) {
+    try {
+      length = EncodeData(stream, data, data_length, version, false, kanji, segments);
+    } catch (const BitStreamOverflow&) {
+      // Longer than any bit stream, so longer than any symbol at the given version's band.
+      return does_not_fit(SmallestFittingVersion(stream, data, level, kanji));
+    }
   }
 
   const BlockLayout layout = detail::BlockLayoutOf(version, level);
@@ -185,7 +209,7 @@ EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int versio
   const int ec = layout.ec_per_block;
   const int long_data = layout.long_data;
   const int short_blocks = layout.short_blocks;
-  coder_.Init(long_data, ec, &field_, 0, 0);
+  coder.Init(long_data, ec, &field, 0, 0);
   // Every one of its first 8 * T entries is written exactly once below (the interleaving is a
   // permutation), and placement reads no others.
   const std::span<std::uint8_t> codewords(streams.get() + kBitStreamSize, kBitStreamSize);
@@ -203,7 +227,7 @@ EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int versio
       std::memcpy(&codewords[static_cast<std::size_t>(p) * 8], bits, 8);
       block[top - j] = CodewordAt(bits);
     }
-    coder_.ComputeParity(block);
+    coder.ComputeParity(block);
     for (int m = 0; m < ec; ++m) {
       const int p = detail::EcCodewordPosition(layout, h, m);
       PutCodeword(&codewords[static_cast<std::size_t>(p) * 8], block[ec - 1 - m]);
@@ -235,10 +259,17 @@ EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int versio
   return symbol;
 }
 
+}  // namespace
+
+EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
+                                  int mask, KanjiMode kanji) {
+  return MakeSymbol(field_, coder_, data, version, level, mask, kanji, true);
+}
+
 std::optional<Picture> QRCode::Encode(std::span<const std::uint8_t> data, int version, int level,
                                       int mask, KanjiMode kanji, Colour background,
                                       Colour foreground) {
-  EncodeResult result = EncodeSymbol(data, version, level, mask, kanji);
+  const EncodeResult result = MakeSymbol(field_, coder_, data, version, level, mask, kanji, false);
   const Symbol* symbol = std::get_if<Symbol>(&result);
   if (symbol == nullptr) return std::nullopt;
   return SymbolPicture(*symbol, background, foreground);
