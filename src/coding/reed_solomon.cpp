@@ -86,7 +86,8 @@ bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, i
     // antilogarithms laid out twice (a sum of two logarithms needs no reduction), and Add is XOR.
     const auto& log = f.log_table_;
     const int order = f.Size() - 1;
-    std::array<std::int16_t, 2 * kProductRows> antilog;
+    // Nothing below can throw, so the kept table is filled in place.
+    std::array<std::int16_t, 2 * kProductRows>& antilog = antilog_;
     std::copy_n(f.exp_table_.begin(), order, antilog.begin());
     std::copy_n(f.exp_table_.begin(), order, antilog.begin() + order);
     auto multiply = [&](int a, int b) {
@@ -99,7 +100,6 @@ bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, i
         poly[j] = poly[j - 1] ^ multiply(poly[j], t);
       poly[0] = multiply(poly[0], t);
     }
-    antilog_ = antilog;
   } else {
     for (int i = 2; i <= ec_count; ++i) {
       t = f.Multiply(t, generator);
@@ -195,6 +195,11 @@ void ReedSolomon::ComputeParity(std::span<std::int32_t> buffer) const {
       if (lead == 0) continue;
       std::int32_t* __restrict products = cache + static_cast<std::size_t>(lead) * stride;
       if (!ready[lead]) {
+        // The padding lies within the last three entries of the row (the stride is E rounded up
+        // to four); the products overwrite whichever of them are not padding.
+        products[stride - 3] = 0;
+        products[stride - 2] = 0;
+        products[stride - 1] = 0;
         const std::int16_t* __restrict shifted = antilog + log[lead];
         if (!zero_coefficient) {
           for (int k = 0; k < e; ++k)
@@ -203,8 +208,6 @@ void ReedSolomon::ComputeParity(std::span<std::int32_t> buffer) const {
           for (int k = 0; k < e; ++k)
             products[k] = clog[k] < 0 ? 0 : shifted[clog[k]];
         }
-        for (int k = e; k < stride; ++k)
-          products[k] = 0;
         ready[lead] = true;
       }
       XorRow(row, products, groups);

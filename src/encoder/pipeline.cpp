@@ -125,12 +125,6 @@ QRCode::QRCode() {
 
 namespace {
 
-// Whether data surely fits one of versions 1 to 9 at level: even as one byte segment (4-bit mode,
-// 8-bit count, 8 bits a byte; the shortest segmentation is never longer) it fits version 9.
-bool FitsFirstBandAsBytes(int data_length, int level) {
-  return data_length <= 255 && 12 + 8 * data_length <= detail::DataCodewordCount(9, level) * 8;
-}
-
 // EncodeSymbol; keep_segments false leaves the symbol's segment list empty (Encode only wants the
 // picture).
 EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
@@ -159,28 +153,16 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   Symbol symbol;
   std::vector<Segment>* const segments = keep_segments ? &symbol.segments : nullptr;
   int length = 0;
-  bool written = false;
-  if (automatic && FitsFirstBandAsBytes(data_length, level)) {
-    // The search would measure versions 1 to 9 and find one that fits; the stream written for
-    // that band has the very length measuring gives, so it is written at once and the version
-    // chosen from its length.
-    length = EncodeData(stream, data, data_length, 1, false, kanji, segments);
-    version = 1;
-    while (detail::DataCodewordCount(version, level) * 8 < length - 4)
-      ++version;
-    written = true;
-  } else if (automatic) {
+  if (automatic) {
     version = SmallestFittingVersion(stream, data, level, kanji);
     if (version == 0) return does_not_fit(0);
   }
 
-  if (!written) {
-    try {
-      length = EncodeData(stream, data, data_length, version, false, kanji, segments);
-    } catch (const BitStreamOverflow&) {
-      // Longer than any bit stream, so longer than any symbol at the given version's band.
-      return does_not_fit(SmallestFittingVersion(stream, data, level, kanji));
-    }
+  try {
+    length = EncodeData(stream, data, data_length, version, false, kanji, segments);
+  } catch (const BitStreamOverflow&) {
+    // Longer than any bit stream, so longer than any symbol at the given version's band.
+    return does_not_fit(SmallestFittingVersion(stream, data, level, kanji));
   }
 
   const BlockLayout layout = detail::BlockLayoutOf(version, level);
