@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -113,6 +114,14 @@ std::size_t Utf8SkipLength(const unsigned char* text, std::size_t length) {
     ++taken;
   }
   return taken;
+}
+
+// Input bytes handed to iconv per call: small, since each character the code page lacks costs the
+// conversion of up to one piece; large enough that text that converts pays little per call.
+constexpr std::size_t kConversionPiece = 64;
+
+bool IsContinuationByte(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
 }
 
 // One conversion descriptor, opened for one call: iconv_t keeps state and must not be shared
@@ -260,7 +269,22 @@ std::vector<std::uint8_t> ConvertFromUtf8(std::string_view utf8, int code_page) 
   char* in = const_cast<char*>(utf8.data());
   std::size_t in_left = utf8.size();
   while (in_left > 0) {
-    if (converter.Convert(&in, &in_left, out) == 0) break;
+    // The input goes to iconv a piece at a time: glibc's iconv converts ahead through all the
+    // input it is given before it reports a character the code page lacks, so one call over the
+    // whole rest per such character made a long text of them take quadratic time (seconds for
+    // the text box's 32767 characters). Pieces end at a character boundary: before the lead byte
+    // of the character at the cut (UTF-8 characters have at most 3 continuation bytes).
+    std::size_t piece = std::min(in_left, kConversionPiece);
+    if (piece < in_left) {
+      for (int back = 0; back < 3 && IsContinuationByte(static_cast<unsigned char>(in[piece]));
+           ++back) {
+        --piece;
+      }
+    }
+    std::size_t piece_left = piece;
+    const int error = converter.Convert(&in, &piece_left, out);
+    in_left -= piece - piece_left;
+    if (error == 0) continue;
     // A character the code page lacks, or bytes that are not UTF-8: one "?" in their place.
     converter.Flush(out);
     out.push_back('?');

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <cstdlib>
 #include <utility>
 
 #include "render/scaling.h"
@@ -134,6 +135,109 @@ QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, Q
   return button;
 }
 
+// Little-endian and big-endian fields of picture file headers.
+quint32 Le32(const uchar* at) {
+  return at[0] | (quint32{at[1]} << 8) | (quint32{at[2]} << 16) | (quint32{at[3]} << 24);
+}
+quint16 Le16(const uchar* at) {
+  return static_cast<quint16>(at[0] | (at[1] << 8));
+}
+quint16 Be16(const uchar* at) {
+  return static_cast<quint16>((at[0] << 8) | at[1]);
+}
+
+// Whether an uncompressed BMP holds all the pixel rows its header declares. The reader fills the
+// rows of a file cut short with nothing and returns a picture that is partly made up.
+bool BmpIsComplete(const uchar* data, qint64 size) {
+  if (size < 26) return false;
+  const qint64 pixel_offset = Le32(data + 10);
+  const quint32 header_size = Le32(data + 14);
+  qint64 width = 0;
+  qint64 height = 0;
+  int bits = 0;
+  quint32 compression = 0;
+  if (header_size == 12) {  // OS/2 BITMAPCOREHEADER
+    width = Le16(data + 18);
+    height = Le16(data + 20);
+    bits = Le16(data + 24);
+  } else {
+    if (size < 34) return false;
+    width = static_cast<qint32>(Le32(data + 18));
+    height = static_cast<qint32>(Le32(data + 22));
+    bits = Le16(data + 28);
+    compression = Le32(data + 30);
+  }
+  // BI_RGB and BI_BITFIELDS rows are fixed in size; run-length coded files end where their data
+  // does and are left to the reader.
+  if (compression != 0 && compression != 3) return true;
+  const qint64 stride = (std::abs(width) * bits + 31) / 32 * 4;
+  return pixel_offset + stride * std::abs(height) <= size;
+}
+
+// Whether a JPEG file reaches its end-of-image marker (ISO/IEC 10918-1, B.2): the marker
+// segments up to each start of scan, then the entropy-coded data, in which a 0xFF byte is
+// followed by 0x00 (a stuffed byte) or a restart marker 0xD0 ... 0xD7, and any other marker ends
+// the scan. The decoder pads a file cut short with grey and returns it with only a warning.
+bool JpegIsComplete(const uchar* data, qint64 size) {
+  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+  qint64 at = 2;
+  bool in_scan = false;
+  while (at + 1 < size) {
+    if (in_scan) {
+      if (data[at] != 0xFF) {
+        ++at;
+        continue;
+      }
+      const uchar next = data[at + 1];
+      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+        at += 2;
+        continue;
+      }
+      if (next == 0xFF) {
+        ++at;
+        continue;
+      }
+      in_scan = false;
+    }
+    if (data[at] != 0xFF) return false;
+    const uchar marker = data[at + 1];
+    if (marker == 0xFF) {  // fill byte before a marker
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9) return true;                             // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length field
+      at += 2;
+      continue;
+    }
+    if (at + 3 >= size) return false;
+    at += 2 + Be16(data + at + 2);
+    if (marker == 0xDA) in_scan = true;  // start of scan: entropy-coded data follows
+  }
+  return false;
+}
+
+// Whether the picture file holds all the data its headers promise, for the formats whose reader
+// returns a picture from a file cut short (BMP, JPEG); other readers refuse such files.
+bool PictureFileIsComplete(QFile& file, const QByteArray& format) {
+  const bool bmp = format == "bmp";
+  const bool jpeg = format == "jpeg" || format == "jpg";
+  if (!bmp && !jpeg) return true;
+  const qint64 size = file.size();
+  if (size <= 0) return false;
+  uchar* mapped = file.map(0, size);
+  QByteArray read;
+  if (mapped == nullptr) {  // not mappable: read it instead
+    if (!file.seek(0)) return false;
+    read = file.read(size);
+    if (read.size() != size) return false;
+  }
+  const uchar* data = mapped != nullptr ? mapped : reinterpret_cast<const uchar*>(read.constData());
+  const bool complete = bmp ? BmpIsComplete(data, size) : JpegIsComplete(data, size);
+  if (mapped != nullptr) file.unmap(mapped);
+  return complete;
+}
+
 }  // namespace
 
 std::optional<QImage> LoadLogoImage(const QString& path) {
@@ -143,8 +247,11 @@ std::optional<QImage> LoadLogoImage(const QString& path) {
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
   QImageReader::setAllocationLimit(kLogoAllocationLimitMb);
   QImageReader reader(&file);
+  const QByteArray format = reader.format();  // as the content says; empty once read
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
+  // A file cut short is no loadable picture either, even where the reader makes one up.
+  if (!PictureFileIsComplete(file, format)) return std::nullopt;
   return image;
 }
 
