@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -336,6 +337,19 @@ TEST_F(LogoFixture, FilesThatAreNoGoodPicturesLeaveTheLogoAsItWas) {
     // Put the good path back between the cases, so that each one starts from a change.
     SetLogoPath(good);
   }
+  // Paths that name no regular file: a folder, a named pipe nobody writes to (opening it would
+  // wait for ever), endless devices.
+  const QString fifo = Path(QStringLiteral("pipe.jpg"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << std::strerror(errno);
+  for (const QString& path :
+       {folder_.path(), fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/urandom")}) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_FALSE(LoadLogoImage(path).has_value());
+    SetLogoPath(path);
+    EXPECT_EQ(LogoImage(), before);
+    SetLogoPath(good);
+  }
+  EXPECT_TRUE(dialogs_->messages.empty());
   EXPECT_EQ(window_->model().generation_runs(), runs);  // a logo never rebuilds the symbol
 
   // The intact pictures of each format do load: the cases above failed for what they are. So do
