@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace pelorim {
@@ -55,7 +56,10 @@ Picture Resample(const Picture& source, int width, int height, std::int64_t span
       source.pixels.size() < static_cast<std::size_t>(source.width) * source.height) {
     throw std::invalid_argument("the source picture is empty or incomplete");
   }
-  if (width < 1 || height < 1) throw std::invalid_argument("the picture size must be at least 1");
+  if (width < 1 || height < 1 || width > kMaxScaledSide || height > kMaxScaledSide) {
+    throw std::invalid_argument("the picture size must be 1 to " + std::to_string(kMaxScaledSide) +
+                                " pixels a side");
+  }
   const std::vector<int> columns = SampleIndexes(width, source.width, span_x, offset_sixths);
   const std::vector<int> rows = SampleIndexes(height, source.height, span_y, offset_sixths);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -200,6 +201,10 @@ TEST(Scaling, RejectsEmptyPicturesAndSizes) {
   EXPECT_THROW(StretchNearest(source, 5, -1), std::invalid_argument);
   EXPECT_THROW(ScaleForSaving(source, 0), std::invalid_argument);
   EXPECT_THROW(ScaleForSaving(Picture{}, 10), std::invalid_argument);
+  // Sizes far beyond any screen or file are refused before anything is allocated for them.
+  EXPECT_THROW(ScaleForSaving(source, kMaxScaledSide + 1), std::invalid_argument);
+  EXPECT_THROW(ScaleForSaving(source, std::numeric_limits<int>::max()), std::invalid_argument);
+  EXPECT_THROW(StretchNearest(source, 1, std::numeric_limits<int>::max()), std::invalid_argument);
   Picture short_pixels = source;
   short_pixels.pixels.resize(10);
   EXPECT_THROW(StretchNearest(short_pixels, 10, 10), std::invalid_argument);
