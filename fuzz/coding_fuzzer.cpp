@@ -265,9 +265,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // 64 KB each: on the heap.
   auto field = std::make_unique<FiniteField>();
   auto known = std::make_unique<FiniteField>();
-  const KnownField& spec =
+  const KnownField& known_field =
       kKnownFields[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(kKnownFields) - 1)];
-  Check(known->Init(spec.size, spec.polynomial, spec.generator), "a true field was refused");
+  Check(known->Init(known_field.size, known_field.polynomial, known_field.generator),
+        "a true field was refused");
 
   switch (provider.ConsumeIntegral<std::uint8_t>() % 3) {
     case 0:

@@ -126,13 +126,13 @@ struct Given {
 };
 
 // Applies one option's value; returns an error message or an empty string.
-std::string Apply(const OptionSpec& spec, std::string_view name, std::string_view value,
+std::string Apply(const OptionSpec& definition, std::string_view name, std::string_view value,
                   Options& options, Given& given) {
   auto bad = [&](std::string_view expected) {
     return "bad value " + Quoted(value) + " for " + std::string(name) + " (" +
            std::string(expected) + ")";
   };
-  switch (spec.key) {
+  switch (definition.key) {
     case Key::kVersion:
       if (auto number = ParseInteger(value, 0, 40)) {
         options.version = *number;
@@ -206,7 +206,7 @@ std::string Apply(const OptionSpec& spec, std::string_view name, std::string_vie
     case Key::kForeground:
     case Key::kBackground:
       if (auto colour = ParseColour(value)) {
-        (spec.key == Key::kForeground ? options.foreground : options.background) = *colour;
+        (definition.key == Key::kForeground ? options.foreground : options.background) = *colour;
         return {};
       }
       return "unknown colour " + Quoted(value) + " for " + std::string(name) +
@@ -335,36 +335,37 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       options_ended = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* definition = nullptr;
     std::string name;
     std::optional<std::string> value;
     if (argument[1] == '-') {
       const std::size_t equals = argument.find('=');
       name = argument.substr(0, equals);
       for (const OptionSpec& candidate : kOptionSpecs) {
-        if (name.substr(2) == candidate.long_name) spec = &candidate;
+        if (name.substr(2) == candidate.long_name) definition = &candidate;
       }
-      if (spec != nullptr && equals != std::string::npos) {
-        if (!spec->takes_value) return UsageError{name + " takes no value"};
+      if (definition != nullptr && equals != std::string::npos) {
+        if (!definition->takes_value) return UsageError{name + " takes no value"};
         value = argument.substr(equals + 1);
       }
     } else {
       name = argument.substr(0, 2);
       for (const OptionSpec& candidate : kOptionSpecs) {
-        if (candidate.short_name == argument[1]) spec = &candidate;
+        if (candidate.short_name == argument[1]) definition = &candidate;
       }
-      if (spec != nullptr && argument.size() > 2) {
-        if (!spec->takes_value)
+      if (definition != nullptr && argument.size() > 2) {
+        if (!definition->takes_value)
           return UsageError{"unknown option " + Quoted(argument) + " (see --help)"};
         value = argument.substr(2);
       }
     }
-    if (spec == nullptr) return UsageError{"unknown option " + Quoted(name) + " (see --help)"};
-    if (spec->takes_value && !value) {
+    if (definition == nullptr)
+      return UsageError{"unknown option " + Quoted(name) + " (see --help)"};
+    if (definition->takes_value && !value) {
       if (i + 1 >= arguments.size()) return UsageError{name + " needs a value"};
       value = arguments[++i];
     }
-    if (std::string error = Apply(*spec, name, value.value_or(""), options, given);
+    if (std::string error = Apply(*definition, name, value.value_or(""), options, given);
         !error.empty()) {
       return UsageError{std::move(error)};
     }
