@@ -305,10 +305,10 @@ void MainWindow::BuildControls() {
 
   AddLabel(options, "backgroundLabel", "背景色设定：", TwipsRect(360, 2680, 1215, 255));
   background_list_ = AddChoiceBox(options, "backgroundList", TwipsRect(1560, 2600, 1680, 300));
-  for (const BackgroundChoice& choice : kBackgroundChoices) {
+  for (const NamedColour& choice : kBackgroundColours) {
     background_list_->addItem(FromUtf8(choice.name));
   }
-  background_list_->setMaxVisibleItems(static_cast<int>(kBackgroundChoices.size()));
+  background_list_->setMaxVisibleItems(static_cast<int>(kBackgroundColours.size()));
   background_list_->setCurrentIndex(background_list_->findText(FromUtf8(kDefaultBackgroundItem)));
 
   AddLabel(options, "foregroundLabel", "前景色设定：", TwipsRect(360, 3120, 1215, 255));

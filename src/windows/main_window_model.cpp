@@ -147,8 +147,8 @@ void MainWindowModel::ChooseSize(std::string_view item) {
 
 void MainWindowModel::ChooseBackground(std::string_view name) {
   background_item_ = std::string(name);
-  for (const BackgroundChoice& choice : kBackgroundChoices) {
-    if (name == choice.name) background_text_ = std::string(choice.colour_text);
+  for (const NamedColour& choice : kBackgroundColours) {
+    if (name == choice.name) background_text_ = ColourText(choice.colour.ToBgr());
   }
   Regenerate();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "encoder/qr_code.h"
+#include "generation/generation.h"
 #include "render/picture.h"
 
 namespace pelorim {
@@ -39,26 +40,8 @@ inline constexpr std::array<SizeChoice, 4> kSizeChoices{{
 inline constexpr std::string_view kDefaultSizeItem = "200x200";
 inline constexpr std::string_view kDefaultPicSizeText = "3030";
 
-// The background colours: name and value text, "&H" + blue, green, red (0x00BBGGRR).
-struct BackgroundChoice {
-  std::string_view name;
-  std::string_view colour_text;
-};
-inline constexpr std::array<BackgroundChoice, 13> kBackgroundChoices{{
-    {"白色", "&HFFFFFF"},
-    {"浅灰", "&HC0C0C0"},
-    {"灰色", "&H808080"},
-    {"黑色", "&H000000"},
-    {"浅绿", "&H80FF80"},
-    {"亮绿", "&H40FF00"},
-    {"纯绿", "&H00FF00"},
-    {"深绿", "&H008000"},
-    {"黑绿", "&H004000"},
-    {"浅粉", "&HFF80FF"},
-    {"紫红", "&HFF00FF"},
-    {"紫色", "&H800080"},
-    {"酱紫", "&H400040"},
-}};
+// The background colours are the shared list kBackgroundColours (generation/generation.h); the
+// value text of one is ColourText of its 0x00BBGGRR value.
 inline constexpr std::string_view kDefaultBackgroundItem = "白色";
 inline constexpr std::string_view kDefaultBackgroundText = "&HFFFFFF";
 inline constexpr std::string_view kDefaultForegroundText = "&H000000";
