@@ -62,21 +62,34 @@ void PngWarn(png_structp, png_const_charp) {}
 // with a destructor lives in it, so the long jump of an error skips nothing that must be undone.
 bool WritePngImage(png_structp png, png_infop info, const Picture& picture, png_bytep row) {
   if (setjmp(png_jmpbuf(png))) return false;
+  // Two colours: one bit a pixel over a palette of the background (index 0) and the foreground
+  // (index 1), the pixel values themselves.
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(picture.height), 1, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[2] = {
+      {picture.background.red, picture.background.green, picture.background.blue},
+      {picture.foreground.red, picture.foreground.green, picture.foreground.blue},
+  };
+  png_set_PLTE(png, info, palette, 2);
   // A symbol is runs of two colours: without row filters and with run-length matching zlib
-  // still compresses it about 30 times, in a quarter of the time of the default choices.
+  // still compresses it well, in a fraction of the time of the default choices.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_strategy(png, 3);  // Z_RLE: runs of one colour are what there is
   png_write_info(png, info);
+  const std::size_t row_bytes = (static_cast<std::size_t>(picture.width) + 7) / 8;
   for (int y = 0; y < picture.height; ++y) {
-    png_bytep out = row;
-    for (int x = 0; x < picture.width; ++x) {
-      const Colour colour = picture.ColourAt(x, y);
-      *out++ = colour.red;
-      *out++ = colour.green;
-      *out++ = colour.blue;
+    const std::uint8_t* pixels =
+        picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+    // Eight pixels a byte, the leftmost in the most significant bit.
+    for (std::size_t b = 0; b < row_bytes; ++b) {
+      unsigned byte = 0;
+      for (int bit = 0; bit < 8; ++bit) {
+        const std::size_t x = b * 8 + static_cast<std::size_t>(bit);
+        const bool dark = x < static_cast<std::size_t>(picture.width) && pixels[x] != 0;
+        byte = (byte << 1) | (dark ? 1u : 0u);
+      }
+      row[b] = static_cast<png_byte>(byte);
     }
     png_write_row(png, row);
   }
@@ -195,7 +208,7 @@ std::vector<std::uint8_t> EncodeBmp(const Picture& picture) {
 std::vector<std::uint8_t> EncodePng(const Picture& picture) {
   CheckPicture(picture);
   std::vector<std::uint8_t> bytes;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * 3);
+  std::vector<std::uint8_t> row((static_cast<std::size_t>(picture.width) + 7) / 8);
   PngOutput output{&bytes, {}};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, PngFail, PngWarn);
   if (png == nullptr) throw std::runtime_error("cannot start the PNG writer");

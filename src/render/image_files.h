@@ -15,7 +15,8 @@ namespace pelorim {
 // A 24-bit uncompressed Windows bitmap (BITMAPINFOHEADER, bottom-up rows padded to 4 bytes).
 std::vector<std::uint8_t> EncodeBmp(const Picture& picture);
 
-// An 8-bit RGB PNG, written with libpng.
+// A two-colour PNG written with libpng: one bit a pixel over a palette of the background and
+// the foreground colour.
 std::vector<std::uint8_t> EncodePng(const Picture& picture);
 
 // An SVG document: one background rectangle and one path of the dark pixels of picture, each
