@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -58,6 +60,27 @@ void PngFail(png_structp png, png_const_charp message) {
 
 void PngWarn(png_structp, png_const_charp) {}
 
+// Eight pixels (0 background, anything else foreground) as the bits of one byte, the first pixel
+// in the most significant bit.
+png_byte PackEight(const std::uint8_t* pixels) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels, sizeof word);
+    // Each byte to 0 or 1: (b & 0x7F) + 0x7F sets the high bit when the low seven are not all 0
+    // (no carry leaves the byte), OR b catches 0x80.
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    word = ((((word & kLow7) + kLow7) | word) >> 7) & 0x0101010101010101ULL;
+    // Byte i holds its bit at bit 8i; the multiplier moves it to bit 63 - i without two partial
+    // products meeting, so the top byte is the eight pixels in order.
+    return static_cast<png_byte>((word * 0x8040201008040201ULL) >> 56);
+  } else {
+    unsigned byte = 0;
+    for (int i = 0; i < 8; ++i)
+      byte = (byte << 1) | (pixels[i] != 0 ? 1u : 0u);
+    return static_cast<png_byte>(byte);
+  }
+}
+
 // Every libpng call that can fail sits in this function, between setjmp and its return. No object
 // with a destructor lives in it, so the long jump of an error skips nothing that must be undone.
 bool WritePngImage(png_structp png, png_infop info, const Picture& picture, png_bytep row) {
@@ -82,14 +105,13 @@ bool WritePngImage(png_structp png, png_infop info, const Picture& picture, png_
     const std::uint8_t* pixels =
         picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
     // Eight pixels a byte, the leftmost in the most significant bit.
-    for (std::size_t b = 0; b < row_bytes; ++b) {
-      unsigned byte = 0;
-      for (int bit = 0; bit < 8; ++bit) {
-        const std::size_t x = b * 8 + static_cast<std::size_t>(bit);
-        const bool dark = x < static_cast<std::size_t>(picture.width) && pixels[x] != 0;
-        byte = (byte << 1) | (dark ? 1u : 0u);
-      }
-      row[b] = static_cast<png_byte>(byte);
+    const std::size_t whole = static_cast<std::size_t>(picture.width) / 8;
+    for (std::size_t b = 0; b < whole; ++b)
+      row[b] = PackEight(pixels + 8 * b);
+    if (whole < row_bytes) {
+      std::uint8_t last[8] = {};
+      std::memcpy(last, pixels + 8 * whole, static_cast<std::size_t>(picture.width) - 8 * whole);
+      row[whole] = PackEight(last);
     }
     png_write_row(png, row);
   }
