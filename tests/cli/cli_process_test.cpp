@@ -20,6 +20,7 @@
 
 #include "generation/generation.h"
 #include "support/decode.h"
+#include "support/scratch_folder.h"
 
 namespace pelorim {
 namespace {
@@ -280,23 +281,11 @@ std::string ReadFileText(const fs::path& path) {
 
 class CliProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/pelorim-cli-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return scratch_.Entries(); }
 
-  fs::path folder_;
+  pelorim::testing::ScratchFolder scratch_{"pelorim-cli"};
+  const fs::path& folder_ = scratch_.path();
 };
 
 // --- Formats and sizes --------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "render/image_files.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -199,27 +200,14 @@ TEST(EncodeSvg, IsOnePathOfTheDarkPixelsSizedByScale) {
 
 class WriteFileAtomicallyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/pelorim-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   static Bytes Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return scratch_.Entries(); }
 
-  fs::path folder_;
+  pelorim::testing::ScratchFolder scratch_{"pelorim-files"};
+  const fs::path& folder_ = scratch_.path();
 };
 
 TEST_F(WriteFileAtomicallyTest, CreatesAndReplacesFilesLeavingNothingElse) {

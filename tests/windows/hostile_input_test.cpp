@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "support/decode.h"
+#include "support/picture_files.h"
 #include "windows/dialogs.h"
 #include "windows/main_window.h"
 
@@ -278,20 +279,8 @@ TEST_F(LogoFixture, FilesThatAreNoGoodPicturesLeaveTheLogoAsItWas) {
   const QByteArray bmp = Picture(Qt::blue, "BMP");
   const QByteArray png = Picture(Qt::blue, "PNG");
   // A 24-bit BMP header declaring 40000 x 40000 pixels (4.8 GB decoded) and no pixel data.
-  QByteArray huge_bmp(54, '\0');
-  auto put32 = [&huge_bmp](int offset, quint32 value) {
-    for (int i = 0; i < 4; ++i)
-      huge_bmp[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  };
-  huge_bmp[0] = 'B';
-  huge_bmp[1] = 'M';
-  put32(2, 54);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 40000);
-  put32(22, 40000);
-  huge_bmp[26] = 1;
-  huge_bmp[28] = 24;
+  const std::string huge_header = pelorim::testing::BmpHeaderOnly(40000, 40000);
+  const QByteArray huge_bmp(huge_header.data(), static_cast<qsizetype>(huge_header.size()));
   struct Case {
     const char* name;
     QString file;

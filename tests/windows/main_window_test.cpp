@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "support/decode.h"
+#include "support/picture_files.h"
 #include "windows/dialogs.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
@@ -657,20 +658,8 @@ TEST(LogoImageTest, RefusesAFileThatDeclaresEnormousDimensions) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   // A 24-bit BMP header claiming 40000 x 40000 pixels (4.8 GB decoded) with no pixel data.
-  QByteArray bmp(54, '\0');
-  auto put32 = [&bmp](int offset, quint32 value) {
-    for (int i = 0; i < 4; ++i)
-      bmp[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(2, 54);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 40000);
-  put32(22, 40000);
-  bmp[26] = 1;
-  bmp[28] = 24;
+  const std::string header = pelorim::testing::BmpHeaderOnly(40000, 40000);
+  const QByteArray bmp(header.data(), static_cast<qsizetype>(header.size()));
   const QString path = QDir(folder.path()).filePath(QStringLiteral("huge.bmp"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
