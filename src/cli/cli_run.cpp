@@ -21,6 +21,7 @@
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "render/image_files.h"
+#include "render/png_file.h"
 
 #ifndef PELORIM_VERSION
 #define PELORIM_VERSION "unknown"
