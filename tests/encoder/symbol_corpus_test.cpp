@@ -43,7 +43,7 @@ TEST(SymbolCorpus, EverySymbolMatchesItsRecordedModules) {
     const EncodeResult result = encoder.EncodeSymbol(input, version, level, mask, KanjiMode::kOff);
     const Symbol* symbol = std::get_if<Symbol>(&result);
     ASSERT_NE(symbol, nullptr);
-    ASSERT_EQ(symbol->size, size);
+    ASSERT_EQ(symbol->size(), size);
     int differing = 0;
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
