@@ -155,11 +155,15 @@ std::string Apply(const OptionSpec& definition, std::string_view name, std::stri
         options.mask = -1;
         return {};
       }
+      if (Lowered(value) == "best") {
+        options.mask = kMaskEvaluate;
+        return {};
+      }
       if (auto number = ParseInteger(value, 0, 7)) {
         options.mask = *number;
         return {};
       }
-      return bad("auto, or 0 to 7");
+      return bad("auto, best, or 0 to 7");
     case Key::kEncoding:
       if (Lowered(value) == "ansi") {
         options.ansi = true;
@@ -384,7 +388,9 @@ With --batch, every line of FILE (or of standard input) is one symbol.
 
   -V, --symbol-version N   0 automatic (the smallest that fits), 1 to 40        [0]
   -l, --level L|M|Q|H      error-correction level                              [H]
-  -m, --mask auto|0..7     mask pattern; auto is pattern 0                     [auto]
+  -m, --mask auto|best|0..7
+                           mask pattern; auto is pattern 0; best the pattern of
+                           the lowest penalty (see the README)                [auto]
   -e, --encoding NAME      utf-8 (bytes unchanged); ansi (the system's legacy
                            code page, from the locale or PELORIM_ANSI_CODEPAGE);
                            or a code page: shift_jis, gbk, gb18030, big5,

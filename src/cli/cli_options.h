@@ -38,7 +38,7 @@ struct Options {
   Action action = Action::kEncode;
   int version = 0;  // 0 automatic, 1 ... 40
   int level = kLevelH;
-  int mask = -1;      // -1 automatic (pattern 0), 0 ... 7
+  int mask = -1;      // -1 automatic (pattern 0), 0 ... 7, kMaskEvaluate lowest penalty
   bool ansi = false;  // --encoding ansi: the code page is the system's, found when running
   int code_page = kCodePageUtf8;
   std::string output = "-";  // "-" standard output

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "cli/cli_options.h"
+#include "encoder/penalty.h"
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "render/image_files.h"
@@ -83,7 +84,7 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     return rendered;
   }
   const Symbol& symbol = *generation.symbol;
-  rendered.info = InfoJson(symbol);
+  rendered.info = InfoJson(symbol, options.mask == kMaskEvaluate);
   auto assign = [&rendered](const std::vector<std::uint8_t>& bytes) {
     rendered.content.assign(bytes.begin(), bytes.end());
   };
@@ -399,10 +400,11 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
   return 2;
 }
 
-std::string InfoJson(const Symbol& symbol) {
+std::string InfoJson(const Symbol& symbol, bool with_penalty) {
   std::string json = "{\"version\":" + std::to_string(symbol.version()) + ",\"level\":\"" +
-                     LevelLetter(symbol.level()) + "\",\"mask\":" + std::to_string(symbol.mask()) +
-                     ",\"size\":" + std::to_string(symbol.size()) + ",\"segments\":[";
+                     LevelLetter(symbol.level()) + "\",\"mask\":" + std::to_string(symbol.mask());
+  if (with_penalty) json += ",\"penalty\":" + std::to_string(SymbolPenalty(symbol));
+  json += ",\"size\":" + std::to_string(symbol.size()) + ",\"segments\":[";
   for (std::size_t i = 0; i < symbol.segments().size(); ++i) {
     if (i > 0) json += ',';
     json += "{\"mode\":\"" + std::string(ModeName(symbol.segments()[i].mode)) +

@@ -19,8 +19,9 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
            std::ostream& err);
 
 // The --info line: {"version":5,"level":"H","mask":0,"size":37,"segments":[...],"data_bits":...,
-// "capacity_bits":...}, without a line break.
-std::string InfoJson(const Symbol& symbol);
+// "capacity_bits":...}, without a line break. with_penalty adds "penalty" (the symbol's mask
+// penalty) after "mask".
+std::string InfoJson(const Symbol& symbol, bool with_penalty = false);
 
 // The txt form: the symbol's own modules without margin, one row per line, "1" dark, "0" light.
 std::string TextModules(const Symbol& symbol);

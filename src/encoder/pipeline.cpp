@@ -14,6 +14,7 @@
 #include "encoder/format_info.h"
 #include "encoder/function_patterns.h"
 #include "encoder/masks.h"
+#include "encoder/penalty.h"
 #include "encoder/placement.h"
 #include "encoder/qr_code.h"
 #include "encoder/tables.h"
@@ -231,7 +232,9 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   // not cleared first.
   const std::span<std::uint8_t> layer = stream.first(static_cast<std::size_t>(n) * n);
   detail::PlaceCodewords(matrix, layer, codewords, version);
-  const int pattern = detail::ApplyMask(layer, n, mask);
+  const int chosen =
+      mask == kMaskEvaluate ? detail::ChooseMask(matrix, layer, version, level).pattern : mask;
+  const int pattern = detail::ApplyMask(layer, n, chosen);
   detail::AssembleMatrix(matrix, layer, version);
   detail::WriteVersionInformation(matrix, version);
   detail::WriteFormatInformation(matrix, version, level, pattern);

@@ -61,6 +61,8 @@ TEST(ParseOptions, ReadsEachOptionInItsForms) {
       {"LevelM", {"-lM"}, [](const Options& o) { return o.level == kLevelM; }},
       {"MaskNumber", {"-m", "7"}, [](const Options& o) { return o.mask == 7; }},
       {"MaskAuto", {"-m", "3", "--mask", "AUTO"}, [](const Options& o) { return o.mask == -1; }},
+      {"MaskBest", {"-m", "best"}, [](const Options& o) { return o.mask == kMaskEvaluate; }},
+      {"MaskBestLong", {"--mask=BEST"}, [](const Options& o) { return o.mask == kMaskEvaluate; }},
       {"EncodingShiftJis",
        {"-e", "shift_jis"},
        [](const Options& o) { return o.code_page == 932; }},
