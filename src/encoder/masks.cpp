@@ -3,9 +3,13 @@
 #include <array>
 #include <stdexcept>
 
-#include "encoder/swar.h"
+#include "bits/swar.h"
 
 namespace pelorim::detail {
+
+using bits::LeadingBytes;
+using bits::Load8;
+using bits::Store8;
 
 bool MaskCondition(int pattern, int i, int j) {
   switch (pattern) {

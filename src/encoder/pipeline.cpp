@@ -1,7 +1,6 @@
 // The encoding pipeline: data stream, version choice, padding, blocks and error correction,
-// interleaving, then the module matrix and its picture.
+// interleaving, then the module matrix.
 #include <array>
-#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bits/swar.h"
 #include "encoder/bit_stream.h"
 #include "encoder/format_info.h"
 #include "encoder/function_patterns.h"
@@ -24,7 +24,6 @@ namespace pelorim {
 namespace {
 
 using detail::BlockLayout;
-using detail::kPowerOfTwo;
 
 // The three version bands that share the character-count widths (ISO/IEC 18004, Table 3).
 struct Band {
@@ -54,35 +53,13 @@ int SmallestFittingVersion(std::span<std::uint8_t> stream, std::span<const std::
 }
 
 // Codeword value of 8 stream entries (each 0 or 1), the first the most significant bit.
-int CodewordAt(const std::uint8_t* bits) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // Entry i sits at bit 8i of the little-endian word; the multiplier moves it to bit 63 - i,
-    // and no two partial products meet, so the top byte is the codeword.
-    std::uint64_t word;
-    std::memcpy(&word, bits, sizeof word);
-    return static_cast<int>((word * 0x8040201008040201ULL) >> 56);
-  } else {
-    int value = 0;
-    for (int i = 0; i < 8; ++i) {
-      if (bits[i] != 0) value |= kPowerOfTwo[7 - i];
-    }
-    return value;
-  }
+int CodewordAt(const std::uint8_t* entries) {
+  return bits::PackBitsMsbFirst(bits::Load8(entries));
 }
 
-// The 8 stream entries of every codeword value, most significant bit first.
-constexpr std::array<std::array<std::uint8_t, 8>, 256> kCodewordBits = [] {
-  std::array<std::array<std::uint8_t, 8>, 256> table{};
-  for (int value = 0; value < 256; ++value) {
-    for (int i = 0; i < 8; ++i)
-      table[value][i] = (value & kPowerOfTwo[7 - i]) != 0 ? 1 : 0;
-  }
-  return table;
-}();
-
-// Writes the 8 bits of value (0 ... 255, most significant first) at bits[0 ... 7].
-void PutCodeword(std::uint8_t* bits, int value) {
-  std::memcpy(bits, kCodewordBits[value & 0xFF].data(), 8);
+// Writes the 8 bits of value (0 ... 255, most significant first) at entries[0 ... 7].
+void PutCodeword(std::uint8_t* entries, int value) {
+  bits::Store8(entries, bits::SpreadBitsMsbFirst(static_cast<std::uint8_t>(value)));
 }
 
 }  // namespace
@@ -127,11 +104,9 @@ QRCode::QRCode() {
 
 namespace {
 
-// EncodeSymbol; keep_segments false leaves the symbol's segment list empty (Encode only wants the
-// picture).
 EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
                         std::span<const std::uint8_t> data, int version, int level, int mask,
-                        KanjiMode kanji, bool keep_segments) {
+                        KanjiMode kanji) {
   if (level < kLevelL || level > kLevelH) level = kLevelM;
   if (version < 0) {
     return EncodeFailure{EncodeFailure::Reason::kNegativeVersion, version, level, 0};
@@ -153,7 +128,7 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   const std::span<std::uint8_t> stream(streams.get(), kBitStreamSize);
 
   std::vector<Segment> kept_segments;
-  std::vector<Segment>* const segments = keep_segments ? &kept_segments : nullptr;
+  std::vector<Segment>* const segments = &kept_segments;
   int length = 0;
   if (automatic) {
     version = SmallestFittingVersion(stream, data, level, kanji);
@@ -250,16 +225,7 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
 
 EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
                                   int mask, KanjiMode kanji) {
-  return MakeSymbol(field_, coder_, data, version, level, mask, kanji, true);
-}
-
-std::optional<Picture> QRCode::Encode(std::span<const std::uint8_t> data, int version, int level,
-                                      int mask, KanjiMode kanji, Colour background,
-                                      Colour foreground) {
-  const EncodeResult result = MakeSymbol(field_, coder_, data, version, level, mask, kanji, false);
-  const Symbol* symbol = std::get_if<Symbol>(&result);
-  if (symbol == nullptr) return std::nullopt;
-  return SymbolPicture(*symbol, background, foreground);
+  return MakeSymbol(field_, coder_, data, version, level, mask, kanji);
 }
 
 Symbol::Symbol(int version, int level, int mask, int data_bits, int capacity_bits,
@@ -278,12 +244,6 @@ Symbol::Symbol(int version, int level, int mask, int data_bits, int capacity_bit
   if (modules_.size() != static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_)) {
     throw std::invalid_argument("Symbol: modules are not size x size");
   }
-}
-
-Picture SymbolPicture(const Symbol& symbol, Colour background, Colour foreground) {
-  // The n x n modules at offset 2 with extras 2: a two-module light margin on every side.
-  const int n = symbol.size();
-  return MatrixToPicture(symbol.modules(), n, n, 2, 2, 2, 2, background, foreground);
 }
 
 }  // namespace pelorim

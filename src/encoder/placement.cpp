@@ -6,10 +6,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "encoder/swar.h"
+#include "bits/swar.h"
 #include "encoder/tables.h"
 
 namespace pelorim::detail {
+
+using bits::kLowBitOfEachByte;
+using bits::LeadingBytes;
+using bits::Load8;
+using bits::Store8;
 namespace {
 
 void CheckSizes(std::size_t matrix_size, std::size_t layer_size, int version, const char* what) {

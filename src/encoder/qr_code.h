@@ -1,9 +1,8 @@
-// The QR Code encoder: bytes, version, error-correction level and mask in; a finished symbol and
-// its picture out, or no symbol when the data does not fit.
+// The QR Code encoder: bytes, version, error-correction level and mask in; a finished symbol out,
+// or no symbol when the data does not fit. Its picture is drawn by render/symbol_picture.h.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -12,7 +11,6 @@
 #include "coding/finite_field.h"
 #include "coding/reed_solomon.h"
 #include "encoder/segment.h"
-#include "render/picture.h"
 
 namespace pelorim {
 
@@ -95,20 +93,11 @@ class QRCode {
   EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
                             KanjiMode kanji);
 
-  // The symbol's picture at one pixel per module with a two-module margin, (n+4) x (n+4) pixels,
-  // module (x, y) at pixel (x+2, y+2); std::nullopt when EncodeSymbol makes no symbol.
-  std::optional<Picture> Encode(std::span<const std::uint8_t> data, int version, int level,
-                                int mask, KanjiMode kanji, Colour background = kWhite,
-                                Colour foreground = kBlack);
-
   const FiniteField& Field() const { return field_; }
 
  private:
   FiniteField field_;
   ReedSolomon coder_;
 };
-
-// The picture of a finished symbol, as Encode draws it.
-Picture SymbolPicture(const Symbol& symbol, Colour background = kWhite, Colour foreground = kBlack);
 
 }  // namespace pelorim

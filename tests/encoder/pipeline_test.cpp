@@ -11,6 +11,7 @@
 #include "encoder/function_patterns.h"
 #include "encoder/qr_code.h"
 #include "encoder/tables.h"
+#include "render/symbol_picture.h"
 #include "support/decode.h"
 
 namespace pelorim {
@@ -282,7 +283,7 @@ TEST_F(PipelineTest, NegativeVersionGivesNoSymbol) {
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->reason, EncodeFailure::Reason::kNegativeVersion);
     EXPECT_EQ(failure->requested_version, version);
-    EXPECT_FALSE(qr_.Encode(ToBytes("1"), version, kLevelM, 0, KanjiMode::kOff).has_value());
+    EXPECT_FALSE(Encode(qr_, ToBytes("1"), version, kLevelM, 0, KanjiMode::kOff).has_value());
   }
 }
 
@@ -370,7 +371,7 @@ TEST_F(PipelineTest, StreamOverflowIsDoesNotFit) {
     EXPECT_EQ(failure->reason, EncodeFailure::Reason::kDoesNotFit);
     EXPECT_EQ(failure->smallest_fitting_version, 0);
   }
-  EXPECT_FALSE(qr_.Encode(Bytes(100000, '1'), 40, kLevelL, 0, KanjiMode::kOff).has_value());
+  EXPECT_FALSE(Encode(qr_, Bytes(100000, '1'), 40, kLevelL, 0, KanjiMode::kOff).has_value());
 }
 
 TEST_F(PipelineTest, KanjiModeIsPassedDown) {
@@ -389,7 +390,7 @@ TEST_F(PipelineTest, PictureOfASymbol) {
   const Colour background = Colour::FromBgr(0x40FF00);
   const Colour foreground = Colour::FromBgr(0x800000);
   const Bytes data = ToBytes("PICTURE");
-  const auto picture = qr_.Encode(data, 1, kLevelM, 0, KanjiMode::kOff, background, foreground);
+  const auto picture = Encode(qr_, data, 1, kLevelM, 0, KanjiMode::kOff, background, foreground);
   ASSERT_TRUE(picture.has_value());
   const Symbol s = Get(Run(data, 1, kLevelM));
   EXPECT_EQ(*picture, SymbolPicture(s, background, foreground));
