@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -17,7 +16,6 @@
 #include "encoder/placement.h"
 #include "encoder/qr_code.h"
 #include "encoder/tables.h"
-#include "encoder/zero_fill.h"
 
 namespace pelorim {
 
@@ -121,32 +119,31 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   if (data.size() > static_cast<std::size_t>(kBitStreamSize)) return does_not_fit(0);
   const int data_length = static_cast<int>(data.size());
 
-  // The two bit streams of the call, one bit per entry, in one allocation: the data stream, then
-  // the codeword stream. Not cleared: every entry that is read is written first (the segments and
-  // terminator by EncodeData, the padding and the codewords below).
-  const auto streams = std::make_unique_for_overwrite<std::uint8_t[]>(2 * kBitStreamSize);
-  const std::span<std::uint8_t> stream(streams.get(), kBitStreamSize);
-
+  // Measuring writes no stream, except the 4 terminator bits of empty input.
+  std::array<std::uint8_t, 4> measure_scratch{};
   std::vector<Segment> kept_segments;
   std::vector<Segment>* const segments = &kept_segments;
   int length = 0;
   if (automatic) {
-    version = SmallestFittingVersion(stream, data, level, kanji);
+    version = SmallestFittingVersion(measure_scratch, data, level, kanji);
     if (version == 0) return does_not_fit(0);
-  }
-
-  try {
-    length = EncodeData(stream, data, data_length, version, false, kanji, segments);
-  } catch (const BitStreamOverflow&) {
-    // Longer than any bit stream, so longer than any symbol at the given version's band.
-    return does_not_fit(SmallestFittingVersion(stream, data, level, kanji));
   }
 
   const BlockLayout layout = detail::BlockLayoutOf(version, level);
   const int capacity_bits = layout.data_codewords * 8;
+  // The data stream, one bit per entry: the segments and the terminator, then the padding up to
+  // the capacity. Data whose stream would run past capacity + 4 entries cannot fit (the 4
+  // terminator bits need not), and EncodeData reports it as an overflow.
+  std::vector<std::uint8_t> data_stream(static_cast<std::size_t>(capacity_bits) + 4);
+  const std::span<std::uint8_t> stream(data_stream);
+  try {
+    length = EncodeData(stream, data, data_length, version, false, kanji, segments);
+  } catch (const BitStreamOverflow&) {
+    return does_not_fit(SmallestFittingVersion(measure_scratch, data, level, kanji));
+  }
   // The 4 terminator bits need not fit: they are cut short by the capacity.
   if (capacity_bits < length - 4) {
-    return does_not_fit(SmallestFittingVersion(stream, data, level, kanji));
+    return does_not_fit(SmallestFittingVersion(measure_scratch, data, level, kanji));
   }
 
   // Terminator and padding (ISO/IEC 18004, 7.4.9 and 7.4.10): when the capacity ends inside the
@@ -169,9 +166,9 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   const int long_data = layout.long_data;
   const int short_blocks = layout.short_blocks;
   coder.Init(long_data, ec, &field, 0, 0);
-  // Every one of its first 8 * T entries is written exactly once below (the interleaving is a
-  // permutation), and placement reads no others.
-  const std::span<std::uint8_t> codewords(streams.get() + kBitStreamSize, kBitStreamSize);
+  // The codeword stream, one bit per entry: the 8 * T bits of the interleaved data and
+  // error-correction codewords, each written once below (the interleaving is a permutation).
+  std::vector<std::uint8_t> codewords(static_cast<std::size_t>(detail::CodewordCount(version)) * 8);
   std::array<std::int32_t, 256> block{};
   int source = 0;
   for (int h = 0; h < blocks; ++h) {
@@ -198,13 +195,10 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   // column, so that the stages may store eight cells at a time past a row's end.
   const int n = detail::SymbolSize(version);
   const int stride = detail::MatrixStride(version);
-  std::vector<std::uint8_t> matrix;
-  detail::ZeroFill(matrix, static_cast<std::size_t>(stride) * stride);
+  std::vector<std::uint8_t> matrix(static_cast<std::size_t>(stride) * stride);
   detail::DrawFunctionPatterns(matrix, version);
-  // The data layer takes the place of the data stream, which is no longer needed (n * n is at
-  // most 31 329 entries). Placement writes every one of its cells, 0 where no bit goes, so it is
-  // not cleared first.
-  const std::span<std::uint8_t> layer = stream.first(static_cast<std::size_t>(n) * n);
+  // The data layer: n x n cells, the placed codeword bits, then masked.
+  std::vector<std::uint8_t> layer(static_cast<std::size_t>(n) * n);
   detail::PlaceCodewords(matrix, layer, codewords, version);
   const int pattern = detail::ApplyMask(layer, n, mask);
   detail::AssembleMatrix(matrix, layer, version);

@@ -1,5 +1,6 @@
 #include "encoder/placement.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -107,9 +108,8 @@ void PlaceCodewords(std::span<const std::uint8_t> matrix, std::span<std::uint8_t
   if (codeword_stream.size() < static_cast<std::size_t>(total_bits)) {
     throw std::invalid_argument("PlaceCodewords: codeword stream shorter than 8 * T bits");
   }
-  // Column 6, the vertical timing pattern, belongs to no pair; the walk writes every other cell.
-  for (int y = 0; y < n; ++y)
-    layer[static_cast<std::size_t>(y) * n + 6] = 0;
+  // Cleared first: column 6, the vertical timing pattern, belongs to no pair and stays 0.
+  std::fill(layer.begin(), layer.begin() + static_cast<std::ptrdiff_t>(n) * n, std::uint8_t{0});
   // A pair takes at most 2n entries. Once fewer than that are left, the walk reads a copy of the
   // rest followed by 0s: it then needs no end test, and the free cells behind the last bit, the
   // remainder modules (at most 7), get 0.
