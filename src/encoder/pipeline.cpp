@@ -206,10 +206,11 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   detail::WriteFormatInformation(matrix, version, level, pattern);
 
   // The finished symbol keeps the n x n modules without the working margin.
-  std::vector<std::uint8_t> modules(static_cast<std::size_t>(n) * n);
+  std::vector<std::uint8_t> modules;
+  modules.reserve(static_cast<std::size_t>(n) * n);
   for (int y = 0; y < n; ++y) {
-    std::memcpy(&modules[static_cast<std::size_t>(y) * n],
-                &matrix[static_cast<std::size_t>(y) * stride], static_cast<std::size_t>(n));
+    const auto row = matrix.begin() + static_cast<std::ptrdiff_t>(y) * stride;
+    modules.insert(modules.end(), row, row + n);
   }
   return Symbol(version, level, pattern, length - 4, capacity_bits, std::move(kept_segments),
                 std::move(modules));

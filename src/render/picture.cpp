@@ -11,10 +11,16 @@
 namespace pelorim {
 namespace {
 
+using bits::kLowBitOfEachByte;
 using bits::LeadingBytes;
 using bits::Load8;
-using bits::NonZeroBytesToOne;
 using bits::Store8;
+
+// Each nonzero byte of word to 1; words of 0s and 1s, as a symbol's modules are, pass unchanged.
+std::uint64_t ZeroOrOne(std::uint64_t word) {
+  if ((word & ~kLowBitOfEachByte) == 0) return word;
+  return bits::NonZeroBytesToOne(word);
+}
 
 // Copies count input pixels to out as 0 and 1, eight at a time. out[count ... count+7] and
 // in[count ... count+7] may be touched when out_room and in_room (the bytes from out and in to
@@ -24,11 +30,11 @@ void CopyRow(std::uint8_t* out, const std::uint8_t* in, std::size_t count, std::
              std::size_t in_room) {
   std::size_t x = 0;
   for (; x + 8 <= count; x += 8)
-    Store8(out + x, NonZeroBytesToOne(Load8(in + x)));
+    Store8(out + x, ZeroOrOne(Load8(in + x)));
   const std::size_t rest = count - x;
   if (rest == 0) return;
   if (x + 8 <= out_room && x + 8 <= in_room) {
-    Store8(out + x, NonZeroBytesToOne(Load8(in + x) & LeadingBytes(static_cast<int>(rest))));
+    Store8(out + x, ZeroOrOne(Load8(in + x) & LeadingBytes(static_cast<int>(rest))));
     return;
   }
   for (; x < count; ++x)
