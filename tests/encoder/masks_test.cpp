@@ -3,50 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <random>
 #include <vector>
+
+#include "support/reference_symbol.h"
 
 namespace pelorim::detail {
 namespace {
 
-// The data-mask conditions of ISO/IEC 18004, Table 10, i the row and j the column.
-const std::vector<std::function<bool(int, int)>> kConditions{
-    [](int i, int j) { return (i + j) % 2 == 0; },
-    [](int i, int) { return i % 2 == 0; },
-    [](int, int j) { return j % 3 == 0; },
-    [](int i, int j) { return (i + j) % 3 == 0; },
-    [](int i, int j) { return (i / 2 + j / 3) % 2 == 0; },
-    [](int i, int j) { return (i * j) % 2 + (i * j) % 3 == 0; },
-    [](int i, int j) { return ((i * j) % 2 + (i * j) % 3) % 2 == 0; },
-    [](int i, int j) { return ((i * j) % 3 + (i + j) % 2) % 2 == 0; },
-};
-
-TEST(Masks, EachPatternOnAZeroLayerLeavesExactlyItsCells) {
-  for (int side : {21, 22, 25, 45, 177}) {
+// Every side of a symbol (21 ... 177, step 4) and a few others, every pattern, on a layer of
+// random bits: the word-at-a-time masking must equal the cell-by-cell one.
+TEST(Masks, EveryPatternAndSideEqualsThePlainCellByCellMask) {
+  std::vector<int> sides;
+  for (int side = 21; side <= 177; side += 4)
+    sides.push_back(side);
+  for (int side : {1, 7, 8, 22, 23, 24, 25 + 24, 48, 178})
+    sides.push_back(side);
+  std::mt19937 random(20240611);
+  for (int side : sides) {
+    std::vector<std::uint8_t> original(static_cast<std::size_t>(side) * side);
+    for (auto& cell : original)
+      cell = static_cast<std::uint8_t>(random() & 1);
     for (int pattern = 0; pattern < 8; ++pattern) {
       SCOPED_TRACE(::testing::Message() << "side " << side << " pattern " << pattern);
-      std::vector<std::uint8_t> layer(static_cast<std::size_t>(side) * side, 0);
-      EXPECT_EQ(ApplyMask(layer, side, pattern), pattern);
+      std::vector<std::uint8_t> fast = original;
+      std::vector<std::uint8_t> plain = original;
+      EXPECT_EQ(ApplyMask(fast, side, pattern), pattern);
+      testing::ApplyMaskPlainly(plain, side, pattern);
       int wrong = 0;
-      for (int i = 0; i < side; ++i) {
-        for (int j = 0; j < side; ++j) {
-          const std::uint8_t expected = kConditions[pattern](i, j) ? 1 : 0;
-          if (layer[static_cast<std::size_t>(i) * side + j] != expected) ++wrong;
-        }
-      }
+      for (std::size_t k = 0; k < fast.size(); ++k)
+        wrong += fast[k] != plain[k] ? 1 : 0;
       EXPECT_EQ(wrong, 0);
-    }
-  }
-}
-
-TEST(Masks, MaskConditionFollowsTheStandardTable) {
-  for (int pattern = 0; pattern < 8; ++pattern) {
-    for (int i = 0; i < 12; ++i) {
-      for (int j = 0; j < 12; ++j) {
-        ASSERT_EQ(MaskCondition(pattern, i, j), kConditions[pattern](i, j))
-            << pattern << " at " << i << ", " << j;
-      }
     }
   }
 }
