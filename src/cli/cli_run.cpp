@@ -21,10 +21,7 @@
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "render/image_files.h"
-
-#ifndef PELORIM_VERSION
-#define PELORIM_VERSION "unknown"
-#endif
+#include "version.h"
 
 namespace pelorim::cli {
 
