@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,16 +53,16 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 // --help and --version are answered without a display: when either is asked for, a core
 // application (which opens no display) parses the command line, prints, and the process ends with
-// status 0. Every other start goes on to the window, Qt's own options (-platform, -style, ...)
-// included.
-void AnswerInformationOptions(int argc, char* argv[]) {
+// status 0 (1 when standard output cannot take the text). Every other start goes on to the
+// window, Qt's own options (-platform, -style, ...) included.
+std::optional<int> AnswerInformationOptions(int argc, char* argv[]) {
   bool asked = false;
   for (int i = 1; i < argc; ++i) {
-    for (const char* name : {"-h", "-?", "--help", "-help", "--help-all", "-v", "--version"}) {
+    for (const char* name : {"-h", "--help", "-help", "-v", "--version", "-version"}) {
       if (std::strcmp(argv[i], name) == 0) asked = true;
     }
   }
-  if (!asked) return;
+  if (!asked) return std::nullopt;
   QCoreApplication core(argc, argv);
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -73,11 +74,19 @@ void AnswerInformationOptions(int argc, char* argv[]) {
       "(a number or a name such as gbk); QT_QPA_PLATFORM chooses the display platform\n"
       "(offscreen for a run without a display). Without a display the program prints one\n"
       "line and exits with status 1. For QR Codes in scripts, see pelorim-cli --help."));
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Print this help and exit."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Print the version and exit."));
+  parser.addOption(help);
+  parser.addOption(version);
   parser.parse(QCoreApplication::arguments());  // Qt's own options are not errors here
-  if (parser.isSet(version)) parser.showVersion();
-  if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) parser.showHelp(0);
+  const QString text = parser.isSet(version) ? QCoreApplication::applicationName() + u' ' +
+                                                   QCoreApplication::applicationVersion() + u'\n'
+                                             : parser.helpText();
+  const bool written =
+      std::fputs(text.toLocal8Bit().constData(), stdout) >= 0 && std::fflush(stdout) == 0;
+  return written ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace
@@ -85,7 +94,7 @@ void AnswerInformationOptions(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("Pelorim"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PELORIM_VERSION));
-  AnswerInformationOptions(argc, argv);
+  if (const std::optional<int> answered = AnswerInformationOptions(argc, argv)) return *answered;
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.pelorim.Pelorim"));
 
   const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);

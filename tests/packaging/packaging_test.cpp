@@ -121,9 +121,10 @@ std::string InstalledCli() {
   return (kPrefix / "bin" / "pelorim-cli").string();
 }
 
-// The long options the installed tool's --help names.
-std::set<std::string> LongOptionsOfHelp() {
-  const Outcome help = RunProgram({InstalledCli(), "--help"});
+// The long options an installed program's --help names.
+std::set<std::string> LongOptionsOfHelp(const std::string& program = "pelorim-cli") {
+  const Outcome help = RunProgram({(kPrefix / "bin" / program).string(), "--help"},
+                                  {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
   EXPECT_EQ(help.exit_code, 0) << help.err;
   std::set<std::string> options;
   const std::regex option(R"((^|[\s,])(--[a-z][a-z-]*))");
@@ -175,6 +176,7 @@ TEST(Installed, ProgramsPrintTheirVersionAndHelpWithoutADisplay) {
   if (kWithGui) {
     cases.push_back({"pelorim", "--version", std::string("Pelorim ") + PELORIM_VERSION + "\n"});
     cases.push_back({"pelorim", "-v", std::string("Pelorim ") + PELORIM_VERSION + "\n"});
+    cases.push_back({"pelorim", "-version", std::string("Pelorim ") + PELORIM_VERSION + "\n"});
     cases.push_back({"pelorim", "--help", "--version"});
     cases.push_back({"pelorim", "-h", "--version"});
   }
@@ -239,13 +241,13 @@ TEST(Installed, ManualPagesFormatWithoutWarningsAndNameEveryOption) {
     ASSERT_TRUE(fs::is_regular_file(file));
     const Outcome text = RunProgram({"gzip", "-dc", file.string()});
     ASSERT_EQ(text.exit_code, 0) << text.err;
-    if (page == "pelorim-cli") {
-      for (const std::string& option : LongOptionsOfHelp()) {
-        std::string escaped;
-        for (char c : option)
-          escaped += c == '-' ? std::string("\\-") : std::string(1, c);
-        EXPECT_NE(text.out.find(escaped), std::string::npos) << option;
-      }
+    const std::set<std::string> options = LongOptionsOfHelp(page);
+    EXPECT_FALSE(options.empty());
+    for (const std::string& option : options) {
+      std::string escaped;
+      for (char c : option)
+        escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+      EXPECT_NE(text.out.find(escaped), std::string::npos) << option;
     }
     if (have_groff) {
       const Outcome groff = RunProgram(
