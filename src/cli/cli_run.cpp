@@ -21,6 +21,7 @@
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "render/image_files.h"
+#include "render/png_file.h"
 #include "version.h"
 
 namespace pelorim::cli {
