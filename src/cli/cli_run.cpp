@@ -21,10 +21,8 @@
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "render/image_files.h"
-
-#ifndef PELORIM_VERSION
-#define PELORIM_VERSION "unknown"
-#endif
+#include "render/png_file.h"
+#include "version.h"
 
 namespace pelorim::cli {
 
