@@ -103,8 +103,8 @@ QRCode::QRCode() {
 namespace {
 
 EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
-                        std::span<const std::uint8_t> data, int version, int level, int mask,
-                        KanjiMode kanji) {
+                        detail::EncodeBuffers& buffers, std::span<const std::uint8_t> data,
+                        int version, int level, int mask, KanjiMode kanji) {
   if (level < kLevelL || level > kLevelH) level = kLevelM;
   if (version < 0) {
     return EncodeFailure{EncodeFailure::Reason::kNegativeVersion, version, level, 0};
@@ -134,7 +134,8 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   // The data stream, one bit per entry: the segments and the terminator, then the padding up to
   // the capacity. Data whose stream would run past capacity + 4 entries cannot fit (the 4
   // terminator bits need not), and EncodeData reports it as an overflow.
-  std::vector<std::uint8_t> data_stream(static_cast<std::size_t>(capacity_bits) + 4);
+  std::vector<std::uint8_t>& data_stream = buffers.data_stream;
+  data_stream.assign(static_cast<std::size_t>(capacity_bits) + 4, 0);
   const std::span<std::uint8_t> stream(data_stream);
   try {
     length = EncodeData(stream, data, data_length, version, false, kanji, segments);
@@ -168,7 +169,8 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   coder.Init(long_data, ec, &field, 0, 0);
   // The codeword stream, one bit per entry: the 8 * T bits of the interleaved data and
   // error-correction codewords, each written once below (the interleaving is a permutation).
-  std::vector<std::uint8_t> codewords(static_cast<std::size_t>(detail::CodewordCount(version)) * 8);
+  std::vector<std::uint8_t>& codewords = buffers.codeword_stream;
+  codewords.assign(static_cast<std::size_t>(detail::CodewordCount(version)) * 8, 0);
   std::array<std::int32_t, 256> block{};
   int source = 0;
   for (int h = 0; h < blocks; ++h) {
@@ -195,10 +197,12 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   // column, so that the stages may store eight cells at a time past a row's end.
   const int n = detail::SymbolSize(version);
   const int stride = detail::MatrixStride(version);
-  std::vector<std::uint8_t> matrix(static_cast<std::size_t>(stride) * stride);
+  std::vector<std::uint8_t>& matrix = buffers.matrix;
+  matrix.assign(static_cast<std::size_t>(stride) * stride, 0);
   detail::DrawFunctionPatterns(matrix, version);
   // The data layer: n x n cells, the placed codeword bits, then masked.
-  std::vector<std::uint8_t> layer(static_cast<std::size_t>(n) * n);
+  std::vector<std::uint8_t>& layer = buffers.layer;
+  layer.assign(static_cast<std::size_t>(n) * n, 0);
   detail::PlaceCodewords(matrix, layer, codewords, version);
   const int pattern = detail::ApplyMask(layer, n, mask);
   detail::AssembleMatrix(matrix, layer, version);
@@ -220,7 +224,7 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
 
 EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
                                   int mask, KanjiMode kanji) {
-  return MakeSymbol(field_, coder_, data, version, level, mask, kanji);
+  return MakeSymbol(field_, coder_, buffers_, data, version, level, mask, kanji);
 }
 
 Symbol::Symbol(int version, int level, int mask, int data_bits, int capacity_bits,

@@ -82,6 +82,17 @@ struct EncodeFailure {
 
 using EncodeResult = std::variant<Symbol, EncodeFailure>;
 
+namespace detail {
+// The working buffers of an encoder, one bit or module per byte: kept from call to call so that
+// their memory is reused, and cleared to each call's sizes before use.
+struct EncodeBuffers {
+  std::vector<std::uint8_t> data_stream;      // the segments, terminator and padding
+  std::vector<std::uint8_t> codeword_stream;  // the interleaved codewords, 8 * T bits
+  std::vector<std::uint8_t> matrix;           // (n+3) x (n+3): function patterns, then the modules
+  std::vector<std::uint8_t> layer;            // n x n: the placed and masked codeword bits
+};
+}  // namespace detail
+
 class QRCode {
  public:
   // Builds the GF(256) field (polynomial 0x11D, generator 2) that every symbol uses.
@@ -98,6 +109,7 @@ class QRCode {
  private:
   FiniteField field_;
   ReedSolomon coder_;
+  detail::EncodeBuffers buffers_;
 };
 
 }  // namespace pelorim
