@@ -33,8 +33,13 @@ void CheckSizes(std::size_t matrix_size, std::size_t layer_size, int version, co
 
 namespace {
 
+// The placement walk of placement.h, a column pair and up to four rows at a time. It must place
+// exactly as the plain one-module-at-a-time walk in tests/support/reference_symbol.cpp does;
+// Placement.EveryVersionAndMaskEqualsThePlainStages compares the two for every version.
+
 // The two stream entries at bits, the first for the right cell, as the 16 bits of a (left, right)
-// cell pair in memory.
+// cell pair in memory: the walk takes the right cell of a pair first, but memory holds the left
+// cell (the lower x) first, so the two entries change places.
 inline std::uint16_t SwappedPair(const std::uint8_t* bits) {
   std::uint16_t pair;
   std::memcpy(&pair, bits, sizeof pair);
@@ -66,6 +71,9 @@ int WalkPair(const std::uint8_t* m, std::uint8_t* l, std::ptrdiff_t m_step, std:
       Store2(lr - 1, 0);
       return;
     }
+    // One cell free: 0u - free is all ones for a free cell and 0 for a function cell, so a free
+    // cell gets the next entry and a function cell 0, and the stream moves on only past a free
+    // cell.
     lr[0] = static_cast<std::uint8_t>(bits[0] & (0u - right_free));
     bits += right_free;
     lr[-1] = static_cast<std::uint8_t>(bits[0] & (0u - left_free));
