@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
   Held().held.clear();
 
   pelorim::MainWindow window(QCoreApplication::applicationDirPath(), pelorim::SystemAnsiCodePage(),
-                             std::make_unique<pelorim::ToolkitDialogs>());
+                             std::make_unique<pelorim::QtDialogs>());
   QApplication::setWindowIcon(window.windowIcon());
   window.show();
   return QApplication::exec();

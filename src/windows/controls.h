@@ -1,4 +1,4 @@
-// Two small controls the main window needs beyond the toolkit's own: a picture that reports
+// Two small controls the main window needs beyond Qt's own: a picture that reports
 // clicks, and a path box that takes dropped files.
 #pragma once
 

@@ -24,8 +24,8 @@ class Dialogs {
   virtual void Message(QWidget* parent, const QString& text) = 0;
 };
 
-// The toolkit's own dialogs: QColorDialog, QFileDialog and QMessageBox.
-class ToolkitDialogs : public Dialogs {
+// Qt's own dialogs: QColorDialog, QFileDialog and QMessageBox.
+class QtDialogs : public Dialogs {
  public:
   std::optional<QColor> ChooseColour(QWidget* parent, QColor current,
                                      const QString& title) override;

@@ -14,14 +14,15 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
-#include "render/scaling.h"
 #include "windows/controls.h"
 #include "windows/fonts.h"
 #include "windows/geometry.h"
 #include "windows/help_window.h"
+#include "windows/logo_file.h"
 
 // The compiled-in pictures live in this static library; register them before first use.
 static void InitWindowResources() {
@@ -32,23 +33,20 @@ namespace pelorim {
 
 namespace {
 
-// Colours as the window's 0x00BBGGRR values name them.
-QColor FromBgr(std::uint32_t bgr) {
-  const Colour colour = Colour::FromBgr(bgr);
+const QColor kWindowColour(0x00, 0x00, 0x40);        // dark blue
+const QColor kLabelColour(0x00, 0xFF, 0xFF);         // cyan
+const QColor kFrameCaptionColour(0xFF, 0xFF, 0xFF);  // white
+const QColor kPreviewColour(0x00, 0x00, 0x80);       // navy
+const QColor kButtonColour(0xC0, 0xC0, 0xC0);        // light grey
+const QColor kSaveButtonColour(0x00, 0xFF, 0x00);    // green
+
+QColor ToQColor(Colour colour) {
   return QColor(colour.red, colour.green, colour.blue);
 }
-std::uint32_t ToBgr(const QColor& colour) {
+Colour FromQColor(const QColor& colour) {
   return Colour{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-                static_cast<std::uint8_t>(colour.blue())}
-      .ToBgr();
+                static_cast<std::uint8_t>(colour.blue())};
 }
-
-constexpr std::uint32_t kWindowColour = 0x400000;        // dark blue
-constexpr std::uint32_t kLabelColour = 0xFFFF00;         // cyan
-constexpr std::uint32_t kFrameCaptionColour = 0xFFFFFF;  // white
-constexpr std::uint32_t kPreviewColour = 0x800000;       // navy
-constexpr std::uint32_t kButtonColour = 0xC0C0C0;        // light grey
-constexpr std::uint32_t kSaveButtonColour = 0x00FF00;    // green
 
 // The preview image: 2300 twips square, 200 twips inside the preview frame's border.
 constexpr int kPreviewTwips = 2300;
@@ -71,15 +69,15 @@ QPixmap PixmapOf(const Picture& picture) {
   return QPixmap::fromImage(image);
 }
 
-void SetTextColour(QWidget* widget, std::uint32_t bgr) {
+void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, FromBgr(bgr));
+  palette.setColor(QPalette::WindowText, colour);
   widget->setPalette(palette);
 }
 
-void SetButtonColour(QPushButton* button, std::uint32_t bgr) {
+void SetButtonColour(QPushButton* button, const QColor& colour) {
   QPalette palette = button->palette();
-  palette.setColor(QPalette::Button, FromBgr(bgr));
+  palette.setColor(QPalette::Button, colour);
   palette.setColor(QPalette::ButtonText, Qt::black);
   button->setPalette(palette);
 }
@@ -126,103 +124,21 @@ QComboBox* AddChoiceBox(QWidget* parent, const char* name, QRect where) {
 }
 
 QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, QRect where,
-                       std::uint32_t bgr) {
+                       const QColor& colour) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
   button->setObjectName(QString::fromUtf8(name));
   button->setGeometry(where);
   button->setAutoDefault(false);
-  SetButtonColour(button, bgr);
+  SetButtonColour(button, colour);
   return button;
 }
 
-// Little-endian and big-endian fields of picture file headers.
-quint32 Le32(const uchar* at) {
-  return at[0] | (quint32{at[1]} << 8) | (quint32{at[2]} << 16) | (quint32{at[3]} << 24);
-}
-quint16 Le16(const uchar* at) {
-  return static_cast<quint16>(at[0] | (at[1] << 8));
-}
-quint16 Be16(const uchar* at) {
-  return static_cast<quint16>((at[0] << 8) | at[1]);
-}
-
-// Whether an uncompressed BMP holds all the pixel rows its header declares. The reader fills the
-// rows of a file cut short with nothing and returns a picture that is partly made up.
-bool BmpIsComplete(const uchar* data, qint64 size) {
-  if (size < 26) return false;
-  const qint64 pixel_offset = Le32(data + 10);
-  const quint32 header_size = Le32(data + 14);
-  qint64 width = 0;
-  qint64 height = 0;
-  int bits = 0;
-  quint32 compression = 0;
-  if (header_size == 12) {  // OS/2 BITMAPCOREHEADER
-    width = Le16(data + 18);
-    height = Le16(data + 20);
-    bits = Le16(data + 24);
-  } else {
-    if (size < 34) return false;
-    width = static_cast<qint32>(Le32(data + 18));
-    height = static_cast<qint32>(Le32(data + 22));
-    bits = Le16(data + 28);
-    compression = Le32(data + 30);
-  }
-  // BI_RGB and BI_BITFIELDS rows are fixed in size; run-length coded files end where their data
-  // does and are left to the reader.
-  if (compression != 0 && compression != 3) return true;
-  const qint64 stride = (std::abs(width) * bits + 31) / 32 * 4;
-  return pixel_offset + stride * std::abs(height) <= size;
-}
-
-// Whether a JPEG file reaches its end-of-image marker (ISO/IEC 10918-1, B.2): the marker
-// segments up to each start of scan, then the entropy-coded data, in which a 0xFF byte is
-// followed by 0x00 (a stuffed byte) or a restart marker 0xD0 ... 0xD7, and any other marker ends
-// the scan. The decoder pads a file cut short with grey and returns it with only a warning.
-bool JpegIsComplete(const uchar* data, qint64 size) {
-  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
-  qint64 at = 2;
-  bool in_scan = false;
-  while (at + 1 < size) {
-    if (in_scan) {
-      if (data[at] != 0xFF) {
-        ++at;
-        continue;
-      }
-      const uchar next = data[at + 1];
-      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-        at += 2;
-        continue;
-      }
-      if (next == 0xFF) {
-        ++at;
-        continue;
-      }
-      in_scan = false;
-    }
-    if (data[at] != 0xFF) return false;
-    const uchar marker = data[at + 1];
-    if (marker == 0xFF) {  // fill byte before a marker
-      ++at;
-      continue;
-    }
-    if (marker == 0xD9) return true;                             // end of image
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length field
-      at += 2;
-      continue;
-    }
-    if (at + 3 >= size) return false;
-    at += 2 + Be16(data + at + 2);
-    if (marker == 0xDA) in_scan = true;  // start of scan: entropy-coded data follows
-  }
-  return false;
-}
-
-// Whether the picture file holds all the data its headers promise, for the formats whose reader
-// returns a picture from a file cut short (BMP, JPEG); other readers refuse such files.
-bool PictureFileIsComplete(QFile& file, const QByteArray& format) {
-  const bool bmp = format == "bmp";
-  const bool jpeg = format == "jpeg" || format == "jpg";
-  if (!bmp && !jpeg) return true;
+// Whether the picture file holds all the data its headers promise.
+bool FileIsComplete(QFile& file, const QByteArray& format) {
+  const PictureFileKind kind = format == "bmp"                       ? PictureFileKind::kBmp
+                               : format == "jpeg" || format == "jpg" ? PictureFileKind::kJpeg
+                                                                     : PictureFileKind::kOther;
+  if (kind == PictureFileKind::kOther) return true;
   const qint64 size = file.size();
   if (size <= 0) return false;
   uchar* mapped = file.map(0, size);
@@ -232,8 +148,9 @@ bool PictureFileIsComplete(QFile& file, const QByteArray& format) {
     read = file.read(size);
     if (read.size() != size) return false;
   }
-  const uchar* data = mapped != nullptr ? mapped : reinterpret_cast<const uchar*>(read.constData());
-  const bool complete = bmp ? BmpIsComplete(data, size) : JpegIsComplete(data, size);
+  const auto* data = mapped != nullptr ? mapped : reinterpret_cast<const uchar*>(read.constData());
+  const bool complete =
+      pelorim::PictureFileIsComplete({data, static_cast<std::size_t>(size)}, kind);
   if (mapped != nullptr) file.unmap(mapped);
   return complete;
 }
@@ -251,7 +168,7 @@ std::optional<QImage> LoadLogoImage(const QString& path) {
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
   // A file cut short is no loadable picture either, even where the reader makes one up.
-  if (!PictureFileIsComplete(file, format)) return std::nullopt;
+  if (!FileIsComplete(file, format)) return std::nullopt;
   return image;
 }
 
@@ -275,7 +192,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildControls() {
   setFixedSize(TwipsToPixels(7410), TwipsToPixels(5235));
   QPalette window_palette = palette();
-  window_palette.setColor(QPalette::Window, FromBgr(kWindowColour));
+  window_palette.setColor(QPalette::Window, kWindowColour);
   setPalette(window_palette);
   setAutoFillBackground(true);
 
@@ -325,7 +242,7 @@ void MainWindow::BuildControls() {
   preview_frame_->setLineWidth(2);
   preview_frame_->setFocusPolicy(Qt::TabFocus);
   QPalette preview_palette = preview_frame_->palette();
-  preview_palette.setColor(QPalette::Window, FromBgr(kPreviewColour));
+  preview_palette.setColor(QPalette::Window, kPreviewColour);
   preview_frame_->setPalette(preview_palette);
   preview_frame_->setAutoFillBackground(true);
   // Positions inside the frame count from the inside of its border.
@@ -436,12 +353,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::ShowModel() {
-  const std::optional<Picture>& picture = model_.preview();
+  // Drawn at device pixels, so that at any screen scale every module is solid; at a scale of 1
+  // the picture is the preview's own size.
+  const qreal ratio = preview_->devicePixelRatioF();
+  const int side = std::max(1, qRound(preview_->width() * ratio));
+  const std::optional<Picture> picture = model_.PreviewAt(side);
   if (!picture) {
     preview_->clear();
     return;
   }
-  preview_->setPixmap(PixmapOf(StretchNearest(*picture, preview_->width(), preview_->height())));
+  QPixmap pixmap = PixmapOf(*picture);
+  pixmap.setDevicePixelRatio(ratio);
+  preview_->setPixmap(pixmap);
 }
 
 void MainWindow::OnListActivated(OptionList list, int position) {
@@ -451,8 +374,8 @@ void MainWindow::OnListActivated(OptionList list, int position) {
 
 void MainWindow::OnForegroundClicked() {
   const std::optional<QColor> chosen = dialogs_->ChooseColour(
-      this, FromBgr(model_.dialog_colour()), QString::fromUtf8(kColourDialogTitle));
-  model_.ApplyDialogColour(chosen ? std::optional<std::uint32_t>(ToBgr(*chosen)) : std::nullopt);
+      this, ToQColor(model_.dialog_colour()), QString::fromUtf8(kColourDialogTitle));
+  model_.ApplyDialogColour(chosen ? std::optional<Colour>(FromQColor(*chosen)) : std::nullopt);
   ShowModel();
 }
 

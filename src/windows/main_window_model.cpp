@@ -10,6 +10,7 @@
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "render/image_files.h"
+#include "render/scaling.h"
 
 namespace pelorim {
 
@@ -140,7 +141,7 @@ void MainWindowModel::SelectPosition(OptionList list, int position) {
 void MainWindowModel::ChooseSize(std::string_view item) {
   size_item_ = std::string(item);
   for (const SizeChoice& choice : kSizeChoices) {
-    if (item == choice.item) pic_size_text_ = std::to_string(choice.pic_size_twips);
+    if (item == choice.item) surface_size_twips_text_ = std::to_string(choice.surface_size_twips);
   }
   Regenerate();
 }
@@ -153,10 +154,10 @@ void MainWindowModel::ChooseBackground(std::string_view name) {
   Regenerate();
 }
 
-void MainWindowModel::ApplyDialogColour(std::optional<std::uint32_t> chosen) {
+void MainWindowModel::ApplyDialogColour(std::optional<Colour> chosen) {
   // The dialog keeps its colour on Cancel; the foreground then gets that colour again.
-  if (chosen) dialog_colour_ = *chosen & 0xFFFFFF;
-  foreground_text_ = ColourText(dialog_colour_);
+  if (chosen) dialog_colour_ = *chosen;
+  foreground_text_ = ColourText(dialog_colour_.ToBgr());
   Regenerate();
 }
 
@@ -164,14 +165,14 @@ void MainWindowModel::Regenerate() {
   for (int position : positions_) {
     if (position < 0) return;
   }
-  const std::optional<std::int32_t> pic_size = ParseNumberText(pic_size_text_);
+  const std::optional<std::int32_t> surface_twips = ParseNumberText(surface_size_twips_text_);
   const std::optional<std::int32_t> background = ParseNumberText(background_text_);
   const std::optional<std::int32_t> foreground = ParseNumberText(foreground_text_);
   // The value texts are only ever written by the handlers above, so they always parse; should one
   // not, the run is abandoned and the previous pictures stay.
-  if (!pic_size || !background || !foreground) return;
-  if (*pic_size < std::numeric_limits<std::int16_t>::min() ||
-      *pic_size > std::numeric_limits<std::int16_t>::max()) {
+  if (!surface_twips || !background || !foreground) return;
+  if (*surface_twips < std::numeric_limits<std::int16_t>::min() ||
+      *surface_twips > std::numeric_limits<std::int16_t>::max()) {
     return;
   }
 
@@ -181,7 +182,7 @@ void MainWindowModel::Regenerate() {
   request.level = position(OptionList::kLevel) + 1;
   request.mask = position(OptionList::kMask) - 1;
   request.code_page = position(OptionList::kEncoding) == 1 ? kCodePageUtf8 : ansi_code_page_;
-  request.size = std::max(1, *pic_size / kTwipsPerPixel - kSurfaceBorderPixels);
+  request.size = std::max(1, *surface_twips / kTwipsPerPixel - kSurfaceBorderPixels);
   request.background = Colour::FromBgr(static_cast<std::uint32_t>(*background));
   request.foreground = Colour::FromBgr(static_cast<std::uint32_t>(*foreground));
 
@@ -195,6 +196,11 @@ void MainWindowModel::Regenerate() {
   } catch (const std::exception&) {
     // Nothing reaches the user from this routine; the previous pictures stay.
   }
+}
+
+std::optional<Picture> MainWindowModel::PreviewAt(int side) const {
+  if (!preview_) return std::nullopt;
+  return StretchNearest(*preview_, side, side);
 }
 
 std::filesystem::path MainWindowModel::SavePath() const {

@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, StateAfterLoad) {
 
   // Hidden values and the generation runs: the lists' defaults fire it four times, but only the
   // last, with every list selected, and the load's own call build a symbol.
-  EXPECT_EQ(window_->model().pic_size_text(), "3030");
+  EXPECT_EQ(window_->model().surface_size_twips_text(), "3030");
   EXPECT_EQ(window_->model().background_text(), "&HFFFFFF");
   EXPECT_EQ(window_->model().foreground_text(), "&H000000");
   EXPECT_EQ(window_->model().generation_runs(), 2);
@@ -373,7 +373,7 @@ TEST_F(MainWindowTest, SizeChoicesAndFileNames) {
     EXPECT_EQ(static_cast<unsigned char>(header[28]), 24);
   }
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files).size(), 4);
-  EXPECT_EQ(window_->model().pic_size_text(), "7710");
+  EXPECT_EQ(window_->model().surface_size_twips_text(), "7710");
 }
 
 TEST_F(MainWindowTest, BackgroundColoursExactPixels) {
@@ -494,7 +494,7 @@ TEST_F(MainWindowTest, TypingIntoTheComboBoxesChangesNothing) {
     QComboBox* box = List(name);
     const QString before = box->currentText();
     const int index = box->currentIndex();
-    const std::string pic_size = window_->model().pic_size_text();
+    const std::string pic_size = window_->model().surface_size_twips_text();
     const std::string background = window_->model().background_text();
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("512x"));
@@ -507,7 +507,7 @@ TEST_F(MainWindowTest, TypingIntoTheComboBoxesChangesNothing) {
     EXPECT_EQ(box->currentText(), before);
     EXPECT_EQ(box->lineEdit()->text(), before);
     EXPECT_EQ(box->currentIndex(), index);
-    EXPECT_EQ(window_->model().pic_size_text(), pic_size);
+    EXPECT_EQ(window_->model().surface_size_twips_text(), pic_size);
     EXPECT_EQ(window_->model().background_text(), background);
   }
 }
@@ -666,6 +666,20 @@ TEST(LogoImageTest, RefusesAFileThatDeclaresEnormousDimensions) {
   file.write(bmp);
   file.close();
   EXPECT_FALSE(LoadLogoImage(path).has_value());
+}
+
+TEST(LogoImageTest, LoadsEveryValidKindOfBmpAndJpeg) {
+  // Files made by tests/data/logo/make-logo-files.sh: progressive, restart markers, fill bytes,
+  // OS/2, BITFIELDS and run-length coded BMP.
+  for (const char* name : {"baseline.jpg", "progressive.jpg", "restart.jpg", "fill.jpg", "v3.bmp",
+                           "os2.bmp", "bitfields.bmp", "bitfields32.bmp", "rle8.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::optional<QImage> image =
+        LoadLogoImage(QStringLiteral(PELORIM_LOGO_DATA_DIR "/") + QString::fromUtf8(name));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_GE(image->width(), 16);
+    EXPECT_GE(image->height(), 12);
+  }
 }
 
 TEST_F(MainWindowTest, HelpWindowHasOneInstance) {
