@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
@@ -401,7 +402,9 @@ void MainWindow::OnChooseLogo() {
 }
 
 void MainWindow::OnSave() {
-  const SaveResult result = model_.Save();
+  // When the program's folder cannot be written (an installed copy), the user's pictures folder.
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  const SaveResult result = model_.Save(QFile::encodeName(pictures).toStdString());
   dialogs_->Message(this, QString::fromStdString(result.message));
 }
 

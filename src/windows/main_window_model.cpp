@@ -1,5 +1,7 @@
 #include "windows/main_window_model.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <exception>
@@ -203,13 +205,32 @@ std::optional<Picture> MainWindowModel::PreviewAt(int side) const {
   return StretchNearest(*preview_, side, side);
 }
 
-std::filesystem::path MainWindowModel::SavePath() const {
-  return program_folder_ / PathFromUtf8("二维码" + size_item_ + ".BMP");
+bool ProgramFolderIsWritable(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path absolute =
+      std::filesystem::absolute(folder, error).lexically_normal();
+  if (error) return false;
+  for (const char* system :
+       {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc", "/boot", "/opt"}) {
+    const std::filesystem::path tree(system);
+    const auto [end, unused] =
+        std::mismatch(tree.begin(), tree.end(), absolute.begin(), absolute.end());
+    if (end == tree.end()) return false;
+  }
+  return ::access(folder.c_str(), W_OK) == 0;
 }
 
-SaveResult MainWindowModel::Save() {
+std::filesystem::path MainWindowModel::SavePath(
+    const std::filesystem::path& fallback_folder) const {
+  const bool fall_back = !fallback_folder.empty() && !ProgramFolderIsWritable(program_folder_);
+  return (fall_back ? fallback_folder : program_folder_) /
+         PathFromUtf8("二维码" + size_item_ + ".BMP");
+}
+
+SaveResult MainWindowModel::Save(const std::filesystem::path& fallback_folder) {
   SaveResult result;
-  result.path = SavePath();
+  const bool fall_back = !fallback_folder.empty() && !ProgramFolderIsWritable(program_folder_);
+  result.path = SavePath(fallback_folder);
   if (!kept_picture_) {
     if (last_failure_) {
       result.message = std::string(kSaveErrorPrefix) + DescribeDoesNotFit(*last_failure_);
@@ -218,6 +239,15 @@ SaveResult MainWindowModel::Save() {
                        "没有可保存的二维码图片（这张图片已经保存过，修改文本或选项后会重新生成）";
     }
     return result;
+  }
+  if (fall_back) {
+    std::error_code error;
+    std::filesystem::create_directories(fallback_folder, error);
+    if (error) {
+      result.message = std::string(kSaveErrorPrefix) + "无法创建文件夹 " +
+                       Utf8FromPath(fallback_folder) + "（" + error.message() + "）";
+      return result;
+    }
   }
   try {
     WriteFileAtomically(result.path, EncodeBmp(*kept_picture_));
@@ -231,7 +261,8 @@ SaveResult MainWindowModel::Save() {
   }
   kept_picture_.reset();
   result.saved = true;
-  result.message = std::string(kSavedMessage);
+  result.message = fall_back ? std::string(kSavedToFolderMessage) + Utf8FromPath(fallback_folder)
+                             : std::string(kSavedMessage);
   return result;
 }
 

@@ -24,6 +24,9 @@ inline constexpr std::string_view kDefaultText = "https://example.com/";
 // Messages of the save button.
 inline constexpr std::string_view kSavedMessage = "OK！生成的二维码图片已成功保存到程序当前目录中";
 inline constexpr std::string_view kSaveErrorPrefix = "保存图片时出现错误：";
+// When the program's folder cannot be written the picture goes to the user's pictures folder,
+// and the message names it: this text, then the folder.
+inline constexpr std::string_view kSavedToFolderMessage = "OK！生成的二维码图片已成功保存到 ";
 
 // The picture sizes: item text and the outer size of the full-size surface in twips,
 // (N + 2) x 15 for an N x N choice (15 twips per pixel at 96 dpi).
@@ -70,6 +73,12 @@ std::string ColourText(std::uint32_t colour);
 // The description that follows kSaveErrorPrefix when the text did not fit.
 std::string DescribeDoesNotFit(const EncodeFailure& failure);
 
+// Whether the save button may write into folder: false for a folder under one of the system's
+// own trees (/usr, /bin, /sbin, /lib*, /etc, /boot, /opt), even for root, whose permission checks
+// would let it through; otherwise whether the folder grants write access (access(2), which also
+// says no for a read-only file system).
+bool ProgramFolderIsWritable(const std::filesystem::path& folder);
+
 struct SaveResult {
   bool saved = false;
   std::string message;  // the message box text
@@ -98,9 +107,11 @@ class MainWindowModel {
   void Regenerate();
 
   // Writes the kept picture as a 24-bit BMP "二维码" + size item + ".BMP" in the program's
-  // folder, replacing an older file through a temporary file. A successful save consumes the
+  // folder, replacing an older file through a temporary file. When that folder cannot be written
+  // (ProgramFolderIsWritable) and fallback_folder is given, the same file goes there instead (the
+  // folder is created when missing) and the message names it. A successful save consumes the
   // kept picture. Never throws; the result's message says what happened.
-  SaveResult Save();
+  SaveResult Save(const std::filesystem::path& fallback_folder = {});
 
   const std::string& text() const { return text_; }
   int position(OptionList list) const { return positions_[static_cast<int>(list)]; }
@@ -111,7 +122,9 @@ class MainWindowModel {
   const std::string& foreground_text() const { return foreground_text_; }
   Colour dialog_colour() const { return dialog_colour_; }
   const std::filesystem::path& program_folder() const { return program_folder_; }
-  std::filesystem::path SavePath() const;
+  // Where the save button writes: the program's folder, or fallback_folder when the program's
+  // folder cannot be written and a fallback is given.
+  std::filesystem::path SavePath(const std::filesystem::path& fallback_folder = {}) const;
 
   // The symbol picture at one pixel per module with its margin; empty before the first run and
   // when the text did not fit.

@@ -86,7 +86,13 @@ QStringList Entries(const QString& folder) {
 
 class WindowFixture : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    // The user's folders lie in the scratch folder: nothing a test saves reaches the real home.
+    home_ = QDir(folder_.path()).filePath(QStringLiteral("home"));
+    qputenv("HOME", QFile::encodeName(home_));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_ + QStringLiteral("/.config")));
+  }
   void TearDown() override {
     for (QWidget* widget : QApplication::topLevelWidgets())
       widget->close();
@@ -138,6 +144,7 @@ class WindowFixture : public ::testing::Test {
   }
 
   QTemporaryDir folder_;
+  QString home_;
   RecordingDialogs* dialogs_ = nullptr;
   std::unique_ptr<MainWindow> window_;
 };
@@ -478,7 +485,7 @@ TEST_F(SaveFixture, ASecondTryAfterAFullFileSystemSavesTheSamePicture) {
   EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), std::string(kDefaultText));
 }
 
-TEST_F(SaveFixture, AReadOnlyFileSystemKeepsTheOldFile) {
+TEST_F(SaveFixture, AReadOnlyFileSystemKeepsTheOldFileAndSavesIntoThePicturesFolder) {
   std::string reason;
   if (!MountSmallFileSystem(reason)) GTEST_SKIP() << reason;
   ASSERT_NO_FATAL_FAILURE(Open(mount_point_));
@@ -486,13 +493,15 @@ TEST_F(SaveFixture, AReadOnlyFileSystemKeepsTheOldFile) {
   ASSERT_TRUE(WriteBytes(path, kOldFile));
   // Read-only for every user, root included.
   ASSERT_TRUE(RemountReadOnly()) << std::strerror(errno);
+  // The program's folder cannot be written: the picture goes to the user's pictures folder.
   ClickSave();
   ASSERT_EQ(dialogs_->messages.size(), 1u);
-  EXPECT_TRUE(dialogs_->messages[0].startsWith(Q(kSaveErrorPrefix)));
-  EXPECT_TRUE(dialogs_->messages[0].contains(QStringLiteral("Read-only file system")))
-      << dialogs_->messages[0].toStdString();
+  const QString pictures = home_ + QStringLiteral("/Pictures");
+  EXPECT_EQ(dialogs_->messages[0], Q(kSavedToFolderMessage) + pictures);
   EXPECT_EQ(ReadBytes(path), kOldFile);
   EXPECT_EQ(Entries(mount_point_), QStringList{QStringLiteral("二维码200x200.BMP")});
+  EXPECT_EQ(QImage(SavedPath(pictures, "200x200")).size(), QSize(200, 200));
+  EXPECT_EQ(Entries(pictures), QStringList{QStringLiteral("二维码200x200.BMP")});
 }
 
 TEST_F(SaveFixture, AProgramFolderThatIsAFileIsReported) {

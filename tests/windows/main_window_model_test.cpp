@@ -327,6 +327,63 @@ TEST(MainWindowModelTest, PreviewAtRepeatsEachModuleOverWholePixels) {
   EXPECT_FALSE(model.PreviewAt(153).has_value());
 }
 
+TEST(ProgramFolderTest, SystemTreesAreNeverWritten) {
+  TempFolder folder;
+  const struct {
+    fs::path folder;
+    bool writable;
+  } cases[] = {
+      {"/usr/bin", false},
+      {"/usr/local/bin", false},
+      {"/usr", false},
+      {"/usr/lib/pelorim/../../bin", false},  // still /usr
+      {"/bin", false},
+      {"/opt/pelorim", false},
+      {"/etc", false},
+      {"/lib64", false},
+      {"/tmp/../usr/share", false},
+      {"/tmp", true},  // written by anyone, and no system tree
+      {folder.path(), true},
+      {folder.path() / "missing", false},
+      {"/usrlocal-no-such-folder", false},  // not /usr, but missing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder.string());
+    EXPECT_EQ(ProgramFolderIsWritable(c.folder), c.writable);
+  }
+}
+
+TEST(MainWindowModelTest, SaveFallsBackWhenTheProgramFolderIsASystemFolder) {
+  TempFolder folder;
+  const fs::path pictures = folder.path() / "home" / "Pictures";  // created by the save
+  MainWindowModel model("/usr/lib/pelorim-not-installed-here", 1252);
+  for (int list = 0; list < kOptionListCount; ++list) {
+    model.SelectPosition(static_cast<OptionList>(list),
+                         DefaultPosition(static_cast<OptionList>(list)));
+  }
+  EXPECT_EQ(model.SavePath(pictures), pictures / Utf8Path("二维码200x200.BMP"));
+  const SaveResult result = model.Save(pictures);
+  EXPECT_TRUE(result.saved) << result.message;
+  EXPECT_EQ(result.path, pictures / Utf8Path("二维码200x200.BMP"));
+  EXPECT_EQ(result.message, std::string(kSavedToFolderMessage) + pictures.string());
+  EXPECT_EQ(ReadFile(result.path).size(), 54u + 200u * 200u * 3u);
+  // Without a fallback the Part's message says why it failed.
+  model.SetText("again");
+  const SaveResult without = model.Save();
+  EXPECT_FALSE(without.saved);
+  EXPECT_EQ(without.message.rfind(kSaveErrorPrefix, 0), 0u);
+}
+
+TEST(MainWindowModelTest, SaveIntoAWritableProgramFolderIgnoresTheFallback) {
+  TempFolder folder;
+  MainWindowModel model = LoadedModel(folder.path());
+  const SaveResult result = model.Save(folder.path() / "elsewhere");
+  EXPECT_TRUE(result.saved);
+  EXPECT_EQ(result.message, std::string(kSavedMessage));
+  EXPECT_EQ(result.path.parent_path(), folder.path());
+  EXPECT_FALSE(fs::exists(folder.path() / "elsewhere"));
+}
+
 TEST(MainWindowModelTest, AnsiUsesTheGivenCodePage) {
   TempFolder folder;
   MainWindowModel model = LoadedModel(folder.path(), 936);

@@ -141,9 +141,18 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
+    // The user's folders lie in the scratch folder: nothing a test saves reaches the real home.
+    home_ = QDir(folder_.path()).filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home_));
+    qputenv("HOME", QFile::encodeName(home_));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_ + QStringLiteral("/.config")));
+    Open(folder_.path());
+  }
+  void Open(const QString& program_folder) {
+    window_.reset();
     auto dialogs = std::make_unique<FakeDialogs>();
     dialogs_ = dialogs.get();
-    window_ = std::make_unique<MainWindow>(folder_.path(), 936, std::move(dialogs));
+    window_ = std::make_unique<MainWindow>(program_folder, 936, std::move(dialogs));
     window_->show();
     QApplication::setActiveWindow(window_.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -207,6 +216,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir folder_;
+  QString home_;
   FakeDialogs* dialogs_ = nullptr;
   std::unique_ptr<MainWindow> window_;
 };
@@ -486,6 +496,58 @@ TEST_F(MainWindowTest, SaveWhereTheFileCannotBeWritten) {
   ASSERT_EQ(dialogs_->messages.size(), 1u);
   EXPECT_TRUE(dialogs_->messages[0].startsWith(Q(kSaveErrorPrefix)));
   EXPECT_TRUE(QFileInfo(SavedPath(QStringLiteral("200x200"))).isDir());
+}
+
+// An installed copy: the program's folder lies under /usr, which the save button never writes
+// into, root or not. The folder does not exist, so a save that went there could not succeed.
+const QString kInstalledFolder = QStringLiteral("/usr/lib/pelorim-not-installed-here/bin");
+
+TEST_F(MainWindowTest, InstalledCopySavesIntoThePicturesFolderOfTheUserDirs) {
+  ASSERT_TRUE(QDir().mkpath(home_ + QStringLiteral("/.config")));
+  QFile dirs(home_ + QStringLiteral("/.config/user-dirs.dirs"));
+  ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+  dirs.write("XDG_PICTURES_DIR=\"$HOME/\xE5\x9B\xBE\xE7\x89\x87\"\n");  // $HOME/图片
+  dirs.close();
+  ASSERT_NO_FATAL_FAILURE(Open(kInstalledFolder));
+  ClickSave();
+  const QString pictures = home_ + QStringLiteral("/图片");
+  ASSERT_EQ(dialogs_->messages.size(), 1u);
+  EXPECT_EQ(dialogs_->messages[0], Q(kSavedToFolderMessage) + pictures);
+  const QImage saved(pictures + QStringLiteral("/二维码200x200.BMP"));
+  ASSERT_EQ(saved.size(), QSize(200, 200));
+  const testing::Decoded decoded = DecodeImage(saved);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
+  EXPECT_EQ(QDir(pictures).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("二维码200x200.BMP")});
+  // The Part's rules hold there too: the save consumed the picture.
+  ClickSave();
+  ASSERT_EQ(dialogs_->messages.size(), 2u);
+  EXPECT_TRUE(dialogs_->messages[1].startsWith(Q(kSaveErrorPrefix)));
+}
+
+TEST_F(MainWindowTest, InstalledCopyWithoutUserDirsSavesIntoHomePictures) {
+  ASSERT_NO_FATAL_FAILURE(Open(kInstalledFolder));
+  Choose(List("sizeList"), 3);  // 512x512
+  ClickSave();
+  const QString pictures = home_ + QStringLiteral("/Pictures");
+  ASSERT_EQ(dialogs_->messages.size(), 1u);
+  EXPECT_EQ(dialogs_->messages[0], Q(kSavedToFolderMessage) + pictures);
+  EXPECT_EQ(QImage(pictures + QStringLiteral("/二维码512x512.BMP")).size(), QSize(512, 512));
+}
+
+TEST_F(MainWindowTest, InstalledCopyWhosePicturesFolderIsAFileSaysSo) {
+  QFile in_the_way(home_ + QStringLiteral("/Pictures"));
+  ASSERT_TRUE(in_the_way.open(QIODevice::WriteOnly));
+  in_the_way.write("not a folder");
+  in_the_way.close();
+  ASSERT_NO_FATAL_FAILURE(Open(kInstalledFolder));
+  ClickSave();
+  ASSERT_EQ(dialogs_->messages.size(), 1u);
+  EXPECT_TRUE(dialogs_->messages[0].startsWith(Q(kSaveErrorPrefix)))
+      << dialogs_->messages[0].toStdString();
+  EXPECT_TRUE(dialogs_->messages[0].contains(home_ + QStringLiteral("/Pictures")));
+  EXPECT_TRUE(QFileInfo(home_ + QStringLiteral("/Pictures")).isFile());
 }
 
 TEST_F(MainWindowTest, TypingIntoTheComboBoxesChangesNothing) {
