@@ -13,6 +13,7 @@
 #include "generation/text_encoding.h"
 #include "windows/dialogs.h"
 #include "windows/main_window.h"
+#include "windows/translations.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ int main(int argc, char* argv[]) {
     }
   }
   Held().held.clear();
+  pelorim::LoadQtTranslations(app);
 
   pelorim::MainWindow window(QCoreApplication::applicationDirPath(), pelorim::SystemAnsiCodePage(),
                              std::make_unique<pelorim::QtDialogs>());

@@ -92,7 +92,7 @@ QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect wher
 }
 
 QGroupBox* AddFrame(QWidget* parent, const char* name, const char* caption, QRect where) {
-  auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
+  auto* frame = new CaptionFrame(QString::fromUtf8(caption), parent);
   frame->setObjectName(QString::fromUtf8(name));
   frame->setGeometry(where);
   SetTextColour(frame, kFrameCaptionColour);
@@ -102,6 +102,7 @@ QGroupBox* AddFrame(QWidget* parent, const char* name, const char* caption, QRec
 // A list that takes no typing, in 宋体 9 pt.
 QComboBox* AddOptionList(QWidget* parent, const char* name, const char* tooltip, QRect where) {
   auto* list = new QComboBox(parent);
+  list->setStyle(ScrollingListStyle::Instance());
   list->setObjectName(QString::fromUtf8(name));
   list->setGeometry(where);
   list->setFont(SongTiFont(9));
@@ -114,6 +115,7 @@ QComboBox* AddOptionList(QWidget* parent, const char* name, const char* tooltip,
 // changes only by choosing from the list.
 QComboBox* AddChoiceBox(QWidget* parent, const char* name, QRect where) {
   auto* box = new QComboBox(parent);
+  box->setStyle(ScrollingListStyle::Instance());
   box->setObjectName(QString::fromUtf8(name));
   box->setGeometry(where);
   box->setEditable(true);
@@ -157,6 +159,14 @@ bool FileIsComplete(QFile& file, const QByteArray& format) {
 }
 
 }  // namespace
+
+QString EveryLoadablePictureFilter() {
+  QStringList patterns;
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+  }
+  return QStringLiteral("所有支持的图片(") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
 
 std::optional<QImage> LoadLogoImage(const QString& path) {
   // Read through an opened file: given a name, the reader would also try the name with each
@@ -265,8 +275,9 @@ void MainWindow::BuildControls() {
   logo_path_ = new FileDropEdit(saving);
   logo_path_->setObjectName(QStringLiteral("logoPath"));
   logo_path_->setGeometry(TwipsRect(1560, 260, 3855, 305));
-  logo_path_->setText(QStringLiteral("支持拖放JPG和BMP图片文件"));
-  logo_path_->setToolTip(QStringLiteral("支持拖放JPG和BMP图片文件"));
+  logo_path_->setText(QString::fromUtf8(kLogoHint));
+  logo_path_->setToolTip(QString::fromUtf8(kLogoHint));
+  logo_path_->SetHint(QString::fromUtf8(kLogoHint));
   choose_logo_ =
       AddButton(saving, "chooseLogo", "选择图片", TwipsRect(5520, 260, 1080, 305), kButtonColour);
 
@@ -393,9 +404,9 @@ void MainWindow::OnLogoPathChanged() {
 }
 
 void MainWindow::OnChooseLogo() {
-  const std::optional<QString> path =
-      dialogs_->OpenFile(this, QString::fromUtf8(kLogoDialogTitle), program_folder_,
-                         QString::fromUtf8(kLogoDialogFilter));
+  const std::optional<QString> path = dialogs_->OpenFile(
+      this, QString::fromUtf8(kLogoDialogTitle), program_folder_,
+      QString::fromUtf8(kLogoDialogFilter) + QStringLiteral(";;") + EveryLoadablePictureFilter());
   if (!path) return;
   logo_path_->setText(*path);
   OnLogoPathChanged();

@@ -31,6 +31,11 @@ class HelpWindow;
 inline constexpr char kLogoDialogTitle[] = "选择logo图片";
 inline constexpr char kLogoDialogFilter[] = "图片文件(*.jpg *.jpeg *.bmp)";
 inline constexpr char kColourDialogTitle[] = "颜色选择";
+// The logo box's hint and tooltip.
+inline constexpr char kLogoHint[] = "支持拖放JPG和BMP图片文件";
+
+// The logo dialog's second filter: every picture format Qt's image reader takes (PNG, GIF, ...).
+QString EveryLoadablePictureFilter();
 
 // The most a logo file may make the image reader allocate, in megabytes: a file that declares
 // enormous dimensions is refused instead of exhausting memory.
