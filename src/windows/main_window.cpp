@@ -1,6 +1,11 @@
 #include "windows/main_window.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QDrag>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -9,16 +14,21 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
+#include "render/image_files.h"
 #include "windows/controls.h"
 #include "windows/fonts.h"
 #include "windows/geometry.h"
@@ -194,6 +204,7 @@ MainWindow::MainWindow(QString program_folder, int ansi_code_page, std::unique_p
   InitWindowResources();
   setObjectName(QStringLiteral("mainWindow"));
   BuildControls();
+  BuildActions();
   Load();
   ConnectHandlers();
 }
@@ -305,6 +316,31 @@ void MainWindow::BuildControls() {
   size_list_->setFocus(Qt::OtherFocusReason);
 }
 
+void MainWindow::BuildActions() {
+  // Shortcuts work anywhere in the window; the context menu of the preview shows them. None of
+  // these takes a place in the tab order.
+  const auto add = [this](const char* caption, QKeySequence keys) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    addAction(action);
+    preview_frame_->addAction(action);
+    return action;
+  };
+  save_as_action_ = add(kSaveAsCaption, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  save_as_action_->setObjectName(QStringLiteral("saveAsAction"));
+  copy_action_ = add(kCopyCaption, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  copy_action_->setObjectName(QStringLiteral("copyAction"));
+  save_action_ = add(kSaveCaption, QKeySequence(Qt::CTRL | Qt::Key_S));
+  save_action_->setObjectName(QStringLiteral("saveAction"));
+  foreground_action_ = add(kForegroundCaption, QKeySequence());
+  foreground_action_->setObjectName(QStringLiteral("foregroundAction"));
+  preview_frame_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  preview_->installEventFilter(this);
+  last_export_folder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
 void MainWindow::Load() {
   icon_.addFile(QStringLiteral(":/pelorim/icons/pelorim-16.png"), QSize(16, 16));
   icon_.addFile(QStringLiteral(":/pelorim/icons/pelorim-32.png"), QSize(32, 32));
@@ -356,15 +392,43 @@ void MainWindow::ConnectHandlers() {
   connect(choose_logo_, &QPushButton::clicked, this, &MainWindow::OnChooseLogo);
   connect(save_, &QPushButton::clicked, this, &MainWindow::OnSave);
   connect(help_button_, &QPushButton::clicked, this, &MainWindow::OnHelp);
+  connect(save_as_action_, &QAction::triggered, this, &MainWindow::OnSaveAs);
+  connect(copy_action_, &QAction::triggered, this, &MainWindow::CopyToClipboard);
+  // Ctrl+S presses the save button.
+  connect(save_action_, &QAction::triggered, save_, &QPushButton::click);
+  connect(foreground_action_, &QAction::triggered, this, &MainWindow::OnForegroundClicked);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // Entering the text box selects all of its text, so that typing replaces it at once.
   if (watched == text_input_ && event->type() == QEvent::FocusIn) text_input_->selectAll();
+  // Dragging the preview out hands over the picture as a PNG file.
+  if (watched == preview_) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      drag_armed_ = mouse->button() == Qt::LeftButton;
+      drag_start_ = mouse->position().toPoint();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      drag_armed_ = false;
+    } else if (event->type() == QEvent::MouseMove && drag_armed_) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if ((mouse->position().toPoint() - drag_start_).manhattanLength() >=
+          QApplication::startDragDistance()) {
+        drag_armed_ = false;
+        if (QMimeData* data = DragData()) {
+          auto* drag = new QDrag(preview_);
+          drag->setMimeData(data);
+          drag->setPixmap(preview_->pixmap().scaled(64, 64));
+          drag->exec(Qt::CopyAction);
+        }
+        return true;
+      }
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::ShowModel() {
+void MainWindow::ShowPreview() {
   // Drawn at device pixels, so that at any screen scale every module is solid; at a scale of 1
   // the picture is the preview's own size.
   const qreal ratio = preview_->devicePixelRatioF();
@@ -377,6 +441,14 @@ void MainWindow::ShowModel() {
   QPixmap pixmap = PixmapOf(*picture);
   pixmap.setDevicePixelRatio(ratio);
   preview_->setPixmap(pixmap);
+}
+
+void MainWindow::ShowModel() {
+  ShowPreview();
+  const bool available = ExportAvailable();
+  save_as_action_->setEnabled(available);
+  copy_action_->setEnabled(available);
+  emit exportAvailabilityChanged(available);
 }
 
 void MainWindow::OnListActivated(OptionList list, int position) {
@@ -395,11 +467,13 @@ void MainWindow::OnLogoPathChanged() {
   const QString path = logo_path_->text();
   if (path.isEmpty()) {
     logo_preview_->clear();
+    logo_image_.reset();
     return;
   }
   // A path that names no loadable picture (still being typed, the hint text) keeps the logo.
   if (std::optional<QImage> image = LoadLogoImage(path)) {
     logo_preview_->setPixmap(QPixmap::fromImage(*image));
+    logo_image_ = std::move(image);
   }
 }
 
@@ -417,6 +491,98 @@ void MainWindow::OnSave() {
   const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   const SaveResult result = model_.Save(QFile::encodeName(pictures).toStdString());
   dialogs_->Message(this, QString::fromStdString(result.message));
+}
+
+std::optional<ExportSource> MainWindow::CurrentExport(bool with_logo) const {
+  std::optional<Picture> saved = model_.PictureToExport();
+  if (!saved || !model_.preview()) return std::nullopt;
+  ExportSource source{*model_.preview(), std::move(*saved), std::nullopt};
+  if (with_logo) source.logo = logo_image_;
+  return source;
+}
+
+void MainWindow::OnSaveAs() {
+  if (!ExportAvailable()) return;
+  QStringList filters;
+  for (const ExportFormatEntry& entry : kExportFormats)
+    filters << QString::fromUtf8(entry.filter);
+  const QString name =
+      QStringLiteral("二维码") + size_list_->currentText() + QStringLiteral(".png");
+  const std::optional<SaveChoice> choice =
+      dialogs_->SaveFile(this, QString::fromUtf8(kSaveAsTitle), last_export_folder_, name, filters,
+                         logo_image_.has_value());
+  if (!choice || choice->path.isEmpty()) return;
+
+  // The suffix typed decides the format; without one, the filter's suffix is added.
+  QString path = choice->path;
+  std::optional<ExportFormat> format = FormatOfSuffix(path);
+  if (!format) {
+    const ExportFormatEntry& entry =
+        kExportFormats[static_cast<std::size_t>(std::clamp(choice->filter, 0, 3))];
+    format = entry.format;
+    path += QLatin1Char('.') + QString::fromLatin1(entry.suffix);
+  }
+  last_export_folder_ = QFileInfo(path).absolutePath();
+  const std::optional<ExportSource> source = CurrentExport(choice->include_logo);
+  if (!source) return;
+  QString message;
+  try {
+    const QByteArray bytes = ExportBytes(*source, *format);
+    WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  static_cast<std::size_t>(bytes.size())));
+    message = QString::fromUtf8(kSavedToFolderMessage.data(),
+                                static_cast<qsizetype>(kSavedToFolderMessage.size())) +
+              path;
+    if (written_file_check_) {
+      const QString verdict = written_file_check_(path);
+      if (!verdict.isEmpty()) message += QLatin1Char('\n') + verdict;
+    }
+  } catch (const std::system_error& error) {
+    message = QString::fromUtf8(kSaveErrorPrefix.data(),
+                                static_cast<qsizetype>(kSaveErrorPrefix.size())) +
+              QStringLiteral("无法写入文件 ") + path + QStringLiteral("（") +
+              QString::fromStdString(error.code().message()) + QStringLiteral("）");
+  } catch (const std::exception& error) {
+    message = QString::fromUtf8(kSaveErrorPrefix.data(),
+                                static_cast<qsizetype>(kSaveErrorPrefix.size())) +
+              path + QStringLiteral("：") + QString::fromUtf8(error.what());
+  }
+  dialogs_->Message(this, message);
+}
+
+void MainWindow::CopyToClipboard() {
+  const std::optional<ExportSource> source = CurrentExport(true);
+  if (!source) return;
+  auto* data = new QMimeData;
+  data->setImageData(ExportImage(*source));
+  data->setData(QStringLiteral("image/svg+xml"), ExportBytes(*source, ExportFormat::kSvg));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QMimeData* MainWindow::DragData() {
+  const std::optional<ExportSource> source = CurrentExport(true);
+  if (!source) return nullptr;
+  if (!drag_folder_ || !drag_folder_->isValid()) {
+    drag_folder_ = std::make_unique<QTemporaryDir>();
+    if (!drag_folder_->isValid()) return nullptr;
+  }
+  const QString path =
+      QDir(drag_folder_->path())
+          .filePath(QStringLiteral("二维码") + size_list_->currentText() + QStringLiteral(".png"));
+  const QImage image = ExportImage(*source);
+  try {
+    const QByteArray bytes = ExportBytes(*source, ExportFormat::kPng);
+    WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  static_cast<std::size_t>(bytes.size())));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  auto* data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile(path)});
+  data->setImageData(image);
+  return data;
 }
 
 void MainWindow::OnHelp() {

@@ -194,10 +194,25 @@ void MainWindowModel::Regenerate() {
     Generation generation = Generate(*encoder_, request);
     preview_ = std::move(generation.picture);
     kept_picture_ = std::move(generation.saved_picture);
+    saved_side_ = request.size;
     last_failure_ = generation.failure;
   } catch (const std::exception&) {
     // Nothing reaches the user from this routine; the previous pictures stay.
   }
+}
+
+LogoPlace LogoPlaceOver(double side) {
+  constexpr double kPreviewTwips = 2300;
+  constexpr double kLogoOffsetTwips = 1130 - 200;  // logo and preview corners in the frame
+  constexpr double kLogoTwips = 440;
+  return {side * kLogoOffsetTwips / kPreviewTwips, side * kLogoOffsetTwips / kPreviewTwips,
+          side * kLogoTwips / kPreviewTwips};
+}
+
+std::optional<Picture> MainWindowModel::PictureToExport() const {
+  if (kept_picture_) return kept_picture_;
+  if (!preview_) return std::nullopt;
+  return ScaleForSaving(*preview_, saved_side_);
 }
 
 std::optional<Picture> MainWindowModel::PreviewAt(int side) const {

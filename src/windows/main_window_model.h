@@ -85,6 +85,16 @@ struct SaveResult {
   std::filesystem::path path;
 };
 
+// Where the logo lies over a picture of side x side pixels, as it lies over the preview: a
+// square of 440 twips at 930 twips from the corner of the 2300-twip preview image, in the same
+// proportions.
+struct LogoPlace {
+  double left = 0;
+  double top = 0;
+  double side = 0;
+};
+LogoPlace LogoPlaceOver(double side);
+
 class MainWindowModel {
  public:
   // program_folder: where saved pictures go. ansi_code_page: the code page of the "ANSI" choice.
@@ -132,6 +142,14 @@ class MainWindowModel {
   // The preview stretched (nearest neighbour) to side x side pixels, so that every module stays
   // solid at any screen scale; empty when there is no preview. side 1 ... kMaxScaledSide.
   std::optional<Picture> PreviewAt(int side) const;
+  // The picture the save button would write for the current inputs, also after a save consumed
+  // the kept picture; empty when there is no symbol.
+  std::optional<Picture> PictureToExport() const;
+  // Whether there is a symbol to export (the text fits).
+  bool HasSymbol() const { return preview_.has_value(); }
+  // The size choice's side in pixels (200 for "200x200").
+  int saved_side() const { return saved_side_; }
+
   // What the save button writes; empty when the text did not fit or after a save.
   const std::optional<Picture>& kept_picture() const { return kept_picture_; }
   const std::optional<EncodeFailure>& last_failure() const { return last_failure_; }
@@ -156,6 +174,7 @@ class MainWindowModel {
   std::optional<Picture> kept_picture_;
   std::optional<EncodeFailure> last_failure_;
   int generation_runs_ = 0;
+  int saved_side_ = 200;
 };
 
 }  // namespace pelorim
