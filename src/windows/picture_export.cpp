@@ -8,6 +8,7 @@
 
 #include "render/image_files.h"
 #include "render/pdf_file.h"
+#include "render/png_file.h"
 #include "windows/main_window_model.h"
 
 namespace pelorim {
