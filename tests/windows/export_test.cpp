@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -23,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -288,26 +286,25 @@ TEST_F(ExportTest, DragCarriesAPngFileAndTheImage) {
   EXPECT_TRUE(data->hasImage());
 }
 
-TEST_F(ExportTest, LargestPictureWithALogoCopiesAndDragsQuickly) {
-  // Measured, not asserted: the figures go to the log (the limit is checked by hand and in the
-  // benchmarks, never by a timed test).
+TEST_F(ExportTest, LargestPictureWithALargeLogoCopiesAndDrags) {
+  // The time these take is measured by bench/window_bench.cpp (BM_WindowCopyWithLogo,
+  // BM_WindowDragDataWithLogo).
   ASSERT_NO_FATAL_FAILURE(SetLogo(512));
   QComboBox* sizes = Find<QComboBox>("sizeList");
   sizes->setFocus();
   while (sizes->currentIndex() < 3)
     QTest::keyClick(sizes, Qt::Key_Down);
   ASSERT_EQ(window_->model().saved_side(), 512);
-  QElapsedTimer timer;
-  timer.start();
   window_->CopyToClipboard();
-  const qint64 copy_ms = timer.elapsed();
-  timer.restart();
+  const QImage copied =
+      qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+  EXPECT_EQ(copied.size(), QSize(512, 512));
+  EXPECT_EQ(copied.pixelColor(256, 256), QColor(Qt::red));
   std::unique_ptr<QMimeData> data(window_->DragData());
-  const qint64 drag_ms = timer.elapsed();
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(QImage(data->urls()[0].toLocalFile()).size(), QSize(512, 512));
-  std::printf("512x512 with a 512x512 logo: copy %lld ms, drag data %lld ms\n",
-              static_cast<long long>(copy_ms), static_cast<long long>(drag_ms));
+  const QImage dragged(data->urls()[0].toLocalFile());
+  EXPECT_EQ(dragged.size(), QSize(512, 512));
+  EXPECT_EQ(DecodeText(dragged), std::string(kDefaultText));
 }
 
 TEST_F(ExportTest, ActionsAreInTheContextMenuWithTheirShortcuts) {
