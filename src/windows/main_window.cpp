@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -426,6 +427,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The preview follows the screen's scale: drawn again when the window moves to another screen.
+  if (QWindow* window = windowHandle(); window != nullptr && !screen_watched_) {
+    screen_watched_ = true;
+    connect(window, &QWindow::screenChanged, this, [this] { ShowPreview(); });
+  }
+  ShowPreview();
 }
 
 void MainWindow::ShowPreview() {

@@ -92,6 +92,7 @@ class MainWindow : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
@@ -118,6 +119,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<QTemporaryDir> drag_folder_;  // the PNG files drags hand out
   QPoint drag_start_;
   bool drag_armed_ = false;
+  bool screen_watched_ = false;
   std::function<QString(const QString&)> written_file_check_;
 
   QAction* save_as_action_ = nullptr;
