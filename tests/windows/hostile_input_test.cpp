@@ -57,8 +57,16 @@ class RecordingDialogs : public Dialogs {
     return answer;
   }
   void Message(QWidget*, const QString& text) override { messages.push_back(text); }
+  std::optional<SaveChoice> SaveFile(QWidget*, const QString&, const QString&, const QString&,
+                                     const QStringList&, bool) override {
+    if (saves.empty()) return std::nullopt;
+    const SaveChoice answer = saves.front();
+    saves.pop_front();
+    return answer;
+  }
 
   std::deque<QString> files;
+  std::deque<SaveChoice> saves;
   std::vector<QString> messages;
 };
 
@@ -502,6 +510,44 @@ TEST_F(SaveFixture, AReadOnlyFileSystemKeepsTheOldFileAndSavesIntoThePicturesFol
   EXPECT_EQ(Entries(mount_point_), QStringList{QStringLiteral("二维码200x200.BMP")});
   EXPECT_EQ(QImage(SavedPath(pictures, "200x200")).size(), QSize(200, 200));
   EXPECT_EQ(Entries(pictures), QStringList{QStringLiteral("二维码200x200.BMP")});
+}
+
+TEST_F(SaveFixture, SaveAsOntoAFullOrReadOnlyFileSystemKeepsTheOldFile) {
+  std::string reason;
+  if (!MountSmallFileSystem(reason)) GTEST_SKIP() << reason;
+  ASSERT_NO_FATAL_FAILURE(Open(folder_.path()));
+  ChooseSize("512x512");
+  const struct {
+    const char* name;
+    int filter;
+  } formats[] = {{"qr.png", 0}, {"qr.svg", 1}, {"qr.pdf", 2}, {"qr.bmp", 3}};
+  // An earlier file of each name, then the file system filled up.
+  for (const auto& format : formats) {
+    ASSERT_TRUE(WriteBytes(QDir(mount_point_).filePath(QString::fromUtf8(format.name)), kOldFile));
+  }
+  ASSERT_NO_FATAL_FAILURE(Fill());
+  for (bool read_only : {false, true}) {
+    if (read_only) {
+      QFile::remove(mount_point_ + QStringLiteral("/filler"));
+      ASSERT_TRUE(RemountReadOnly()) << std::strerror(errno);
+    }
+    for (const auto& format : formats) {
+      SCOPED_TRACE(std::string(format.name) + (read_only ? " read-only" : " full"));
+      const QString path = QDir(mount_point_).filePath(QString::fromUtf8(format.name));
+      const QStringList entries = Entries(mount_point_);
+      dialogs_->messages.clear();
+      dialogs_->saves.push_back({path, format.filter, false});
+      QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+      ASSERT_EQ(dialogs_->messages.size(), 1u);
+      EXPECT_TRUE(dialogs_->messages[0].startsWith(Q(kSaveErrorPrefix)));
+      EXPECT_TRUE(dialogs_->messages[0].contains(path)) << dialogs_->messages[0].toStdString();
+      EXPECT_TRUE(dialogs_->messages[0].contains(read_only ? QStringLiteral("Read-only file system")
+                                                           : QStringLiteral("No space left")))
+          << dialogs_->messages[0].toStdString();
+      EXPECT_EQ(ReadBytes(path), kOldFile);
+      EXPECT_EQ(Entries(mount_point_), entries);
+    }
+  }
 }
 
 TEST_F(SaveFixture, AProgramFolderThatIsAFileIsReported) {
