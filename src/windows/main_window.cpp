@@ -339,6 +339,7 @@ void MainWindow::BuildActions() {
   foreground_action_->setObjectName(QStringLiteral("foregroundAction"));
   preview_frame_->setContextMenuPolicy(Qt::ActionsContextMenu);
   preview_->installEventFilter(this);
+  logo_preview_->installEventFilter(this);  // lies over the preview's centre
   last_export_folder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
 }
 
@@ -404,7 +405,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // Entering the text box selects all of its text, so that typing replaces it at once.
   if (watched == text_input_ && event->type() == QEvent::FocusIn) text_input_->selectAll();
   // Dragging the preview out hands over the picture as a PNG file.
-  if (watched == preview_) {
+  if (watched == preview_ || watched == logo_preview_) {
     if (event->type() == QEvent::MouseButtonPress) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       drag_armed_ = mouse->button() == Qt::LeftButton;

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -284,6 +285,27 @@ TEST_F(ExportTest, DragCarriesAPngFileAndTheImage) {
   EXPECT_TRUE(file.read(8).startsWith("\x89PNG"));
   EXPECT_EQ(DecodeText(QImage(path)), std::string(kDefaultText));
   EXPECT_TRUE(data->hasImage());
+}
+
+TEST_F(ExportTest, DraggingThePreviewStartsADragOfThePngFile) {
+  for (const char* start : {"preview", "logoPreview"}) {
+    SCOPED_TRACE(start);
+    QWidget* from = Find<QWidget>(start);
+    QTest::mousePress(from, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(from, QPoint(40, 40));
+    // The drag has ended at once (no button is down on the offscreen screen); its object waits
+    // to be deleted, with what it carried.
+    QDrag* drag = Find<QWidget>("preview")->findChild<QDrag*>();
+    ASSERT_NE(drag, nullptr);
+    const bool had_image = drag->mimeData()->hasImage();
+    const QString dragged =
+        drag->mimeData()->urls().isEmpty() ? QString() : drag->mimeData()->urls()[0].toLocalFile();
+    QTest::mouseRelease(from, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    delete drag;
+    EXPECT_TRUE(had_image);
+    ASSERT_FALSE(dragged.isEmpty());
+    EXPECT_EQ(DecodeText(QImage(dragged)), std::string(kDefaultText));
+  }
 }
 
 TEST_F(ExportTest, LargestPictureWithALargeLogoCopiesAndDrags) {
