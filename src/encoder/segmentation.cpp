@@ -86,6 +86,30 @@ constexpr std::array<std::uint8_t, 256> kLeadAccepts = [] {
   return t;
 }();
 
+// Shift JIS text is read from its first byte: a lead byte (0x81-0x9F, 0xE0-0xFC) and the byte
+// after it are one character, every other byte is a character of its own. A Kanji pair may only
+// start where a character starts: a pair that starts on a second byte would take the halves of
+// two characters, and a reader that turns each segment into text on its own would show other
+// characters. kTakesNext marks the lead bytes; it lies outside the class and second-byte flags.
+constexpr std::uint8_t kTakesNext = 0x80;
+
+// Per byte value at the start of a character: kLeadAccepts and kTakesNext. The state the pass
+// carries from byte to byte is this entry of the previous byte when that byte started a
+// character, else 0: a byte starts a character unless the state has kTakesNext, and makes a
+// Kanji pair with the previous byte when the state accepts its second-byte flags.
+constexpr std::array<std::uint8_t, 256> kCharacterStart = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    t[b] = static_cast<std::uint8_t>(kLeadAccepts[b] | (lead ? kTakesNext : 0));
+  }
+  return t;
+}();
+
+constexpr std::uint8_t NextCharacterState(std::uint8_t state, std::uint8_t byte) {
+  return (state & kTakesNext) != 0 ? 0 : kCharacterStart[byte];
+}
+
 // Inputs beyond this length could carry real costs near kBlockedCost (at most about 8 bits per
 // byte); no symbol holds more than a few thousand bytes anyway.
 constexpr std::size_t kMaxLength = std::size_t{1} << 27;
@@ -157,7 +181,7 @@ std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCos
   Key kk2 = kBlockedKey | 3;
   std::uint32_t nk2 = 0;
   Key m2 = kBlockedKey;      // least key of position i-2
-  std::uint8_t accepts = 0;  // second-byte flags that make a Kanji pair with the previous byte
+  std::uint8_t accepts = 0;  // character state of the previous byte (kCharacterStart)
   bool only_byte1 = true;    // position i-1 has no real entry but its byte entry
 
   std::size_t i = 0;
@@ -173,7 +197,7 @@ std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCos
           const std::uint8_t b = data[j];
           const std::uint8_t f = kByteFlags[b];
           if (((f & 3u) | (acc & f)) != 0) break;
-          acc = kLeadAccepts[b];
+          acc = NextCharacterState(acc, b);
           ++j;
         }
         accepts = acc;
@@ -263,7 +287,7 @@ std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCos
         nk = (pk == 3 && !full) ? nk2 + 1 : 1;
         kk = e | 3;
       }
-      accepts = kLeadAccepts[b];
+      accepts = NextCharacterState(accepts, b);
     }
 
     if constexpr (kTrace) {

@@ -23,6 +23,11 @@ Bytes FromText(std::string_view text) {
   return Bytes(text.begin(), text.end());
 }
 
+Bytes operator+(Bytes head, const Bytes& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
 Bytes Repeat(const Bytes& unit, int times) {
   Bytes out;
   for (int t = 0; t < times; ++t)
@@ -152,6 +157,38 @@ std::vector<PathCase> PathCases() {
       {"LeadEBWithBF", {0xEB, 0xBF}, 0, on, 25, {{kK, 2}}},
       {"LeadEBWithC0", {0xEB, 0xC0}, 0, on, 28, {{kB, 2}}},
       {"Lead9FWithFF", {0x9F, 0xFF}, 0, on, 25, {{kK, 2}}},
+      // Shift JIS E5 9C (one character), A, then four characters. Byte 1 and Kanji 5 (97 bits)
+      // would pair 9C with A; the cheapest whole characters are byte 3 and Kanji 4 (100) or byte
+      // 11 (100), and the final choice prefers byte.
+      {"KanjiPairsStartOnCharacters",
+       {0xE5, 0x9C, 0x41, 0x8D, 0x74, 0xE1, 0xF3, 0x9B, 0xCE, 0x88, 0xD4},
+       0,
+       on,
+       100,
+       {{kB, 11}}},
+      // Behind the lead byte F0, E5 is a second byte and 9C starts a character: byte 2 and
+      // Kanji 5 (28 + 77).
+      {"KanjiPairsFollowTheCharacters",
+       {0xF0, 0xE5, 0x9C, 0x41, 0x8D, 0x74, 0xE1, 0xF3, 0x9B, 0xCE, 0x88, 0xD4},
+       0,
+       on,
+       105,
+       {{kB, 2}, {kK, 10}}},
+      // F0 is a lead byte outside the Kanji ranges: F0 93 is one character, so byte 3 and Kanji 5
+      // (36 + 77), not byte 1 and Kanji 6 (20 + 90).
+      {"LeadF0TakesTheNextByte",
+       Bytes{0xF0, 0x93, 0x5F} + Repeat({0x93, 0x5F}, 5),
+       0,
+       on,
+       113,
+       {{kB, 3}, {kK, 10}}},
+      // A half-width katakana byte (A1-DF) is a character of its own: byte 1 and Kanji 5.
+      {"HalfWidthKatakanaIsOneByte",
+       Bytes{0xB1} + Repeat({0x93, 0x5F}, 5),
+       0,
+       on,
+       97,
+       {{kB, 1}, {kK, 10}}},
       {"SingleDigit", FromText("1"), 0, on, 18, {{kN, 1}}},
       {"SingleLetterLargeBand", FromText("Q"), 2, on, 23, {{kA, 1}}},
       {"SingleByteMiddleBand", {0x00}, 1, on, 28, {{kB, 1}}},
@@ -184,6 +221,24 @@ TEST(SegmentationTest, WorkedPaths) {
     EXPECT_EQ(RunsOf(modes), c.runs) << Describe(RunsOf(modes));
     EXPECT_EQ(ChooseModes(c.data, c.band, c.kanji, nullptr), c.cost);
   }
+}
+
+// Which bytes of Shift JIS text start a character, reading from the first byte: a lead byte
+// (0x81-0x9F, 0xE0-0xFC) takes the byte after it, every other byte is a character of its own.
+std::vector<bool> CharacterStarts(const Bytes& data) {
+  std::vector<bool> starts(data.size(), false);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    starts[i] = true;
+    if ((data[i] >= 0x81 && data[i] <= 0x9F) || (data[i] >= 0xE0 && data[i] <= 0xFC)) ++i;
+  }
+  return starts;
+}
+
+// Whether the bytes (first, second) at first_index can be one Kanji character: Kanji mode is on,
+// the values qualify, and the pair starts a character of the text.
+bool TakesKanjiPair(const Bytes& data, std::size_t first_index, KanjiMode kanji) {
+  return kanji == KanjiMode::kShiftJis && IsKanjiPair(data[first_index], data[first_index + 1]) &&
+         CharacterStarts(data)[first_index];
 }
 
 // The cost table exactly as the encoder's rules state it: every entry holds its predecessor
@@ -219,7 +274,7 @@ std::int32_t ReferenceModes(const Bytes& data, int band, KanjiMode kanji,
     for (int m = 0; m < 4; ++m) {
       bool takes = m == 0 || (m == 1 && cls == 1) || (m == 2 && cls >= 1);
       if (m == 3) {
-        takes = kanji == KanjiMode::kShiftJis && i >= 1 && IsKanjiPair(data[i - 1], data[i]);
+        takes = i >= 1 && TakesKanjiPair(data, i - 1, kanji);
       }
       Entry& e = table[i][m];
       if (!takes) {
@@ -288,9 +343,9 @@ std::int64_t LeastSplitCost(const Bytes& data, int band, KanjiMode kanji) {
       const int step = m == 3 ? 2 : 1;
       for (int end = start + step, chars = 1; end <= n && chars <= limit; end += step, ++chars) {
         const std::uint8_t last = data[end - 1];
-        const bool takes =
-            m == 0 || (m == 1 && CharClass(last) == 1) || (m == 2 && CharClass(last) >= 1) ||
-            (m == 3 && kanji == KanjiMode::kShiftJis && IsKanjiPair(data[end - 2], last));
+        const bool takes = m == 0 || (m == 1 && CharClass(last) == 1) ||
+                           (m == 2 && CharClass(last) >= 1) ||
+                           (m == 3 && TakesKanjiPair(data, end - 2, kanji));
         if (!takes) break;
         best[end] = std::min(best[end], best[start] + SegmentCost(m, chars, band));
       }
