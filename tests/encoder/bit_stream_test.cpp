@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelorim {
+namespace pelorim::detail {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -208,6 +208,10 @@ TEST(BitStreamTest, LengthsAndSegments) {
     EXPECT_EQ(EncodeData(stream, c.data, size, c.version, true, c.kanji), c.length);
     EXPECT_EQ(EncodeData(stream, c.data, size, c.version, false, c.kanji, &segments), c.length);
     EXPECT_EQ(segments, c.segments);
+    EXPECT_EQ(MeasureData(c.data, c.version, c.kanji), c.length);
+    segments.clear();
+    EXPECT_EQ(WriteData(stream, c.data, c.version, c.kanji, &segments), c.length);
+    EXPECT_EQ(segments, c.segments);
   }
 }
 
@@ -222,6 +226,13 @@ TEST(BitStreamTest, EmptyInputIsTheTerminator) {
       EXPECT_TRUE(segments.empty());
     }
   }
+  // Measuring has no stream to write; writing writes the terminator.
+  EXPECT_EQ(MeasureData({}, 1, kOn), 4);
+  Stream stream(kBitStreamSize, 1);
+  std::vector<Segment> segments = {{kN, 0, 1, 1}};
+  EXPECT_EQ(WriteData(stream, {}, 40, kOn, &segments), 4);
+  EXPECT_EQ(Stream(stream.begin(), stream.begin() + 5), Bits("0000 1"));
+  EXPECT_TRUE(segments.empty());
 }
 
 TEST(BitStreamTest, RejectsBadArguments) {
@@ -232,6 +243,10 @@ TEST(BitStreamTest, RejectsBadArguments) {
     EXPECT_THROW(EncodeData(stream, data, 3, 0, measure, kOn), std::out_of_range);
     EXPECT_THROW(EncodeData(stream, data, 3, 41, measure, kOn), std::out_of_range);
     EXPECT_THROW(EncodeData(stream, data, 0, -1, measure, kOn), std::out_of_range);
+  }
+  for (int version : {0, 41, -1}) {
+    EXPECT_THROW(MeasureData(data, version, kOn), std::out_of_range);
+    EXPECT_THROW(WriteData(stream, data, version, kOn), std::out_of_range);
   }
   EXPECT_EQ(stream, FreshStream());
   // A length shorter than the data encodes only the first bytes.
@@ -454,12 +469,13 @@ TEST(BitStreamTest, RandomInputsReadBack) {
       for (KanjiMode kanji : {kOn, kOff}) {
         SCOPED_TRACE(testing::Message() << "trial " << trial << " version " << version << " kanji "
                                         << static_cast<int>(kanji));
-        const int measured = EncodeData(stream, data, size, version, true, kanji);
+        const int measured = MeasureData(data, version, kanji);
+        ASSERT_EQ(EncodeData(stream, data, size, version, true, kanji), measured);
         // Measuring writes nothing, but for the terminator of empty input.
         ASSERT_TRUE(std::all_of(stream.begin() + (data.empty() ? 4 : 0), stream.end(),
                                 [](std::uint8_t v) { return v == kUntouched; }));
         std::vector<Segment> segments;
-        const int length = EncodeData(stream, data, size, version, false, kanji, &segments);
+        const int length = WriteData(stream, data, version, kanji, &segments);
         ASSERT_EQ(length, measured);
         ASSERT_EQ(stream[length], kUntouched);
         const Parsed parsed = Parse(stream.data(), length, version);
@@ -484,4 +500,4 @@ TEST(BitStreamTest, RandomInputsReadBack) {
 }
 
 }  // namespace
-}  // namespace pelorim
+}  // namespace pelorim::detail

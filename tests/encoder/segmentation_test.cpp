@@ -72,9 +72,13 @@ TEST(SegmentationTest, CharClassOfEveryByte) {
   constexpr std::string_view kOthers = "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
   for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
-    int expected = 0;
-    if (kDigits.find(static_cast<char>(b)) != std::string_view::npos) expected = 1;
-    if (kOthers.find(static_cast<char>(b)) != std::string_view::npos) expected = 2;
+    CharacterClass expected = CharacterClass::kOther;
+    if (kDigits.find(static_cast<char>(b)) != std::string_view::npos) {
+      expected = CharacterClass::kDigit;
+    }
+    if (kOthers.find(static_cast<char>(b)) != std::string_view::npos) {
+      expected = CharacterClass::kAlphanumeric;
+    }
     EXPECT_EQ(CharClass(static_cast<std::uint8_t>(b)), expected);
   }
 }
@@ -270,9 +274,10 @@ std::int32_t ReferenceModes(const Bytes& data, int band, KanjiMode kanji,
     }
   };
   for (std::size_t i = 0; i < n; ++i) {
-    const int cls = CharClass(data[i]);
+    const CharacterClass cls = CharClass(data[i]);
     for (int m = 0; m < 4; ++m) {
-      bool takes = m == 0 || (m == 1 && cls == 1) || (m == 2 && cls >= 1);
+      bool takes = m == 0 || (m == 1 && cls == CharacterClass::kDigit) ||
+                   (m == 2 && cls != CharacterClass::kOther);
       if (m == 3) {
         takes = i >= 1 && TakesKanjiPair(data, i - 1, kanji);
       }
@@ -343,8 +348,8 @@ std::int64_t LeastSplitCost(const Bytes& data, int band, KanjiMode kanji) {
       const int step = m == 3 ? 2 : 1;
       for (int end = start + step, chars = 1; end <= n && chars <= limit; end += step, ++chars) {
         const std::uint8_t last = data[end - 1];
-        const bool takes = m == 0 || (m == 1 && CharClass(last) == 1) ||
-                           (m == 2 && CharClass(last) >= 1) ||
+        const bool takes = m == 0 || (m == 1 && CharClass(last) == CharacterClass::kDigit) ||
+                           (m == 2 && CharClass(last) != CharacterClass::kOther) ||
                            (m == 3 && TakesKanjiPair(data, end - 2, kanji));
         if (!takes) break;
         best[end] = std::min(best[end], best[start] + SegmentCost(m, chars, band));
