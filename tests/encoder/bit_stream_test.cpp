@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/random_input.h"
+
 namespace pelorim::detail {
 namespace {
 
@@ -218,7 +220,7 @@ TEST(BitStreamTest, LengthsAndSegments) {
 TEST(BitStreamTest, EmptyInputIsTheTerminator) {
   for (bool measure : {true, false}) {
     for (int data_length : {0, -1}) {
-      SCOPED_TRACE(testing::Message() << measure << " " << data_length);
+      SCOPED_TRACE(::testing::Message() << measure << " " << data_length);
       Stream stream(kBitStreamSize, 1);
       std::vector<Segment> segments = {{kN, 0, 1, 1}};
       EXPECT_EQ(EncodeData(stream, {}, data_length, 1, measure, kOn, &segments), 4);
@@ -426,37 +428,9 @@ Parsed Parse(const std::uint8_t* bits, int size, int version) {
   return out;
 }
 
+// Random input of up to 8 runs (none: empty input), one in six of them 100 ... 700 bytes long.
 Bytes RandomInput(std::mt19937& rng) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  constexpr std::string_view kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
-  constexpr std::array<std::uint8_t, 6> kLeads = {0x81, 0x93, 0x9F, 0xE0, 0xEA, 0xEB};
-  Bytes out;
-  const int runs = pick(0, 8);
-  for (int r = 0; r < runs; ++r) {
-    const int kind = pick(0, 4);
-    const int length = pick(0, 5) == 0 ? pick(100, 700) : pick(1, 12);
-    for (int k = 0; k < length; ++k) {
-      switch (kind) {
-        case 0:
-          out.push_back(static_cast<std::uint8_t>('0' + pick(0, 9)));
-          break;
-        case 1:
-          out.push_back(static_cast<std::uint8_t>(kUpper[pick(0, kUpper.size() - 1)]));
-          break;
-        case 2:
-          out.push_back(static_cast<std::uint8_t>('a' + pick(0, 25)));
-          break;
-        case 3:
-          out.push_back(kLeads[pick(0, kLeads.size() - 1)]);
-          out.push_back(static_cast<std::uint8_t>(pick(0x40, 0xBF)));
-          break;
-        default:
-          out.push_back(static_cast<std::uint8_t>(pick(0, 255)));
-          break;
-      }
-    }
-  }
-  return out;
+  return testing::RandomInput(rng, {.min_runs = 0, .max_runs = 8, .long_run_one_in = 6});
 }
 
 TEST(BitStreamTest, RandomInputsReadBack) {
@@ -467,8 +441,8 @@ TEST(BitStreamTest, RandomInputsReadBack) {
     const int size = static_cast<int>(data.size());
     for (int version : {1 + trial % 9, 10 + trial % 17, 27 + trial % 14}) {
       for (KanjiMode kanji : {kOn, kOff}) {
-        SCOPED_TRACE(testing::Message() << "trial " << trial << " version " << version << " kanji "
-                                        << static_cast<int>(kanji));
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " version " << version
+                                          << " kanji " << static_cast<int>(kanji));
         const int measured = MeasureData(data, version, kanji);
         ASSERT_EQ(EncodeData(stream, data, size, version, true, kanji), measured);
         // Measuring writes nothing, but for the terminator of empty input.

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/random_input.h"
+
 namespace pelorim::detail {
 namespace {
 
@@ -96,7 +98,7 @@ TEST(SegmentationTest, KanjiPairBoundaries) {
       {0xEC, 0x40, false}, {0xFF, 0xFF, false}, {0x41, 0x41, false}, {0x00, 0x00, false},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int{c.first} << " " << int{c.second});
+    SCOPED_TRACE(::testing::Message() << std::hex << int{c.first} << " " << int{c.second});
     EXPECT_EQ(IsKanjiPair(c.first, c.second), c.expected);
   }
 }
@@ -374,40 +376,9 @@ std::int64_t CostOfModes(const std::vector<SegmentMode>& modes, int band) {
   return total;
 }
 
-// Random text of runs from several alphabets: digits, upper-case and symbols, lower case,
-// Shift JIS pairs (including the edge lead and trail bytes), any byte.
+// Random input with runs of 1 ... max_run bytes.
 Bytes RandomInput(std::mt19937& rng, int max_run) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  constexpr std::string_view kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:0123456789";
-  constexpr std::array<std::uint8_t, 8> kLeads = {0x81, 0x93, 0x9F, 0xE0, 0xE4, 0xEA, 0xEB, 0xEB};
-  Bytes out;
-  const int runs = pick(1, 6);
-  for (int r = 0; r < runs; ++r) {
-    const int kind = pick(0, 4);
-    const int length = pick(1, max_run);
-    for (int k = 0; k < length; ++k) {
-      switch (kind) {
-        case 0:
-          out.push_back(static_cast<std::uint8_t>('0' + pick(0, 9)));
-          break;
-        case 1:
-          out.push_back(static_cast<std::uint8_t>(kAlnum[pick(0, kAlnum.size() - 1)]));
-          break;
-        case 2:
-          out.push_back(
-              static_cast<std::uint8_t>(pick(0, 3) == 0 ? '0' + pick(0, 9) : 'a' + pick(0, 25)));
-          break;
-        case 3:
-          out.push_back(kLeads[pick(0, kLeads.size() - 1)]);
-          out.push_back(static_cast<std::uint8_t>(pick(0x3F, 0xFF)));
-          break;
-        default:
-          out.push_back(static_cast<std::uint8_t>(pick(0, 255)));
-          break;
-      }
-    }
-  }
-  return out;
+  return testing::RandomInput(rng, {.max_run = max_run});
 }
 
 TEST(SegmentationTest, MatchesPlainCostTable) {
@@ -417,8 +388,8 @@ TEST(SegmentationTest, MatchesPlainCostTable) {
     const Bytes data = RandomInput(rng, trial % 10 == 0 ? 300 : 12);
     for (int band = 0; band < 3; ++band) {
       for (KanjiMode kanji : {KanjiMode::kShiftJis, KanjiMode::kOff}) {
-        SCOPED_TRACE(testing::Message() << "trial " << trial << " band " << band << " kanji "
-                                        << static_cast<int>(kanji));
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " band " << band << " kanji "
+                                          << static_cast<int>(kanji));
         std::vector<SegmentMode> expected;
         const std::int32_t cost = ReferenceModes(data, band, kanji, expected);
         std::vector<SegmentMode> modes;
@@ -443,7 +414,7 @@ TEST(SegmentationTest, CostIsThatOfARealSplit) {
     const Bytes data = RandomInput(rng, trial % 20 == 0 ? 200 : 10);
     for (int band = 0; band < 3; ++band) {
       for (KanjiMode kanji : {KanjiMode::kShiftJis, KanjiMode::kOff}) {
-        SCOPED_TRACE(testing::Message() << "trial " << trial << " band " << band);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " band " << band);
         std::vector<SegmentMode> modes;
         const std::int32_t cost = ChooseModes(data, band, kanji, &modes);
         ASSERT_EQ(cost, CostOfModes(modes, band));
