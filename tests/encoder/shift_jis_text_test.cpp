@@ -55,7 +55,7 @@ std::vector<bool> CharacterStarts(const Bytes& text) {
 int SplitCharacters(const Symbol& symbol, const Bytes& text) {
   const std::vector<bool> starts = CharacterStarts(text);
   int split = 0;
-  for (const Segment& s : symbol.segments) {
+  for (const Segment& s : symbol.segments()) {
     if (s.mode == SegmentMode::kKanji && !starts[static_cast<std::size_t>(s.first_byte)]) ++split;
   }
   return split;
@@ -63,7 +63,7 @@ int SplitCharacters(const Symbol& symbol, const Bytes& text) {
 
 std::string Describe(const Symbol& symbol) {
   std::string out;
-  for (const Segment& s : symbol.segments) {
+  for (const Segment& s : symbol.segments()) {
     out += "BNAK"[static_cast<int>(s.mode)];
     out += std::to_string(s.first_byte) + "+" + std::to_string(s.byte_count) + " ";
   }
@@ -96,7 +96,7 @@ TEST(ShiftJisTextTest, KeepsTheFirstCharacterOfTheExampleWhole) {
   const EncodeResult result = qr.EncodeSymbol(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
   ASSERT_TRUE(std::holds_alternative<Symbol>(result));
   const Symbol& symbol = std::get<Symbol>(result);
-  for (const Segment& s : symbol.segments) {
+  for (const Segment& s : symbol.segments()) {
     SCOPED_TRACE(Describe(symbol));
     EXPECT_NE(s.first_byte, 1);
   }
@@ -165,7 +165,7 @@ TEST(ShiftJisTextTest, RandomTextsKeepKanjiPairsOnCharacters) {
     const EncodeResult result = qr.EncodeSymbol(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
     ASSERT_TRUE(std::holds_alternative<Symbol>(result));
     const Symbol& symbol = std::get<Symbol>(result);
-    with_kanji += std::any_of(symbol.segments.begin(), symbol.segments.end(),
+    with_kanji += std::any_of(symbol.segments().begin(), symbol.segments().end(),
                               [](const Segment& s) { return s.mode == SegmentMode::kKanji; });
     if (SplitCharacters(symbol, data) != 0) ++split;
     const auto picture = qr.Encode(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
