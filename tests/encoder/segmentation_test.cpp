@@ -1,6 +1,6 @@
-// The segmentation: byte classes, Kanji pairs, count widths, and the shortest path checked
-// against worked cases, against a plain cost table built entry by entry with all sixteen
-// candidates, and against an independent search over whole segments.
+// The segmentation: byte classes, Kanji pairs, count widths, and the chosen path checked against
+// worked cases, against a plain cost table built entry by entry with all sixteen candidates, and
+// against an independent search over whole segments, whose least split it may exceed by a few bits.
 #include "encoder/segmentation.h"
 
 #include <gtest/gtest.h>
