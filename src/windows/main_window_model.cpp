@@ -9,6 +9,7 @@
 
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
+#include "render/atomic_file.h"
 #include "render/image_files.h"
 
 namespace pelorim {

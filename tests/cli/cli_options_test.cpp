@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "cli/text_forms.h"
 
 namespace pelorim::cli {
 namespace {
