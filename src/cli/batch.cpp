@@ -1,44 +1,83 @@
 #include "cli/batch.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
+#include <cstddef>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_run.h"
 #include "cli/cli_run_detail.h"
+#include "generation/text_encoding.h"
+#include "render/atomic_file.h"
 
 namespace pelorim::cli::detail {
 
 namespace {
 
-// The lines of a batch: split at "\n", a final "\r" of each dropped; no line after a final "\n".
-std::vector<std::string_view> SplitLines(std::string_view data) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < data.size()) {
-    std::size_t end = data.find('\n', start);
-    if (end == data.npos) end = data.size();
-    std::string_view line = data.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
+// The lines of the input one at a time: split at "\n", a final "\r" of each dropped, no line after
+// a final "\n". A line longer than longest bytes keeps its first longest + 1 bytes and the rest is
+// skipped, so that one endless line never fills the memory.
+class LineReader {
+ public:
+  LineReader(Input& input, std::size_t longest) : input_(input), longest_(longest) {}
 
-// What one batch line gives: what goes to standard output and error, and its status.
+  // The next line into line; false at the end of the input.
+  bool Next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+      if (start_ == end_) {
+        if (ended_) break;
+        end_ = input_.Read(buffer_.data(), buffer_.size());
+        start_ = 0;
+        if (end_ == 0) {
+          ended_ = true;
+          break;
+        }
+      }
+      any = true;
+      const char* begin = buffer_.data() + start_;
+      const char* stop = std::find(begin, static_cast<const char*>(buffer_.data() + end_), '\n');
+      const std::size_t length = static_cast<std::size_t>(stop - begin);
+      if (line.size() <= longest_) line.append(begin, std::min(length, longest_ + 1 - line.size()));
+      start_ += length;
+      if (start_ < end_) {
+        ++start_;  // the "\n"
+        break;
+      }
+    }
+    if (!line.empty() && line.size() <= longest_ && line.back() == '\r') line.pop_back();
+    return any;
+  }
+
+ private:
+  Input& input_;
+  const std::size_t longest_;
+  std::array<char, 65536> buffer_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+};
+
+// What one batch line gives: its status, what goes to standard output and error, and its file
+// written beside its name but not yet in place.
 struct LineOutcome {
   int status = 0;
   std::string out;
   std::string err;
+  std::optional<PendingFile> file;
 };
 
 LineOutcome ProcessLine(QRCode& encoder, const Options& options, int code_page,
@@ -54,7 +93,9 @@ LineOutcome ProcessLine(QRCode& encoder, const Options& options, int code_page,
     }
     if (options.info) outcome.err = rendered.info + '\n';
     if (options.pattern) {
-      WriteFile(OutputFileName(*options.pattern, line), rendered.content);
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(rendered.content.data());
+      outcome.file = WriteTemporary(OutputFileName(*options.pattern, line),
+                                    std::span(bytes, rendered.content.size()));
     } else {
       outcome.out = std::move(rendered.content);
     }
@@ -68,107 +109,268 @@ LineOutcome ProcessLine(QRCode& encoder, const Options& options, int code_page,
   return outcome;
 }
 
-// Lines are claimed in order by the workers and their outcomes printed in order by the calling
-// thread; a worker runs at most kWindow lines ahead of the printing, so memory stays bounded.
-class Batch {
+// Files written and waiting to be put in place together, so that their flushes to disk are shared.
+class FileGroup {
  public:
-  Batch(const Options& options, int code_page, std::vector<std::string_view> lines)
-      : options_(options),
-        code_page_(code_page),
-        lines_(std::move(lines)),
-        outcomes_(lines_.size()) {}
+  static constexpr std::size_t kSize = 128;
 
-  int Run(int threads, std::ostream& out, std::ostream& err) {
-    std::vector<std::jthread> workers;
-    workers.reserve(static_cast<std::size_t>(threads));
-    for (int i = 0; i < threads; ++i)
-      workers.emplace_back([this] { Work(); });
+  bool Full() const { return files_.size() >= kSize; }
+  bool Empty() const { return files_.empty(); }
+
+  void Add(PendingFile file, long long line) {
+    files_.push_back(std::move(file));
+    lines_.push_back(line);
+  }
+
+  // Puts the files in place; reports each that cannot be and returns 2 if one could not, else 0.
+  int PutInPlace(std::ostream& err) {
+    pelorim::PutInPlace(files_);
     int status = 0;
-    bool wrote_symbol = false;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      LineOutcome outcome;
-      {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return outcomes_[i].has_value() || failed_; });
-        if (!outcomes_[i]) {
-          stopped_ = true;
-          changed_.notify_all();
-          err << kPrefix << "line " << i + 1 << ": a worker thread failed; the batch stopped\n";
-          return 2;
-        }
-        outcome = std::move(*outcomes_[i]);
-        outcomes_[i].reset();
-        printed_ = i + 1;
-      }
-      changed_.notify_all();
-      status = std::max(status, outcome.status);
-      err << outcome.err << std::flush;
-      if (!outcome.out.empty()) {
-        try {
-          WriteStream(out, wrote_symbol ? "\n" + outcome.out : outcome.out);
-        } catch (const std::system_error& error) {
-          err << kPrefix << OneLine(error.what()) << '\n';
-          Stop();
-          return 2;
-        }
-        wrote_symbol = true;
-      }
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (!files_[i].error()) continue;
+      status = 2;
+      const std::system_error error(files_[i].error(), "cannot write " + files_[i].path().string());
+      err << kPrefix << "line " << lines_[i] << ": " << OneLine(error.what()) << '\n';
     }
+    files_.clear();  // removes the temporary files of those not put in place
+    lines_.clear();
     return status;
   }
 
  private:
-  static constexpr std::size_t kWindow = 4096;
+  std::vector<PendingFile> files_;
+  std::vector<long long> lines_;
+};
 
-  void Stop() {
-    {
-      std::lock_guard lock(mutex_);
-      stopped_ = true;
+// The calling thread reads the lines into a ring of slots and worker threads make the symbols.
+// The worker that finishes the next line to report reports it and every finished line after it,
+// in the order of the lines, and puts their files in place. A line is read only when a slot is
+// free, so memory is bounded by the ring whatever the input's length. Waking costs O(1) per line:
+// the reader wakes one idle worker for a line (or starts a new one while fewer than the threads
+// asked for run); a reader that found the ring full is woken once it is half empty again.
+class Batch {
+ public:
+  Batch(const Options& options, int code_page, int threads, std::ostream& out, std::ostream& err)
+      : options_(options),
+        code_page_(code_page),
+        out_(out),
+        err_(err),
+        most_workers_(static_cast<std::size_t>(threads)),
+        slots_(std::clamp<std::size_t>(16 * static_cast<std::size_t>(threads), 256, 4096)) {}
+
+  int Run(Input& input) {
+    std::optional<std::string> read_failure;
+    try {
+      Read(input);
+    } catch (const std::exception& error) {
+      read_failure = error.what();
     }
-    changed_.notify_all();
+    std::unique_lock lock(mutex_);
+    input_ended_ = true;
+    work_.notify_all();
+    finished_.wait(lock,
+                   [&] { return stopped_ || failed_ || (reported_ == read_ && !reporting_); });
+    const bool complete = !stopped_ && !failed_;
+    const bool worker_failed = failed_ && !stopped_;
+    stopped_ = true;
+    work_.notify_all();
+    lock.unlock();
+    for (std::jthread& worker : workers_)
+      worker.join();
+    // Every worker has ended: what is left is this thread's.
+    if (worker_failed) {
+      err_ << kPrefix << "line " << reported_ + 1
+           << ": a worker thread failed; the batch stopped\n";
+      status_ = 2;
+    }
+    if (complete) Flush();
+    if (read_failure) {
+      err_ << kPrefix << OneLine(*read_failure) << '\n';
+      status_ = 2;
+    }
+    return status_;
+  }
+
+ private:
+  struct Slot {
+    std::string text;
+    bool done = false;
+    LineOutcome outcome;
+  };
+
+  Slot& SlotOf(long long line) {
+    return slots_[static_cast<std::size_t>(line - 1) % slots_.size()];
+  }
+  long long Window() const { return static_cast<long long>(slots_.size()); }
+
+  void Read(Input& input) {
+    LineReader lines(input, LongestFittingText(code_page_));
+    std::string text;
+    while (lines.Next(text)) {
+      std::unique_lock lock(mutex_);
+      if (read_ - reported_ >= Window()) {
+        reader_waiting_ = true;
+        room_.wait(lock, [&] { return stopped_ || failed_ || read_ - reported_ <= Window() / 2; });
+        reader_waiting_ = false;
+      }
+      if (stopped_ || failed_) return;
+      Slot& slot = SlotOf(read_ + 1);
+      std::swap(slot.text, text);
+      slot.done = false;
+      ++read_;
+      Wake();
+    }
+  }
+
+  // With the lock held: a line is waiting for a worker.
+  void Wake() {
+    if (idle_ > 0) {
+      --idle_;  // counted once: the next line wakes another
+      work_.notify_one();
+      return;
+    }
+    if (workers_.size() >= most_workers_) return;  // every worker busy: one takes it next
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: the running ones do the work.
+      if (workers_.empty()) {
+        failed_ = true;
+        finished_.notify_one();
+      }
+      most_workers_ = workers_.size();
+    }
   }
 
   void Work() {
     try {
-      WorkOnLines();
+      QRCode encoder;  // one per thread: an encoder is not shared between threads
+      std::unique_lock lock(mutex_);
+      for (;;) {
+        if (!stopped_ && taken_ == read_ && !input_ended_) {
+          ++idle_;
+          work_.wait(lock, [&] { return stopped_ || taken_ < read_ || input_ended_; });
+        }
+        if (stopped_ || taken_ == read_) return;
+        const long long line = ++taken_;
+        Slot& slot = SlotOf(line);
+        lock.unlock();
+        // The slot is this worker's alone until it is marked done.
+        LineOutcome outcome = ProcessLine(encoder, options_, code_page_, slot.text, line);
+        lock.lock();
+        slot.outcome = std::move(outcome);
+        slot.done = true;
+        if (line == reported_ + 1 && !reporting_) Report(lock);
+      }
     } catch (...) {
       // ProcessLine catches what a line throws; this is the encoder's own set-up failing.
       {
         std::lock_guard lock(mutex_);
         failed_ = true;
       }
-      changed_.notify_all();
+      finished_.notify_one();
+      room_.notify_one();
     }
   }
 
-  void WorkOnLines() {
-    QRCode encoder;  // one per thread: an encoder is not shared between threads
+  // With the lock held, by one worker at a time: reports the finished lines from the next one on.
+  void Report(std::unique_lock<std::mutex>& lock) {
+    reporting_ = true;
+    std::vector<std::pair<long long, LineOutcome>> outcomes;
     for (;;) {
-      std::size_t index = 0;
-      {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || next_ < printed_ + kWindow; });
-        if (stopped_ || next_ >= lines_.size()) return;
-        index = next_++;
+      if (!stopped_ && reported_ < read_ && SlotOf(reported_ + 1).done) {
+        outcomes.clear();
+        while (reported_ < read_ && SlotOf(reported_ + 1).done) {
+          Slot& slot = SlotOf(reported_ + 1);
+          slot.done = false;
+          outcomes.emplace_back(++reported_, std::move(slot.outcome));
+          slot.outcome = {};
+        }
+        if (reader_waiting_ && read_ - reported_ <= Window() / 2) room_.notify_one();
+        lock.unlock();
+        const bool written = Write(outcomes);
+        lock.lock();
+        if (!written) {
+          stopped_ = true;
+          room_.notify_one();
+          work_.notify_all();
+        }
+        continue;
       }
-      LineOutcome outcome = ProcessLine(encoder, options_, code_page_, lines_[index],
-                                        static_cast<long long>(index) + 1);
-      {
-        std::lock_guard lock(mutex_);
-        outcomes_[index] = std::move(outcome);
+      // Caught up with the reader: the input is what keeps the next line, so the files written
+      // so far are put in place now rather than when the group is full.
+      if (!stopped_ && reported_ == read_ && !input_ended_ && !group_.Empty()) {
+        lock.unlock();
+        Flush();
+        lock.lock();
+        continue;
       }
-      changed_.notify_all();
+      break;
     }
+    reporting_ = false;
+    if (stopped_ || (input_ended_ && reported_ == read_)) finished_.notify_one();
+  }
+
+  // Without the lock, by the one thread reporting: false when standard output failed.
+  bool Write(std::vector<std::pair<long long, LineOutcome>>& outcomes) {
+    for (auto& [line, outcome] : outcomes) {
+      status_ = std::max(status_, outcome.status);
+      if (!outcome.err.empty()) err_ << outcome.err << std::flush;
+      if (outcome.file) {
+        group_.Add(std::move(*outcome.file), line);
+        if (group_.Full()) status_ = std::max(status_, group_.PutInPlace(err_));
+      }
+      if (!outcome.out.empty()) {
+        try {
+          if (wrote_symbol_) WriteStream(out_, "\n", false);
+          WriteStream(out_, outcome.out, false);
+        } catch (const std::system_error& error) {
+          err_ << kPrefix << OneLine(error.what()) << '\n';
+          status_ = 2;
+          return false;
+        }
+        wrote_symbol_ = true;
+      }
+    }
+    try {
+      if (wrote_symbol_) FlushStream(out_);
+    } catch (const std::system_error& error) {
+      err_ << kPrefix << OneLine(error.what()) << '\n';
+      status_ = 2;
+      return false;
+    }
+    return true;
+  }
+
+  // Puts the files written so far in place.
+  void Flush() {
+    if (!group_.Empty()) status_ = std::max(status_, group_.PutInPlace(err_));
   }
 
   const Options& options_;
   const int code_page_;
-  const std::vector<std::string_view> lines_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::size_t most_workers_;
+  std::vector<Slot> slots_;
+  std::vector<std::jthread> workers_;  // started by the reader, joined when the input is done
+
+  // Used only by the one thread reporting (reporting_), or by the reader after the workers end.
+  FileGroup group_;
+  int status_ = 0;
+  bool wrote_symbol_ = false;
+
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::optional<LineOutcome>> outcomes_;
-  std::size_t next_ = 0;
-  std::size_t printed_ = 0;
+  std::condition_variable work_;      // workers wait for a line
+  std::condition_variable room_;      // the reader waits for free slots
+  std::condition_variable finished_;  // the reader waits for the last report
+  long long read_ = 0;                // lines read into slots
+  long long taken_ = 0;               // lines claimed by workers
+  long long reported_ = 0;            // lines reported, their slots free again
+  int idle_ = 0;                      // workers waiting and not yet woken
+  bool reader_waiting_ = false;
+  bool reporting_ = false;
+  bool input_ended_ = false;
   bool stopped_ = false;
   bool failed_ = false;
 };
@@ -177,15 +379,16 @@ class Batch {
 
 int RunBatch(const Options& options, int code_page, std::istream& in, std::ostream& out,
              std::ostream& err) {
-  const std::string data =
-      options.input && *options.input != "-" ? ReadFile(*options.input) : ReadStream(in);
-  std::vector<std::string_view> lines = SplitLines(data);
-  if (lines.empty()) return 0;
-  const int wanted = options.jobs > 0 ? options.jobs : AvailableProcessors();
-  const int threads =
-      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted), lines.size()));
-  Batch batch(options, code_page, std::move(lines));
-  return batch.Run(threads, out, err);
+  std::optional<Input> file;
+  std::optional<Input> stream;
+  if (options.input && *options.input != "-") {
+    file.emplace(*options.input);
+  } else {
+    stream.emplace(in);
+  }
+  const int threads = options.jobs > 0 ? options.jobs : AvailableProcessors();
+  Batch batch(options, code_page, threads, out, err);
+  return batch.Run(file ? *file : *stream);
 }
 
 }  // namespace pelorim::cli::detail

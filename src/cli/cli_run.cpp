@@ -99,52 +99,73 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
   return rendered;
 }
 
-std::string ReadStream(std::istream& in) {
-  std::string data;
-  std::array<char, 65536> buffer;
+Input::Input(const std::string& path) : name_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+}
+
+Input::~Input() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t Input::Read(char* buffer, std::size_t size) {
+  if (stream_ == nullptr) {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR)
+        throw std::system_error(errno, std::generic_category(), "cannot read " + name_);
+    }
+  }
+  const auto failed = [this] {
+    return std::system_error(EIO, std::generic_category(), "cannot read " + name_);
+  };
+  if (stream_->bad()) throw failed();
   try {
-    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
-      data.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    // Waits for one byte at most, then takes what the buffer holds: a line typed at a terminal
+    // or written into a pipe is read when it comes, not when a whole buffer has.
+    std::streambuf* buffer_of = stream_->rdbuf();
+    if (buffer_of == nullptr) throw failed();
+    if (std::streambuf::traits_type::eq_int_type(buffer_of->sgetc(),
+                                                 std::streambuf::traits_type::eof())) {
+      return 0;
     }
+    const std::streamsize ready = std::max<std::streamsize>(buffer_of->in_avail(), 1);
+    return static_cast<std::size_t>(
+        buffer_of->sgetn(buffer, std::min<std::streamsize>(ready, size)));
   } catch (const std::ios_base::failure&) {
-    throw std::system_error(EIO, std::generic_category(), "cannot read standard input");
+    throw failed();
   } catch (const std::system_error& error) {
-    throw std::system_error(error.code(), "cannot read standard input");
+    throw std::system_error(error.code(), "cannot read " + name_);
   }
-  if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read standard input");
-  return data;
 }
 
-std::string ReadFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+std::string ReadUpTo(Input& input, std::size_t longest) {
   std::string data;
   std::array<char, 65536> buffer;
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw std::system_error(error, std::generic_category(), "cannot read " + path);
-    }
+  while (data.size() <= longest) {
+    const std::size_t got =
+        input.Read(buffer.data(), std::min(buffer.size(), longest + 1 - data.size()));
     if (got == 0) break;
-    data.append(buffer.data(), static_cast<std::size_t>(got));
+    data.append(buffer.data(), got);
   }
-  ::close(fd);
   return data;
 }
 
-void WriteStream(std::ostream& out, std::string_view bytes) {
+void WriteStream(std::ostream& out, std::string_view bytes, bool flush) {
   try {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
+    if (flush) out.flush();
   } catch (const std::ios_base::failure&) {
     throw std::system_error(EIO, std::generic_category(), "cannot write standard output");
   } catch (const std::system_error& error) {
     throw std::system_error(error.code(), "cannot write standard output");
   }
   if (!out) throw std::system_error(EIO, std::generic_category(), "cannot write standard output");
+}
+
+void FlushStream(std::ostream& out) {
+  WriteStream(out, {}, true);
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
@@ -160,7 +181,13 @@ using namespace detail;
 
 int RunSingle(const Options& options, int code_page, std::istream& in, std::ostream& out,
               std::ostream& err) {
-  const std::string text = options.input ? *options.input : ReadStream(in);
+  std::string text;
+  if (options.input) {
+    text = *options.input;
+  } else {
+    Input input(in);
+    text = ReadUpTo(input, LongestFittingText(code_page));
+  }
   QRCode encoder;
   const Rendered rendered = Render(encoder, options, code_page, text);
   if (rendered.status != 0) {
@@ -192,7 +219,12 @@ int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostrea
     WriteStream(out, "pelorim-cli " PELORIM_VERSION "\n");
     return 0;
   }
-  const int code_page = options.ansi ? SystemAnsiCodePage() : options.code_page;
+  int code_page = options.code_page;
+  if (options.ansi) {
+    const AnsiCodePageChoice ansi = ChooseAnsiCodePage();
+    if (!ansi.warning.empty()) err << kPrefix << OneLine(ansi.warning) << '\n';
+    code_page = ansi.code_page;
+  }
   return options.batch ? RunBatch(options, code_page, in, out, err)
                        : RunSingle(options, code_page, in, out, err);
 }

@@ -2,6 +2,7 @@
 // the standard streams and files with the reason of a failure.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -27,14 +28,36 @@ struct Rendered {
 // Makes the symbol of text with encoder and turns it into the output form options ask for.
 Rendered Render(QRCode& encoder, const Options& options, int code_page, std::string_view text);
 
-// Reads all of a stream. Its buffer may throw std::system_error with the reason.
-std::string ReadStream(std::istream& in);
+// Where the text comes from: standard input (a stream whose buffer may throw std::system_error
+// with the reason) or a file named on the command line.
+class Input {
+ public:
+  explicit Input(std::istream& in) : stream_(&in) {}
+  // Opens the file; throws std::system_error naming it.
+  explicit Input(const std::string& path);
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
 
-// Reads all of a file; throws std::system_error naming it.
-std::string ReadFile(const std::string& path);
+  // Up to size bytes, as soon as at least one is there; 0 at the end of the input. Throws
+  // std::system_error ("cannot read ...") with the reason.
+  std::size_t Read(char* buffer, std::size_t size);
 
-// Writes bytes and flushes; throws std::system_error with the reason.
-void WriteStream(std::ostream& out, std::string_view bytes);
+ private:
+  std::istream* stream_ = nullptr;
+  int fd_ = -1;
+  std::string name_ = "standard input";
+};
+
+// All of the input, or its first longest + 1 bytes when it is longer: reading stops there, so a
+// text that fits no symbol is refused without holding all of it.
+std::string ReadUpTo(Input& input, std::size_t longest);
+
+// Writes bytes, and flushes them when flush is true; throws std::system_error with the reason.
+void WriteStream(std::ostream& out, std::string_view bytes, bool flush = true);
+
+// Flushes; throws std::system_error with the reason.
+void FlushStream(std::ostream& out);
 
 // Writes a file whole or not at all; throws std::system_error naming it.
 void WriteFile(const std::string& path, std::string_view bytes);

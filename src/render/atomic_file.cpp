@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace pelorim {
 
@@ -82,47 +87,152 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// The temporary files of the writes in flight, so that a process ending on a signal can remove
+// them. Never destroyed: a thread may still use it while the process exits.
+struct InFlight {
+  std::mutex mutex;
+  std::set<std::string> temporaries;
+};
+
+InFlight& WritesInFlight() {
+  static InFlight* const writes = new InFlight;
+  return *writes;
+}
+
+void Forget(const std::filesystem::path& temporary) {
+  InFlight& writes = WritesInFlight();
+  std::lock_guard lock(writes.mutex);
+  writes.temporaries.erase(temporary.string());
+}
+
+// Creates a new temporary file beside path and notes it as in flight, both under the lock, so that
+// AbandonWritesInFlight never misses a file being created. O_CREAT | O_EXCL makes a new file or
+// fails, and never follows a symbolic link someone left under the chosen name; on a clash a new
+// name is drawn. Returns the open descriptor.
+int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  const std::string leaf = path.filename().string();
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::filesystem::path name = folder / ("." + leaf + "." + RandomSuffix() + ".tmp");
+    InFlight& writes = WritesInFlight();
+    std::lock_guard lock(writes.mutex);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      writes.temporaries.insert(name.string());
+      temporary = std::move(name);
+      return fd;
+    }
+    if (errno != EEXIST) Fail(errno, "cannot create a file beside", path);
+  }
+  Fail(EEXIST, "cannot create a file beside", path);
+}
+
+// Flushes the data of a file written (and closed) earlier to disk; returns 0 or errno.
+int FlushData(const std::filesystem::path& file) {
+  FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (descriptor.Get() < 0) return errno;
+  if (::fdatasync(descriptor.Get()) != 0) return errno;
+  return descriptor.Close();
+}
+
 }  // namespace
 
-void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      error_(other.error_) {}
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    path_ = std::move(other.path_);
+    temporary_ = std::exchange(other.temporary_, {});
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+PendingFile::~PendingFile() {
+  Discard();
+}
+
+void PendingFile::Discard() noexcept {
+  if (temporary_.empty()) return;
+  ::unlink(temporary_.c_str());
+  try {
+    Forget(temporary_);
+  } catch (...) {
+    // Only the lock can fail here; the file is gone and the note of it is harmless.
+  }
+  temporary_.clear();
+}
+
+PendingFile WriteTemporary(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   if (path.empty()) throw std::system_error(ENOENT, std::generic_category(), "empty file name");
+  PendingFile pending;
+  pending.path_ = path;
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) Fail(EISDIR, "cannot write", path);
   if (exists && !S_ISREG(existing.st_mode)) {
     WriteInPlace(path, bytes);
-    return;
+    return pending;
   }
-
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  const std::string leaf = path.filename().string();
-  // O_CREAT | O_EXCL makes a new file or fails, and never follows a symbolic link someone left
-  // under the chosen name; on a clash a new name is drawn.
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = folder / ("." + leaf + "." + RandomSuffix() + ".tmp");
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno != EEXIST) Fail(errno, "cannot create a file beside", path);
-  }
-  if (fd < 0) Fail(EEXIST, "cannot create a file beside", path);
-  FileDescriptor file(fd);
-
-  int error = 0;
+  FileDescriptor file(CreateTemporary(path, pending.temporary_));
   // A file that is replaced keeps its permissions.
   if (exists) ::fchmod(file.Get(), existing.st_mode & 07777);
-  error = WriteAll(file.Get(), bytes);
-  if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
+  int error = WriteAll(file.Get(), bytes);
+  // Start writing the data back now, so that the flush when the file is put in place mostly finds
+  // it done; a file system that cannot do this only loses the head start.
+  if (error == 0) ::sync_file_range(file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
   const int close_error = file.Close();
   if (error == 0) error = close_error;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    Fail(error, "cannot write", path);
+  if (error != 0) Fail(error, "cannot write", path);  // pending removes the temporary file
+  return pending;
+}
+
+void PutInPlace(std::span<PendingFile> files) {
+  // Every flush first, then the renames: a name never points at data that is not on disk.
+  for (PendingFile& file : files) {
+    file.error_.clear();
+    if (file.temporary_.empty()) continue;
+    if (const int error = FlushData(file.temporary_))
+      file.error_ = std::error_code(error, std::generic_category());
   }
-  // Make the rename itself durable; the file is already in place, so a failure here is not one.
-  FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.Get() >= 0) ::fsync(directory.Get());
+  std::vector<std::filesystem::path> folders;
+  for (PendingFile& file : files) {
+    if (file.temporary_.empty() || file.error_) continue;
+    if (::rename(file.temporary_.c_str(), file.path_.c_str()) != 0) {
+      file.error_ = std::error_code(errno, std::generic_category());
+      continue;
+    }
+    Forget(file.temporary_);
+    file.temporary_.clear();
+    std::filesystem::path folder = file.path_.has_parent_path() ? file.path_.parent_path() : ".";
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(std::move(folder));
+  }
+  // Make the renames themselves durable. The files are already in place, so a failure here is
+  // not one.
+  for (const std::filesystem::path& folder : folders) {
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() >= 0) ::fsync(directory.Get());
+  }
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  PendingFile file = WriteTemporary(path, bytes);
+  PutInPlace(std::span(&file, 1));
+  if (file.error()) Fail(file.error().value(), "cannot write", path);
+}
+
+void AbandonWritesInFlight() {
+  InFlight& writes = WritesInFlight();
+  // The lock is kept: a write that would create or rename a file waits until the process ends.
+  writes.mutex.lock();
+  for (const std::string& temporary : writes.temporaries)
+    ::unlink(temporary.c_str());
+  writes.temporaries.clear();
 }
 
 }  // namespace pelorim

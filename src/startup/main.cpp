@@ -50,6 +50,9 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Said first, before anything the toolkit prints: an override that cannot be used.
+  const pelorim::AnsiCodePageChoice ansi = pelorim::ChooseAnsiCodePage();
+  if (!ansi.warning.empty()) std::fprintf(stderr, "pelorim: %s\n", ansi.warning.c_str());
   QCoreApplication::setApplicationName(QStringLiteral("Pelorim"));
   QCoreApplication::setApplicationVersion(QStringLiteral("2.2"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.pelorim.Pelorim"));
@@ -74,7 +77,7 @@ int main(int argc, char* argv[]) {
   }
   Held().held.clear();
 
-  pelorim::MainWindow window(QCoreApplication::applicationDirPath(), pelorim::SystemAnsiCodePage(),
+  pelorim::MainWindow window(QCoreApplication::applicationDirPath(), ansi.code_page,
                              std::make_unique<pelorim::ToolkitDialogs>());
   QApplication::setWindowIcon(window.windowIcon());
   window.show();

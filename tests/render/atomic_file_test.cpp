@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +121,63 @@ TEST_F(WriteFileAtomicallyTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Read(path), old);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"old.png"}));
+}
+
+TEST_F(WriteFileAtomicallyTest, AGroupIsPutInPlaceTogetherAndAFailingFileStaysOut) {
+  fs::create_directory(folder_ / "a");
+  fs::create_directory(folder_ / "b");
+  std::vector<PendingFile> files;
+  files.push_back(WriteTemporary(folder_ / "a" / "1.png", Bytes{1}));
+  files.push_back(WriteTemporary(folder_ / "b" / "2.png", Bytes{2, 2}));
+  files.push_back(WriteTemporary(folder_ / "b" / "4.png", Bytes{4}));
+  files.push_back(WriteTemporary(folder_ / "a" / "3.png", Bytes{3, 3, 3}));
+  // Nothing is in place before PutInPlace: only the temporary files are there.
+  for (const PendingFile& file : files) {
+    EXPECT_FALSE(fs::exists(file.path()));
+    EXPECT_TRUE(fs::is_regular_file(file.temporary()));
+    EXPECT_EQ(file.temporary().parent_path(), file.path().parent_path());
+  }
+  // A folder now stands where the second file goes: its rename fails, the others go in place.
+  fs::create_directories(folder_ / "b" / "2.png" / "inside");
+  PutInPlace(files);
+  EXPECT_FALSE(files[0].error());
+  EXPECT_TRUE(files[1].error());
+  EXPECT_FALSE(files[2].error());
+  EXPECT_FALSE(files[3].error());
+  EXPECT_EQ(Read(folder_ / "a" / "1.png"), Bytes{1});
+  EXPECT_EQ(Read(folder_ / "b" / "4.png"), Bytes{4});
+  EXPECT_EQ(Read(folder_ / "a" / "3.png"), (Bytes{3, 3, 3}));
+  files.clear();  // removes what was left of the failing one
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_ / "b"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"2.png", "4.png"}));
+}
+
+TEST_F(WriteFileAtomicallyTest, ADroppedPendingFileLeavesNothing) {
+  { PendingFile file = WriteTemporary(folder_ / "x.bmp", Bytes(1000, 1)); }
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(WriteFileAtomicallyTest, AbandoningRemovesTheTemporariesOfWritesInFlight) {
+  // In a child process: abandoning keeps a lock for ever, as for a process about to end.
+  const fs::path kept = folder_ / "kept.png";
+  WriteFileAtomically(kept, Bytes{7});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PendingFile first = WriteTemporary(folder_ / "one.png", Bytes(5000, 1));
+    PendingFile second = WriteTemporary(kept, Bytes(5000, 2));
+    AbandonWritesInFlight();
+    std::_Exit(fs::exists(first.temporary()) || fs::exists(second.temporary()) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"kept.png"}));
+  EXPECT_EQ(Read(kept), Bytes{7});
 }
 
 }  // namespace
