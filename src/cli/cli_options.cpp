@@ -394,8 +394,10 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            utf8 (block characters for a dark terminal);
                            from FILE's extension when not given                [txt]
       --scale K            pixels per module for bmp, png, svg                 [8]
-  -s, --size N             bmp or png of exactly N x N pixels, drawn as the
-                           window's saved picture (no --scale, --margin)
+  -s, --size N             the whole picture's side: bmp or png of exactly
+                           N x N pixels, drawn as the window's saved picture
+                           (no --scale, --margin); at least the symbol's
+                           modules + 2, so that every module has a pixel
       --margin M           light margin in modules                             [2]
       --foreground C       #RRGGBB or a colour name                            [#000000]
       --background C       #RRGGBB or one of 白色 浅灰 灰色 黑色 浅绿 亮绿 纯绿

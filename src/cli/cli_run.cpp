@@ -39,6 +39,10 @@ std::string OneLine(std::string_view text) {
   return line;
 }
 
+int SmallestSavedSize(int modules) {
+  return modules + 2;
+}
+
 Rendered Render(QRCode& encoder, const Options& options, int code_page, std::string_view text) {
   GenerationRequest request;
   request.text = std::string(text);
@@ -90,6 +94,14 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
         }
         drawn = DrawSymbol(symbol, options.margin, options.scale, options.background,
                            options.foreground);
+      }
+      if (options.size && *options.size < SmallestSavedSize(symbol.size)) {
+        rendered.status = 2;
+        rendered.message = "-s " + std::to_string(*options.size) +
+                           " is too small for a symbol of " + std::to_string(symbol.size) +
+                           " modules: " + std::to_string(SmallestSavedSize(symbol.size)) +
+                           " pixels is the smallest size that draws every module";
+        return rendered;
       }
       const Picture& picture = options.size ? *generation.saved_picture : *drawn;
       assign(options.type == FileType::kBmp ? EncodeBmp(picture) : EncodePng(picture));

@@ -25,6 +25,12 @@ struct Rendered {
   std::string content;  // the file's or standard output's bytes
 };
 
+// The smallest --size whose saved picture gives every module of a symbol of modules x modules a
+// pixel. The saved picture spreads the symbol picture (modules + 4 with its margin) over a span
+// of size + 2 pixels and keeps size of them, from 4/3 pixel in: from modules + 2 pixels on no
+// pixel steps over a module and only margin is cut; below, some module is never drawn.
+int SmallestSavedSize(int modules);
+
 // Makes the symbol of text with encoder and turns it into the output form options ask for.
 Rendered Render(QRCode& encoder, const Options& options, int code_page, std::string_view text);
 
