@@ -23,10 +23,8 @@
 #include "generation/text_encoding.h"
 #include "render/atomic_file.h"
 #include "render/image_files.h"
-
-#ifndef PELORIM_VERSION
-#define PELORIM_VERSION "unknown"
-#endif
+#include "render/png_file.h"
+#include "version.h"
 
 namespace pelorim::cli {
 
@@ -84,7 +82,7 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
       std::optional<Picture> drawn;
       if (!options.size) {
         const long long side =
-            (static_cast<long long>(symbol.size) + 2LL * options.margin) * options.scale;
+            (static_cast<long long>(symbol.size()) + 2LL * options.margin) * options.scale;
         if (side > kMaxPixelSide) {
           rendered.status = 2;
           rendered.message = "the picture would be " + std::to_string(side) +
@@ -95,11 +93,11 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
         drawn = DrawSymbol(symbol, options.margin, options.scale, options.background,
                            options.foreground);
       }
-      if (options.size && *options.size < SmallestSavedSize(symbol.size)) {
+      if (options.size && *options.size < SmallestSavedSize(symbol.size())) {
         rendered.status = 2;
         rendered.message = "-s " + std::to_string(*options.size) +
-                           " is too small for a symbol of " + std::to_string(symbol.size) +
-                           " modules: " + std::to_string(SmallestSavedSize(symbol.size)) +
+                           " is too small for a symbol of " + std::to_string(symbol.size()) +
+                           " modules: " + std::to_string(SmallestSavedSize(symbol.size())) +
                            " pixels is the smallest size that draws every module";
         return rendered;
       }
