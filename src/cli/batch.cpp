@@ -170,7 +170,6 @@ class Batch {
     work_.notify_all();
     finished_.wait(lock,
                    [&] { return stopped_ || failed_ || (reported_ == read_ && !reporting_); });
-    const bool complete = !stopped_ && !failed_;
     const bool worker_failed = failed_ && !stopped_;
     stopped_ = true;
     work_.notify_all();
@@ -183,7 +182,7 @@ class Batch {
            << ": a worker thread failed; the batch stopped\n";
       status_ = 2;
     }
-    if (complete) Flush();
+    Flush();  // the files of the lines reported, whole, even when the batch stopped early
     if (read_failure) {
       err_ << kPrefix << OneLine(*read_failure) << '\n';
       status_ = 2;

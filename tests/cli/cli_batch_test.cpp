@@ -109,6 +109,15 @@ bool IsCompletePng(const std::string& data) {
 
 class CliBatchTest : public ::testing::Test {
  protected:
+  // The peak memory in KiB of the tool making one small symbol: what a run needs at least (much
+  // more under a sanitizer), for comparing the peaks of long inputs with.
+  long SmallRunPeak() {
+    Tool tool({"small"}, OpenForReading("/dev/null"), folder_);
+    long peak = 0;
+    tool.Wait(peak);
+    return peak;
+  }
+
   fs::path Write(const std::string& name, const std::string& content) {
     const fs::path path = folder_ / name;
     std::ofstream(path, std::ios::binary) << content;
@@ -239,6 +248,7 @@ TEST_F(CliBatchTest, StandardInputLongerThanAnySymbolIsRefusedWithoutReadingItAl
     const char* name;
     std::vector<std::string> arguments;
   };
+  const long baseline = SmallRunPeak();
   const Case cases[] = {
       {"Utf8", {}},
       {"CodePage", {"-e", "gbk"}},
@@ -257,13 +267,14 @@ TEST_F(CliBatchTest, StandardInputLongerThanAnySymbolIsRefusedWithoutReadingItAl
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(tool.Err().find("the data does not fit"), std::string::npos) << tool.Err();
     EXPECT_LT(written, std::size_t{16} << 20);
-    EXPECT_LT(peak, 64 * 1024) << "KiB";
+    EXPECT_LT(peak, baseline + 32 * 1024) << "KiB";
     EXPECT_EQ(tool.Out(), "");
   }
 }
 
 TEST_F(CliBatchTest, AnEndlessLineInABatchKeepsTheMemorySmall) {
   // 256 MiB in one line, then a short one: the long line is refused and the next one made.
+  const long baseline = SmallRunPeak();
   int pipe_fds[2];
   ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
   Tool tool({"--batch", "-t", "txt"}, pipe_fds[0], folder_);
@@ -278,7 +289,7 @@ TEST_F(CliBatchTest, AnEndlessLineInABatchKeepsTheMemorySmall) {
   request.text = "ok";
   request.size = 0;
   EXPECT_EQ(tool.Out(), cli::TextModules(*Generate(encoder, request).symbol));
-  EXPECT_LT(peak, 64 * 1024) << "KiB";
+  EXPECT_LT(peak, baseline + 32 * 1024) << "KiB";
 }
 
 }  // namespace
