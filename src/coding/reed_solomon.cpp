@@ -57,7 +57,10 @@ bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, i
       static_cast<long long>(data_count) + ec_count > kMaxLength) {
     return false;
   }
-  if (field != nullptr) field_ = field;
+  if (field != nullptr && field != field_) {
+    field_ = field;
+    ForgetCode();
+  }
   if (field_ == nullptr) return false;
   if (generator == 0) generator = generator_;
   if (generator == 0) generator = field_->Generator();
@@ -114,6 +117,7 @@ bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, i
       std::copy_n(f.exp_table_.begin(), order, antilog_.begin() + order);
     }
   }
+  if (small_binary) std::copy_n(f.log_table_.begin(), f.Size(), log_.begin());
 
   // Entries above the old degree are 0 already; those between the new and the old degree are
   // cleared.
@@ -126,6 +130,7 @@ bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, i
   ec_count_ = ec_count;
   generator_ = generator;
   first_root_ = first_root;
+  code_field_size_ = f.Size();
 
   // Products with the new generator are computed again as blocks need them.
   product_stride_ = (ec_count + 3) / 4 * 4;
@@ -153,10 +158,11 @@ void ReedSolomon::ComputeParity(std::span<std::int32_t> buffer) const {
                             " entries, the code needs " + std::to_string(ec + data) +
                             " and an entry at " + std::to_string(ec));
   }
-  if (ec_count_ == 0) return;  // no code yet
-  if (field_ == nullptr) throw std::logic_error("Reed-Solomon code without a field");
+  if (ec_count_ == 0) return;  // no code
+  // A code exists only over the field held (a change of field ends it), but that field may have
+  // been set up again since: the symbols are checked against the field the code was built over.
   const FiniteField& f = *field_;
-  const int q = f.Size();
+  const int q = std::min(code_field_size_, f.Size());
 
   const std::span<const std::int32_t> message = buffer.subspan(ec, data);
   for (const std::int32_t symbol : message) {
@@ -179,7 +185,7 @@ void ReedSolomon::ComputeParity(std::span<std::int32_t> buffer) const {
     // and coefficients are field elements, the lead a sum of checked data symbols). The rows are
     // padded with 0 to a multiple of four entries, so the XOR runs four entries at a time; the
     // padding changes nothing it touches.
-    const std::int16_t* __restrict log = f.log_table_.data();
+    const std::int16_t* __restrict log = log_.data();
     const int e = ec_count_;
     const int stride = product_stride_;
     const int groups = stride / 4;
@@ -270,6 +276,22 @@ void ReedSolomon::ComputeParity(std::span<std::int32_t> buffer) const {
 
   for (std::size_t k = 0; k < ec; ++k)
     buffer[k] = binary ? work[k] : f.Negate(work[k]);
+}
+
+void ReedSolomon::SetField(const FiniteField* field) {
+  if (field == field_) return;
+  field_ = field;
+  ForgetCode();
+}
+
+void ReedSolomon::ForgetCode() {
+  std::fill_n(generator_poly_.begin(), ec_count_ + 1, 0);
+  data_count_ = 0;
+  ec_count_ = 0;
+  first_root_ = 0;
+  code_field_size_ = 0;
+  use_product_rows_ = false;
+  product_row_ready_.fill(false);
 }
 
 int ReedSolomon::GeneratorCoefficient(int d) const {
