@@ -217,17 +217,19 @@ void InitStep(FuzzedDataProvider& provider, ReedSolomon& coder, CoderModel& mode
   const int first_root = provider.ConsumeBool() ? provider.ConsumeIntegralInRange<int>(0, 2)
                                                 : provider.ConsumeIntegral<int>();
   const long long length = static_cast<long long>(data_count) + ec_count;
-  const bool shape_ok = data_count >= 1 && ec_count >= 1 && length <= ReedSolomon::kMaxLength;
+  // Refused before anything is stored: the block shape and a negative first root.
+  const bool shape_ok =
+      data_count >= 1 && ec_count >= 1 && length <= ReedSolomon::kMaxLength && first_root >= 0;
   bool accepted = false;
   try {
     accepted = coder.Init(data_count, ec_count, field, generator, first_root);
   } catch (const std::out_of_range&) {
     // A generator or root that leaves the field's tables.
-    Check(shape_ok, "Init threw for a block shape it should have refused");
+    Check(shape_ok, "Init threw for arguments it should have refused");
   } catch (const std::overflow_error&) {
-    Check(shape_ok, "Init threw for a block shape it should have refused");
+    Check(shape_ok, "Init threw for arguments it should have refused");
   }
-  if (!shape_ok) Check(!accepted, "Init accepted an unusable block shape");
+  if (!shape_ok) Check(!accepted, "Init accepted an unusable block shape or first root");
   if (shape_ok && field != nullptr) HoldField(model, field);
   if (accepted) {
     model.has_code = true;
