@@ -39,10 +39,10 @@ void BM_Encode(benchmark::State& state, SymbolCase symbol_case) {
 // EncodeData on 3000 bytes of mixed text in the band of version 40: measuring only, and writing.
 void BM_EncodeData(benchmark::State& state, bool measure_only) {
   const std::vector<std::uint8_t> text = MixedText();
-  std::vector<std::uint8_t> stream(kBitStreamSize);
+  std::vector<std::uint8_t> stream(detail::kBitStreamSize);
   for (auto _ : state) {
-    const int bits =
-        EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only, KanjiMode::kOff);
+    const int bits = detail::EncodeData(stream, text, static_cast<int>(text.size()), 40,
+                                        measure_only, KanjiMode::kOff);
     benchmark::DoNotOptimize(bits);
     benchmark::ClobberMemory();
   }
@@ -76,12 +76,12 @@ Symbol Version40Symbol() {
   return std::get<Symbol>(std::move(result));
 }
 
-// The picture of a version 40 symbol from its (n+3) x (n+3) matrix, as Encode draws it.
+// The picture of a version 40 symbol from its n x n modules, as Encode draws it.
 void BM_MatrixToPicture(benchmark::State& state) {
   const Symbol symbol = Version40Symbol();
+  const int n = symbol.size();
   for (auto _ : state) {
-    Picture picture =
-        MatrixToPicture(symbol.matrix, symbol.Stride(), symbol.Stride(), 2, 2, -1, -1);
+    Picture picture = MatrixToPicture(symbol.modules(), n, n, 2, 2, 2, 2);
     benchmark::DoNotOptimize(picture);
   }
 }
