@@ -17,7 +17,11 @@ void ProductRowCache::SetField(const FiniteField& field) {
   order_ = q - 1;
   const auto log = field.LogTable();
   const auto exp = field.ExpTable();
-  std::copy_n(log.begin(), q, log_.begin());
+  // Each logarithm held to 0 ... q-2, where it lies already in a field that Init set up.
+  for (int x = 0; x < q; ++x) {
+    log_[x] = static_cast<std::int16_t>(
+        std::min(static_cast<int>(static_cast<std::uint16_t>(log[x])), order_ - 1));
+  }
   // Each antilogarithm held to q bits' worth (q is a power of two), so that every product, and
   // every XOR of products and symbols, is a lead with a row: in a field that Init set up they
   // are elements already.

@@ -1,7 +1,6 @@
 // Systematic Reed-Solomon encoder over any FiniteField.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -63,10 +62,8 @@ class ProductRowCache {
   static constexpr int kGroup = 4;  // entries XORed at a time
   static constexpr int kAntilogSize = 3 * kMaxFieldSize;
 
-  // The logarithm of element x, held to 0 ... q-2: in a field Init set up it already lies there.
-  int LogAt(int x) const {
-    return std::min(static_cast<int>(static_cast<std::uint16_t>(log_[x])), order_ - 1);
-  }
+  // The logarithm of element x, 0 ... q-2 (SetField holds the copies there).
+  int LogAt(int x) const { return log_[x]; }
 
   // The row of products for lead, computed on first use.
   const std::int32_t* Row(int lead) {
