@@ -16,6 +16,7 @@
 #include "encoder/qr_code.h"
 #include "render/picture.h"
 #include "render/scaling.h"
+#include "render/symbol_picture.h"
 
 namespace pelorim::bench {
 namespace {
@@ -28,7 +29,7 @@ void BM_Encode(benchmark::State& state, SymbolCase symbol_case) {
       FillingInput(encoder, symbol_case.version, symbol_case.level);
   for (auto _ : state) {
     std::optional<Picture> picture =
-        encoder.Encode(input, 0, symbol_case.level, 0, KanjiMode::kOff);
+        Encode(encoder, input, 0, symbol_case.level, 0, KanjiMode::kOff);
     benchmark::DoNotOptimize(picture);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -39,10 +40,10 @@ void BM_Encode(benchmark::State& state, SymbolCase symbol_case) {
 // EncodeData on 3000 bytes of mixed text in the band of version 40: measuring only, and writing.
 void BM_EncodeData(benchmark::State& state, bool measure_only) {
   const std::vector<std::uint8_t> text = MixedText();
-  std::vector<std::uint8_t> stream(kBitStreamSize);
+  std::vector<std::uint8_t> stream(detail::kBitStreamSize);
   for (auto _ : state) {
-    const int bits =
-        EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only, KanjiMode::kOff);
+    const int bits = detail::EncodeData(stream, text, static_cast<int>(text.size()), 40,
+                                        measure_only, KanjiMode::kOff);
     benchmark::DoNotOptimize(bits);
     benchmark::ClobberMemory();
   }

@@ -18,20 +18,22 @@
 #include "coding/reed_solomon.h"
 #include "encoder/bit_stream.h"
 #include "encoder/qr_code.h"
+#include "render/symbol_picture.h"
 
 namespace pelorim::bench {
 
 // The measured calls. noinline keeps each a function of its own for --toggle-collect.
 __attribute__((noinline)) int RunOnceEncode(QRCode& encoder, const std::vector<std::uint8_t>& input,
                                             int level, int mask) {
-  const std::optional<Picture> picture = encoder.Encode(input, 0, level, mask, KanjiMode::kOff);
+  const std::optional<Picture> picture = Encode(encoder, input, 0, level, mask, KanjiMode::kOff);
   return picture ? picture->width : 0;
 }
 
 __attribute__((noinline)) int RunOnceEncodeData(std::vector<std::uint8_t>& stream,
                                                 const std::vector<std::uint8_t>& text,
                                                 bool measure_only) {
-  return EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only, KanjiMode::kOff);
+  return detail::EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only,
+                            KanjiMode::kOff);
 }
 
 __attribute__((noinline)) void RunOnceComputeParity(const ReedSolomon& coder,
@@ -54,7 +56,7 @@ int Run(std::string_view name) {
         FillingInput(encoder, symbol_case.version, symbol_case.level);
     // Warm-up: the allocator's first requests of these sizes are not part of a keystroke.
     for (int i = 0; i < 2; ++i) {
-      if (encoder.Encode(input, 0, symbol_case.level, mask, KanjiMode::kOff) == std::nullopt) {
+      if (Encode(encoder, input, 0, symbol_case.level, mask, KanjiMode::kOff) == std::nullopt) {
         std::fprintf(stderr, "%s: no symbol\n", symbol_case.label);
         return 1;
       }
@@ -67,8 +69,9 @@ int Run(std::string_view name) {
   if (name == "EncodeData-measure" || name == "EncodeData-write") {
     const bool measure_only = name == "EncodeData-measure";
     const std::vector<std::uint8_t> text = MixedText();
-    std::vector<std::uint8_t> stream(kBitStreamSize);
-    EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only, KanjiMode::kOff);
+    std::vector<std::uint8_t> stream(detail::kBitStreamSize);
+    detail::EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only,
+                       KanjiMode::kOff);
     const int bits = RunOnceEncodeData(stream, text, measure_only);
     std::printf("%.*s: %zu input bytes, %d bits\n", static_cast<int>(name.size()), name.data(),
                 text.size(), bits);

@@ -13,6 +13,7 @@
 
 #include "bench_inputs.h"
 #include "encoder/qr_code.h"
+#include "render/symbol_picture.h"
 
 namespace pelorim::bench {
 namespace {
@@ -61,7 +62,7 @@ void BM_PelorimEncode(benchmark::State& state, SymbolCase symbol_case, int mask)
   const std::vector<std::uint8_t> input = SharedInput(symbol_case);
   for (auto _ : state) {
     std::optional<Picture> picture =
-        encoder.Encode(input, 0, symbol_case.level, mask, KanjiMode::kOff);
+        Encode(encoder, input, 0, symbol_case.level, mask, KanjiMode::kOff);
     benchmark::DoNotOptimize(picture);
   }
   state.counters["input_bytes"] = static_cast<double>(input.size());

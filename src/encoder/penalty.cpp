@@ -7,14 +7,17 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bits/swar.h"
 #include "encoder/format_info.h"
 #include "encoder/masks.h"
 #include "encoder/qr_code.h"
-#include "encoder/swar.h"
 #include "encoder/tables.h"
 
 namespace pelorim::detail {
 namespace {
+
+using bits::kLowBitOfEachByte;
+using bits::Load8;
 
 // A square of up to 192 x 192 modules as bits: line k holds modules 0 ... 191 of row (or column)
 // k, module x at bit x % 64 of word x / 64. Bits beyond the side are 0 unless said otherwise.
@@ -31,18 +34,11 @@ void ClearLines(BitSquare& square, int first, int last) {
     square.lines[static_cast<std::size_t>(k)] = {};
 }
 
-// Packs 8 module bytes (bit 0 of each) into 8 bits, the first byte in memory at bit 0.
+// Packs 8 module bytes (bit 0 of each, byte i of the word at bits 8i ... 8i+7 as Load8 gives
+// them) into 8 bits, byte i at bit i: the multiplier moves bit 8i to bit 56 + i, and no two
+// partial products meet there.
 std::uint64_t PackLowBits(std::uint64_t bytes) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // Byte k's low bit sits at bit 8k; the multiplier moves it to bit 56 + k and no two partial
-    // products meet there.
-    return ((bytes & kLowBitOfEachByte) * 0x0102040810204080ULL) >> 56;
-  } else {
-    std::uint64_t packed = 0;
-    for (int k = 0; k < 8; ++k)
-      packed |= ((bytes >> (56 - 8 * k)) & 1) << k;
-    return packed;
-  }
+  return ((bytes & kLowBitOfEachByte) * 0x0102040810204080ULL) >> 56;
 }
 
 // What one byte of a module array means as a bit: its low bit (layers, finished modules, 0 or 1),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "encoder/qr_code.h"
+#include "render/symbol_picture.h"
 #include "support/decode.h"
 #include "support/penalty_reference.h"
 
@@ -241,7 +242,7 @@ TEST(Penalty, FullSymbolsChooseTheLowestAndReadBack) {
       EXPECT_EQ(RecordedMask(chosen), lowest_pattern);
       EXPECT_EQ(SymbolPenalty(chosen), lowest);
       const std::optional<Picture> picture =
-          qr.Encode(data, 0, level, kMaskEvaluate, KanjiMode::kOff);
+          Encode(qr, data, 0, level, kMaskEvaluate, KanjiMode::kOff);
       ASSERT_TRUE(picture.has_value());
       const testing::Decoded decoded = testing::DecodeQr(*picture);
       ASSERT_TRUE(decoded.ok) << decoded.error;
