@@ -25,7 +25,7 @@ _pelorim_cli() {
       return
       ;;
     -m | --mask)
-      COMPREPLY=($(compgen -W "auto 0 1 2 3 4 5 6 7" -- "$cur"))
+      COMPREPLY=($(compgen -W "auto best 0 1 2 3 4 5 6 7" -- "$cur"))
       return
       ;;
     -e | --encoding)
@@ -33,10 +33,10 @@ _pelorim_cli() {
       return
       ;;
     -t | --type)
-      COMPREPLY=($(compgen -W "bmp png svg txt utf8" -- "$cur"))
+      COMPREPLY=($(compgen -W "bmp png svg txt utf8 utf8i ascii ansi" -- "$cur"))
       return
       ;;
-    -o | --output)
+    -o | --output | -r | --read)
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
@@ -51,7 +51,7 @@ _pelorim_cli() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-V --symbol-version -l --level -m --mask -e --encoding -o --output
-      -t --type --scale -s --size --margin --foreground --background --info --batch -j --jobs
+      -t --type --scale -s --size --margin --foreground --background --info --batch -j --jobs -r --read
       -h --help --version" -- "$cur"))
     return
   fi

@@ -25,6 +25,7 @@ enum class Key {
   kInfo,
   kBatch,
   kJobs,
+  kRead,
   kHelp,
   kProgramVersion,
 };
@@ -36,7 +37,7 @@ struct OptionDefinition {
   Key key;
 };
 
-constexpr std::array<OptionDefinition, 16> kOptionDefinitions{{
+constexpr std::array<OptionDefinition, 17> kOptionDefinitions{{
     {"symbol-version", 'V', true, Key::kVersion},
     {"level", 'l', true, Key::kLevel},
     {"mask", 'm', true, Key::kMask},
@@ -50,6 +51,7 @@ constexpr std::array<OptionDefinition, 16> kOptionDefinitions{{
     {"background", 0, true, Key::kBackground},
     {"info", 0, false, Key::kInfo},
     {"batch", 0, false, Key::kBatch},
+    {"read", 'r', true, Key::kRead},
     {"jobs", 'j', true, Key::kJobs},
     {"help", 'h', false, Key::kHelp},
     {"version", 0, false, Key::kProgramVersion},
@@ -101,6 +103,9 @@ std::optional<FileType> TypeFromName(std::string_view name) {
   if (lowered == "svg") return FileType::kSvg;
   if (lowered == "txt") return FileType::kTxt;
   if (lowered == "utf8") return FileType::kUtf8;
+  if (lowered == "utf8i") return FileType::kUtf8Inverse;
+  if (lowered == "ascii") return FileType::kAscii;
+  if (lowered == "ansi") return FileType::kAnsi;
   return std::nullopt;
 }
 
@@ -110,7 +115,8 @@ std::optional<FileType> TypeFromFileName(std::string_view file) {
   const std::size_t dot = leaf.rfind('.');
   if (dot == leaf.npos || dot == 0) return std::nullopt;
   const std::optional<FileType> type = TypeFromName(leaf.substr(dot + 1));
-  if (type == FileType::kUtf8) return std::nullopt;  // not a file extension
+  // Of the text types only txt is a file extension.
+  if (type && IsTextType(*type) && *type != FileType::kTxt) return std::nullopt;
   return type;
 }
 
@@ -186,7 +192,7 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
         given.type = true;
         return {};
       }
-      return bad("bmp, png, svg, txt or utf8");
+      return bad("bmp, png, svg, txt, utf8, utf8i, ascii or ansi");
     case Key::kScale:
       if (auto number = ParseInteger(value, 1, kMaxScale)) {
         options.scale = *number;
@@ -225,6 +231,10 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
     case Key::kInfo:
       options.info = true;
       return {};
+    case Key::kRead:
+      if (value.empty()) return bad("a file name");
+      options.read = std::string(value);
+      return {};
     case Key::kBatch:
       options.batch = true;
       return {};
@@ -257,9 +267,13 @@ std::string Finish(Options& options, const Given& given) {
     }
   }
   if (given.jobs && !options.batch) return "--jobs applies to --batch only";
+  if (options.read) {
+    if (options.batch) return "--read takes one symbol's text; --batch reads its FILE of lines";
+    if (options.input) return "give the text as TEXT or with --read, not both";
+  }
   if (options.batch) {
     if (options.output == "-") {
-      if (options.type != FileType::kTxt && options.type != FileType::kUtf8) {
+      if (!IsTextType(options.type)) {
         return "--batch writes bmp, png and svg to files: give --output with %d in its name";
       }
     } else {
@@ -396,9 +410,12 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            or a code page: shift_jis, gbk, gb18030, big5,
                            cp1252, ... Kanji mode only for Shift JIS           [utf-8]
   -o, --output FILE        where to write; - is standard output                [-]
-  -t, --type TYPE          bmp, png, svg, txt (modules as 1 and 0, no margin) or
-                           utf8 (block characters for a dark terminal);
-                           from FILE's extension when not given                [txt]
+  -t, --type TYPE          bmp, png, svg, txt (modules as 1 and 0, no margin),
+                           utf8 (block characters for a dark terminal), utf8i
+                           (block characters for a light terminal), ascii ("##"
+                           dark, two spaces light) or ansi (background colour
+                           escapes, for any terminal); from FILE's extension
+                           when not given                                      [txt]
       --scale K            pixels per module for bmp, png, svg                 [8]
   -s, --size N             the whole picture's side: bmp or png of exactly
                            N x N pixels, drawn as the window's saved picture
@@ -411,8 +428,10 @@ With --batch, every line of FILE (or of standard input) is one symbol.
       --info               one JSON line about each symbol on standard error
       --batch              one symbol per input line (a final "\r" is dropped);
                            FILE of --output must hold one %d or %0Nd, the line
-                           number from 1; to standard output only txt and utf8
+                           number from 1; to standard output only the text
+                           types (txt, utf8, utf8i, ascii, ansi)
   -j, --jobs N             threads for --batch          [every processor available]
+  -r, --read FILE          one symbol's text from FILE, bytes unchanged
   -h, --help               this text
       --version            the program's version
 

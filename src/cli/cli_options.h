@@ -14,7 +14,15 @@
 
 namespace pelorim::cli {
 
-enum class FileType { kBmp, kPng, kSvg, kTxt, kUtf8 };
+// txt: modules as 1 and 0; utf8 and utf8i: block characters for a dark and a light terminal;
+// ascii: "##" and "  "; ansi: background colour escapes.
+enum class FileType { kBmp, kPng, kSvg, kTxt, kUtf8, kUtf8Inverse, kAscii, kAnsi };
+
+// Whether the type is text for a terminal or a text file (standard output allowed in a batch).
+constexpr bool IsTextType(FileType type) {
+  return type == FileType::kTxt || type == FileType::kUtf8 || type == FileType::kUtf8Inverse ||
+         type == FileType::kAscii || type == FileType::kAnsi;
+}
 
 enum class Action { kEncode, kHelp, kVersion };
 
@@ -53,6 +61,7 @@ struct Options {
   int jobs = 0;  // --batch threads; 0 every processor this process may run on
   // TEXT, or with --batch the FILE of lines ("-" standard input); std::nullopt: standard input.
   std::optional<std::string> input;
+  std::optional<std::string> read;  // --read FILE: one symbol's text from FILE, bytes unchanged
   std::optional<OutputPattern> pattern;  // --batch with an output file
 };
 

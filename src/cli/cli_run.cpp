@@ -72,6 +72,15 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     case FileType::kUtf8:
       rendered.content = BlockCharacters(symbol, options.margin);
       break;
+    case FileType::kUtf8Inverse:
+      rendered.content = DarkBlockCharacters(symbol, options.margin);
+      break;
+    case FileType::kAscii:
+      rendered.content = AsciiModules(symbol, options.margin);
+      break;
+    case FileType::kAnsi:
+      rendered.content = AnsiModules(symbol, options.margin);
+      break;
     case FileType::kSvg:
       rendered.content =
           EncodeSvg(DrawSymbol(symbol, options.margin, 1, options.background, options.foreground),
@@ -194,6 +203,9 @@ int RunSingle(const Options& options, int code_page, std::istream& in, std::ostr
   std::string text;
   if (options.input) {
     text = *options.input;
+  } else if (options.read) {
+    Input input(*options.read);
+    text = ReadUpTo(input, LongestFittingText(code_page));
   } else {
     Input input(in);
     text = ReadUpTo(input, LongestFittingText(code_page));

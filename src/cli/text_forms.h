@@ -20,4 +20,17 @@ std::string TextModules(const Symbol& symbol);
 // terminal with light text on a dark background.
 std::string BlockCharacters(const Symbol& symbol, int margin);
 
+// The utf8i form: as utf8, but the dark modules drawn and the light ones left blank, for a
+// terminal with dark text on a light background.
+std::string DarkBlockCharacters(const Symbol& symbol, int margin);
+
+// The ascii form: one line per module row with margin light modules on every side, each module
+// two characters, "##" dark and two spaces light.
+std::string AsciiModules(const Symbol& symbol, int margin);
+
+// The ansi form: as ascii, each module two spaces on a background colour (ESC [47m white light,
+// ESC [40m black dark), ESC [0m at the end of every line, so that it reads the same on dark and
+// light terminals.
+std::string AnsiModules(const Symbol& symbol, int margin);
+
 }  // namespace pelorim::cli
