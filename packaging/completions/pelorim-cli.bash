@@ -44,14 +44,14 @@ _pelorim_cli() {
       COMPREPLY=($(compgen -W "$colours" -- "$cur"))
       return
       ;;
-    --scale | -s | --size | --margin | -j | --jobs)
+    --scale | -s | --size | --margin | -j | --jobs | --dpi)
       return
       ;;
   esac
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-V --symbol-version -l --level -m --mask -e --encoding -o --output
-      -t --type --scale -s --size --margin --foreground --background --info --batch -j --jobs -r --read
+      -t --type --scale -s --size --margin --foreground --background --info --batch -j --jobs -r --read --dpi
       -h --help --version" -- "$cur"))
     return
   fi

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 
+#include "cli/colours.h"
 #include "generation/generation.h"
 
 namespace pelorim::cli {
@@ -26,6 +27,7 @@ enum class Key {
   kBatch,
   kJobs,
   kRead,
+  kDpi,
   kHelp,
   kProgramVersion,
 };
@@ -37,7 +39,7 @@ struct OptionDefinition {
   Key key;
 };
 
-constexpr std::array<OptionDefinition, 17> kOptionDefinitions{{
+constexpr std::array<OptionDefinition, 18> kOptionDefinitions{{
     {"symbol-version", 'V', true, Key::kVersion},
     {"level", 'l', true, Key::kLevel},
     {"mask", 'm', true, Key::kMask},
@@ -52,6 +54,7 @@ constexpr std::array<OptionDefinition, 17> kOptionDefinitions{{
     {"info", 0, false, Key::kInfo},
     {"batch", 0, false, Key::kBatch},
     {"read", 'r', true, Key::kRead},
+    {"dpi", 0, true, Key::kDpi},
     {"jobs", 'j', true, Key::kJobs},
     {"help", 'h', false, Key::kHelp},
     {"version", 0, false, Key::kProgramVersion},
@@ -215,12 +218,21 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
       return bad("0 to " + std::to_string(kMaxMargin) + " modules");
     case Key::kForeground:
     case Key::kBackground:
-      if (auto colour = ParseColour(value)) {
-        (definition.key == Key::kForeground ? options.foreground : options.background) = *colour;
+      if (auto colour = ParseColourValue(value)) {
+        const bool foreground = definition.key == Key::kForeground;
+        (foreground ? options.foreground : options.background) = colour->colour;
+        (foreground ? options.foreground_alpha : options.background_alpha) = colour->alpha;
         return {};
       }
       return "unknown colour " + Quoted(value) + " for " + std::string(name) +
-             " (#RRGGBB, or a background colour name such as 白色)";
+             " (RRGGBB, #RGB, #RRGGBB, #RRGGBBAA, a CSS colour name, transparent, or a "
+             "background colour name such as 白色)";
+    case Key::kDpi:
+      if (auto number = ParseInteger(value, 1, kMaxDpi)) {
+        options.dpi = *number;
+        return {};
+      }
+      return bad("1 to " + std::to_string(kMaxDpi) + " dots per inch");
     case Key::kJobs:
       if (auto number = ParseInteger(value, 1, kMaxJobs)) {
         options.jobs = *number;
@@ -267,6 +279,12 @@ std::string Finish(Options& options, const Given& given) {
     }
   }
   if (given.jobs && !options.batch) return "--jobs applies to --batch only";
+  if (options.foreground_alpha != 255 || options.background_alpha != 255) {
+    if (options.type != FileType::kPng && options.type != FileType::kSvg) {
+      return "a transparent colour needs png or svg; the other types have no transparency";
+    }
+  }
+  if (options.dpi && !IsPixelType(options.type)) return "--dpi applies to bmp and png only";
   if (options.read) {
     if (options.batch) return "--read takes one symbol's text; --batch reads its FILE of lines";
     if (options.input) return "give the text as TEXT or with --read, not both";
@@ -422,9 +440,14 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            (no --scale, --margin); at least the symbol's
                            modules + 2, so that every module has a pixel
       --margin M           light margin in modules                             [2]
-      --foreground C       #RRGGBB or a colour name                            [#000000]
-      --background C       #RRGGBB or one of 白色 浅灰 灰色 黑色 浅绿 亮绿 纯绿
-                           深绿 黑绿 浅粉 紫红 紫色 酱紫                       [白色]
+      --foreground C       RRGGBB, #RGB, #RRGGBB, #RRGGBBAA (AA the opacity, png
+                           and svg only), a CSS colour name, transparent, or
+                           a background colour name                            [#000000]
+      --background C       as --foreground; the window's names are 白色 浅灰
+                           灰色 黑色 浅绿 亮绿 纯绿 深绿 黑绿 浅粉 紫红 紫色
+                           酱紫                                                [白色]
+      --dpi N              dots per inch written into png (pHYs) and bmp
+                           (pixels per metre)                  [bmp 96, png none]
       --info               one JSON line about each symbol on standard error
       --batch              one symbol per input line (a final "\r" is dropped);
                            FILE of --output must hold one %d or %0Nd, the line

@@ -32,6 +32,7 @@ inline constexpr int kMaxScale = 100;
 inline constexpr int kMaxMargin = 100;
 inline constexpr int kMaxPixelSide = 8192;
 inline constexpr int kMaxJobs = 1024;
+inline constexpr int kMaxDpi = 100000;
 
 // An output FILE of --batch cut at its placeholder "%d" or "%0Nd": prefix, the line number written
 // with at least width digits (zero-padded), suffix.
@@ -56,6 +57,9 @@ struct Options {
   int margin = 2;
   Colour foreground = kBlack;
   Colour background = kWhite;
+  std::uint8_t foreground_alpha = 255;  // png and svg only below 255
+  std::uint8_t background_alpha = 255;
+  std::optional<int> dpi;  // --dpi: png pHYs, bmp pixels per metre
   bool info = false;
   bool batch = false;
   int jobs = 0;  // --batch threads; 0 every processor this process may run on
@@ -81,7 +85,8 @@ std::optional<OutputPattern> ParseOutputPattern(std::string_view file);
 // The file name for a line number (from 1).
 std::string OutputFileName(const OutputPattern& pattern, long long line);
 
-// "#RRGGBB" or one of the window's background colour names.
+// "#RRGGBB" or one of the window's background colour names: the window's own forms. The options
+// take more (cli/colours.h).
 std::optional<Colour> ParseColour(std::string_view text);
 
 // What --help prints.

@@ -84,7 +84,7 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     case FileType::kSvg:
       rendered.content =
           EncodeSvg(DrawSymbol(symbol, options.margin, 1, options.background, options.foreground),
-                    options.scale);
+                    options.scale, options.background_alpha, options.foreground_alpha);
       break;
     case FileType::kBmp:
     case FileType::kPng: {
@@ -111,7 +111,12 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
         return rendered;
       }
       const Picture& picture = options.size ? *generation.saved_picture : *drawn;
-      assign(options.type == FileType::kBmp ? EncodeBmp(picture) : EncodePng(picture));
+      if (options.type == FileType::kBmp) {
+        assign(options.dpi ? EncodeBmp(picture, PixelsPerMetre(*options.dpi)) : EncodeBmp(picture));
+      } else {
+        assign(EncodePng(picture, PngSettings{options.background_alpha, options.foreground_alpha,
+                                              options.dpi.value_or(0)}));
+      }
       break;
     }
   }

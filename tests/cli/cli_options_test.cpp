@@ -187,7 +187,7 @@ TEST(ParseOptions, RejectsBadInputWithAClearMessage) {
        {"-s", "200", "--scale", "2", "-o", "x.png"},
        "takes no --scale or --margin"},
       {"SizeWithMargin", {"-s", "200", "--margin", "4", "-t", "bmp"}, "takes no --scale"},
-      {"ColourName", {"--foreground", "red"}, "unknown colour 'red' for --foreground"},
+      {"ColourName", {"--foreground", "reddish"}, "unknown colour 'reddish' for --foreground"},
       {"ColourShortHex", {"--background", "#12345"}, "unknown colour '#12345'"},
       {"ColourBadHex", {"--background", "#12345G"}, "unknown colour"},
       {"TwoTexts", {"hello", "world"}, "more than one TEXT"},
