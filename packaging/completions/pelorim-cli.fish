@@ -20,6 +20,7 @@ complete -c pelorim-cli -l background -x -a "$colours" -d 'Light colour, #RRGGBB
 complete -c pelorim-cli -l info -d 'One JSON line about each symbol on standard error'
 complete -c pelorim-cli -l batch -d 'One symbol per input line'
 complete -c pelorim-cli -l dpi -x -d 'Dots per inch for png and bmp'
+complete -c pelorim-cli -l eci -d 'An ECI designator for the encoding before the data'
 complete -c pelorim-cli -s r -l read -r -F -d "One symbol's text from a file"
 complete -c pelorim-cli -s j -l jobs -x -d 'Threads for --batch'
 complete -c pelorim-cli -s h -l help -d 'Print the options and exit'

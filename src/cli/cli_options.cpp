@@ -28,6 +28,7 @@ enum class Key {
   kJobs,
   kRead,
   kDpi,
+  kEci,
   kHelp,
   kProgramVersion,
 };
@@ -39,7 +40,7 @@ struct OptionDefinition {
   Key key;
 };
 
-constexpr std::array<OptionDefinition, 18> kOptionDefinitions{{
+constexpr std::array<OptionDefinition, 19> kOptionDefinitions{{
     {"symbol-version", 'V', true, Key::kVersion},
     {"level", 'l', true, Key::kLevel},
     {"mask", 'm', true, Key::kMask},
@@ -55,6 +56,7 @@ constexpr std::array<OptionDefinition, 18> kOptionDefinitions{{
     {"batch", 0, false, Key::kBatch},
     {"read", 'r', true, Key::kRead},
     {"dpi", 0, true, Key::kDpi},
+    {"eci", 0, false, Key::kEci},
     {"jobs", 'j', true, Key::kJobs},
     {"help", 'h', false, Key::kHelp},
     {"version", 0, false, Key::kProgramVersion},
@@ -242,6 +244,9 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
       return bad("1 to " + std::to_string(kMaxJobs) + " threads");
     case Key::kInfo:
       options.info = true;
+      return {};
+    case Key::kEci:
+      options.eci = true;
       return {};
     case Key::kRead:
       if (value.empty()) return bad("a file name");
@@ -454,6 +459,9 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            number from 1; to standard output only the text
                            types (txt, utf8, utf8i, ascii, ansi)
   -j, --jobs N             threads for --batch          [every processor available]
+      --eci                an ECI designator for the encoding before the data
+                           (UTF-8 26, Shift JIS 20, cp1252 23, big5 28,
+                           gb18030 32, ...); an encoding without one is refused
   -r, --read FILE          one symbol's text from FILE, bytes unchanged
   -h, --help               this text
       --version            the program's version

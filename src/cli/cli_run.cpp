@@ -47,6 +47,8 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
   request.version = options.version;
   request.level = options.level;
   request.mask = options.mask;
+  const int eci = options.eci ? EciOfCodePage(code_page).value_or(kNoEci) : kNoEci;
+  request.eci = eci;
   request.code_page = code_page;
   request.size = options.size.value_or(0);
   request.background = options.background;
@@ -61,7 +63,7 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     return rendered;
   }
   const Symbol& symbol = *generation.symbol;
-  rendered.info = InfoJson(symbol, options.mask == kMaskEvaluate);
+  rendered.info = InfoJson(symbol, options.mask == kMaskEvaluate, eci);
   auto assign = [&rendered](const std::vector<std::uint8_t>& bytes) {
     rendered.content.assign(bytes.begin(), bytes.end());
   };
@@ -251,6 +253,12 @@ int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostrea
     const AnsiCodePageChoice ansi = ChooseAnsiCodePage();
     if (!ansi.warning.empty()) err << kPrefix << OneLine(ansi.warning) << '\n';
     code_page = ansi.code_page;
+  }
+  if (options.eci && !EciOfCodePage(code_page)) {
+    err << kPrefix << "--eci: code page " << code_page
+        << " has no ECI assignment number (utf-8, shift_jis, big5, gb18030, cp1250, cp1251, "
+           "cp1252, cp1256 and the ISO 8859 parts have one)\n";
+    return 2;
   }
   return options.batch ? RunBatch(options, code_page, in, out, err)
                        : RunSingle(options, code_page, in, out, err);

@@ -25,13 +25,14 @@ std::string_view ModeName(SegmentMode mode) {
 
 }  // namespace
 
-std::string InfoJson(const Symbol& symbol, bool with_penalty) {
+std::string InfoJson(const Symbol& symbol, bool with_penalty, int eci) {
   std::string json = "{\"version\":" + std::to_string(symbol.version()) + ",\"level\":\"" +
                      LevelLetter(symbol.level()) + "\",\"mask\":" + std::to_string(symbol.mask());
   if (with_penalty) json += ",\"penalty\":" + std::to_string(SymbolPenalty(symbol));
   json += ",\"size\":" + std::to_string(symbol.size()) + ",\"segments\":[";
+  if (eci != kNoEci) json += "{\"mode\":\"eci\",\"value\":" + std::to_string(eci) + '}';
   for (std::size_t i = 0; i < symbol.segments().size(); ++i) {
-    if (i > 0) json += ',';
+    if (i > 0 || eci != kNoEci) json += ',';
     json += "{\"mode\":\"" + std::string(ModeName(symbol.segments()[i].mode)) +
             "\",\"count\":" + std::to_string(symbol.segments()[i].char_count) + '}';
   }

@@ -9,8 +9,9 @@ namespace pelorim::cli {
 
 // The --info line: {"version":5,"level":"H","mask":0,"size":37,"segments":[...],"data_bits":...,
 // "capacity_bits":...}, without a line break. with_penalty adds "penalty" (the symbol's mask
-// penalty) after "mask".
-std::string InfoJson(const Symbol& symbol, bool with_penalty = false);
+// penalty) after "mask"; an eci other than kNoEci comes first in the segments, as
+// {"mode":"eci","value":26}.
+std::string InfoJson(const Symbol& symbol, bool with_penalty = false, int eci = kNoEci);
 
 // The txt form: the symbol's own modules without margin, one row per line, "1" dark, "0" light.
 std::string TextModules(const Symbol& symbol);

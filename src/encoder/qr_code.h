@@ -25,6 +25,10 @@ inline constexpr int kLevelH = 4;
 // other value outside 0 ... 7 means pattern 0.
 inline constexpr int kMaskEvaluate = 256;
 
+// No ECI designator; the largest ECI assignment number.
+inline constexpr int kNoEci = -1;
+inline constexpr int kMaxEci = 999999;
+
 // "L", "M", "Q" or "H" for 1 ... 4.
 char LevelLetter(int level);
 
@@ -109,6 +113,11 @@ class QRCode {
   // JIS text.
   EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
                             KanjiMode kanji);
+  // The same with an ECI designator of assignment number eci (0 ... kMaxEci; kNoEci none) before
+  // the segments: it counts in the version choice and in data_bits, and is not listed in
+  // segments. Throws std::invalid_argument for eci above kMaxEci.
+  EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
+                            KanjiMode kanji, int eci);
 
   const FiniteField& Field() const { return field_; }
 

@@ -19,8 +19,9 @@ Generation Generate(QRCode& encoder, const GenerationRequest& request) {
   }
   Generation generation;
   generation.bytes = ConvertFromUtf8(request.text, request.code_page);
-  EncodeResult result = encoder.EncodeSymbol(generation.bytes, request.version, request.level,
-                                             request.mask, KanjiModeFor(request.code_page));
+  EncodeResult result =
+      encoder.EncodeSymbol(generation.bytes, request.version, request.level, request.mask,
+                           KanjiModeFor(request.code_page), request.eci);
   if (EncodeFailure* failure = std::get_if<EncodeFailure>(&result)) {
     generation.failure = *failure;
     return generation;
