@@ -23,6 +23,7 @@ enum class Key {
   kForeground,
   kBackground,
   kInfo,
+  kVerify,
   kBatch,
   kJobs,
   kHelp,
@@ -36,7 +37,7 @@ struct OptionSpec {
   Key key;
 };
 
-constexpr std::array<OptionSpec, 16> kOptionSpecs{{
+constexpr std::array<OptionSpec, 17> kOptionSpecs{{
     {"symbol-version", 'V', true, Key::kVersion},
     {"level", 'l', true, Key::kLevel},
     {"mask", 'm', true, Key::kMask},
@@ -49,6 +50,7 @@ constexpr std::array<OptionSpec, 16> kOptionSpecs{{
     {"foreground", 0, true, Key::kForeground},
     {"background", 0, true, Key::kBackground},
     {"info", 0, false, Key::kInfo},
+    {"verify", 0, false, Key::kVerify},
     {"batch", 0, false, Key::kBatch},
     {"jobs", 'j', true, Key::kJobs},
     {"help", 'h', false, Key::kHelp},
@@ -220,6 +222,9 @@ std::string Apply(const OptionSpec& definition, std::string_view name, std::stri
       return bad("1 to " + std::to_string(kMaxJobs) + " threads");
     case Key::kInfo:
       options.info = true;
+      return {};
+    case Key::kVerify:
+      options.verify = true;
       return {};
     case Key::kBatch:
       options.batch = true;
@@ -401,6 +406,8 @@ With --batch, every line of FILE (or of standard input) is one symbol.
       --background C       #RRGGBB or one of 白色 浅灰 灰色 黑色 浅绿 亮绿 纯绿
                            深绿 黑绿 浅粉 紫红 紫色 酱紫                       [白色]
       --info               one JSON line about each symbol on standard error
+      --verify             read back what was written (svg, txt and utf8 drawn at
+                           4 pixels a module, 4-module margin) and compare bytes
       --batch              one symbol per input line (a final "\r" is dropped);
                            FILE of --output must hold one %d or %0Nd, the line
                            number from 1; to standard output only txt and utf8
@@ -408,8 +415,13 @@ With --batch, every line of FILE (or of standard input) is one symbol.
   -h, --help               this text
       --version            the program's version
 
+Warnings on standard error say why a symbol may not scan (modules under 2 pixels,
+contrast under 3:1, light on dark, characters that became "?").
+
 Exit status: 0 done; 1 the data does not fit (with --batch: some line did not);
-2 a usage error, or a file that cannot be read or written.
+2 a usage error, or a file that cannot be read or written; 3 with --verify, a
+symbol was written that does not read back (with --batch: some line, and none
+failed worse).
 )";
 }
 

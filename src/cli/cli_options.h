@@ -49,6 +49,7 @@ struct Options {
   Colour foreground = kBlack;
   Colour background = kWhite;
   bool info = false;
+  bool verify = false;  // read back what was written
   bool batch = false;
   int jobs = 0;  // --batch threads; 0 every processor this process may run on
   // TEXT, or with --batch the FILE of lines ("-" standard input); std::nullopt: standard input.

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "cli/cli_options.h"
+#include "cli/read_back.h"
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "render/image_files.h"
@@ -60,6 +61,7 @@ struct Rendered {
   std::string message;  // why not, when status != 0
   std::string info;     // the --info line
   std::string content;  // the file's or standard output's bytes
+  ReadBack read_back;   // what to say about it once written
 };
 
 Rendered Render(QRCode& encoder, const Options& options, int code_page, std::string_view text) {
@@ -83,6 +85,8 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
   }
   const Symbol& symbol = *generation.symbol;
   rendered.info = InfoJson(symbol);
+  std::optional<Picture> drawn;
+  const Picture* written = nullptr;  // the bmp or png picture
   auto assign = [&rendered](const std::vector<std::uint8_t>& bytes) {
     rendered.content.assign(bytes.begin(), bytes.end());
   };
@@ -100,7 +104,6 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
       break;
     case FileType::kBmp:
     case FileType::kPng: {
-      std::optional<Picture> drawn;
       if (!options.size) {
         const long long side =
             (static_cast<long long>(symbol.size) + 2LL * options.margin) * options.scale;
@@ -114,11 +117,13 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
         drawn = DrawSymbol(symbol, options.margin, options.scale, options.background,
                            options.foreground);
       }
-      const Picture& picture = options.size ? *generation.saved_picture : *drawn;
-      assign(options.type == FileType::kBmp ? EncodeBmp(picture) : EncodePng(picture));
+      written = options.size ? &*generation.saved_picture : &*drawn;
+      assign(options.type == FileType::kBmp ? EncodeBmp(*written) : EncodePng(*written));
       break;
     }
   }
+  rendered.read_back = CheckWritten(options, code_page, generation, written);
+  rendered.info = InfoWithReadBack(std::move(rendered.info), rendered.read_back);
   return rendered;
 }
 
@@ -206,7 +211,8 @@ int RunSingle(const Options& options, int code_page, std::istream& in, std::ostr
   } else {
     WriteFile(options.output, rendered.content);
   }
-  return 0;
+  err << ReadBackMessages(rendered.read_back, kPrefix);
+  return ReadBackStatus(rendered.read_back);
 }
 
 // What one batch line gives: what goes to standard output and error, and its status.
@@ -233,6 +239,8 @@ LineOutcome ProcessLine(QRCode& encoder, const Options& options, int code_page,
     } else {
       outcome.out = std::move(rendered.content);
     }
+    outcome.err += ReadBackMessages(rendered.read_back, where);
+    outcome.status = ReadBackStatus(rendered.read_back);
   } catch (const std::bad_alloc&) {
     outcome.status = 2;
     outcome.err += where + "out of memory\n";
@@ -276,7 +284,7 @@ class Batch {
         printed_ = i + 1;
       }
       changed_.notify_all();
-      status = std::max(status, outcome.status);
+      status = WorseStatus(status, outcome.status);
       err << outcome.err << std::flush;
       if (!outcome.out.empty()) {
         try {
