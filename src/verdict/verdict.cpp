@@ -127,19 +127,50 @@ class Read {
   }
 };
 
-ReadOutcome ReadPicture(const Picture& picture, std::span<const std::uint8_t> expected,
-                        std::chrono::milliseconds limit) {
-  return Read::Run(GreyOf(picture), picture.width, picture.height, expected, limit);
+bool Inside(double fraction, double low, double high) {
+  return fraction >= low && fraction < high;
+}
+
+// The grey picture with the logo stretched over its area, nearest pixel; without a logo image
+// the area takes the background's grey.
+std::vector<std::uint8_t> GreyWithLogo(const Picture& picture, const LogoArea& area,
+                                       const LogoImage* image) {
+  std::vector<std::uint8_t> grey = GreyOf(picture);
+  const std::uint8_t fill = Luma(picture.background);
+  const bool usable =
+      image != nullptr && image->width > 0 && image->height > 0 &&
+      image->grey.size() >= static_cast<std::size_t>(image->width) * image->height &&
+      image->opaque.size() >= image->grey.size();
+  for (int y = 0; y < picture.height; ++y) {
+    const double fy = (y + 0.5) / picture.height;
+    if (!Inside(fy, area.top, area.bottom)) continue;
+    const int iy =
+        usable
+            ? std::min(image->height - 1,
+                       static_cast<int>((fy - area.top) / (area.bottom - area.top) * image->height))
+            : 0;
+    for (int x = 0; x < picture.width; ++x) {
+      const double fx = (x + 0.5) / picture.width;
+      if (!Inside(fx, area.left, area.right)) continue;
+      std::uint8_t& pixel = grey[static_cast<std::size_t>(y) * picture.width + x];
+      if (!usable) {
+        pixel = fill;
+        continue;
+      }
+      const int ix =
+          std::min(image->width - 1,
+                   static_cast<int>((fx - area.left) / (area.right - area.left) * image->width));
+      const std::size_t at = static_cast<std::size_t>(iy) * image->width + ix;
+      if (image->opaque[at] != 0) pixel = image->grey[at];
+    }
+  }
+  return grey;
 }
 
 std::string Fixed1(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", value);
   return text;
-}
-
-bool Inside(double fraction, double low, double high) {
-  return fraction >= low && fraction < high;
 }
 
 // The logo's reason: its share of the symbol's modules and the block whose correctable codewords
@@ -329,10 +360,12 @@ Verdict JudgeSymbol(const VerdictRequest& request) {
   }
   ReadOutcome outcome;
   try {
-    outcome = ReadPicture(*request.picture, request.bytes, request.decode_limit);
+    const Picture& picture = *request.picture;
+    outcome = Read::Run(GreyOf(picture), picture.width, picture.height, request.bytes,
+                        request.decode_limit);
     if (outcome.readability == Readability::kReadable && request.logo) {
-      outcome = ReadPicture(WithLogoErased(*request.picture, *request.logo), request.bytes,
-                            request.decode_limit);
+      outcome = Read::Run(GreyWithLogo(picture, *request.logo, request.logo_image), picture.width,
+                          picture.height, request.bytes, request.decode_limit);
       if (outcome.readability == Readability::kUnreadable) {
         outcome.detail = "with the logo laid over it: " + outcome.detail;
       }

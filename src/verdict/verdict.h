@@ -41,6 +41,15 @@ struct LogoArea {
   double bottom = 0;
 };
 
+// A logo picture as the reader sees it, row after row: grey levels, and where it hides what lies
+// under it (transparent pixels show the symbol).
+struct LogoImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> grey;    // 0 black ... 255 white
+  std::vector<std::uint8_t> opaque;  // 1 opaque, 0 transparent
+};
+
 struct VerdictRequest {
   const Symbol* symbol = nullptr;       // required
   std::span<const std::uint8_t> bytes;  // what was encoded
@@ -49,8 +58,9 @@ struct VerdictRequest {
   SizeChoiceKind size_kind = SizeChoiceKind::kWindowSizes;
   Colour background = kWhite;
   Colour foreground = kBlack;
-  std::optional<LogoArea> logo;  // laid over the picture, as the preview shows it
-  int replaced_characters = 0;   // characters that became "?" in conversion
+  std::optional<LogoArea> logo;           // laid over the picture, as the preview shows it
+  const LogoImage* logo_image = nullptr;  // stretched over logo; nullptr: the background colour
+  int replaced_characters = 0;            // characters that became "?" in conversion
   int code_page = 65001;
   std::chrono::milliseconds decode_limit{2000};
 };

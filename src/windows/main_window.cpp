@@ -22,6 +22,7 @@
 #include "windows/fonts.h"
 #include "windows/geometry.h"
 #include "windows/help_window.h"
+#include "windows/status_line_view.h"
 
 // The compiled-in pictures live in this static library; register them before first use.
 static void InitWindowResources() {
@@ -266,6 +267,7 @@ MainWindow::MainWindow(QString program_folder, int ansi_code_page, std::unique_p
   InitWindowResources();
   setObjectName(QStringLiteral("mainWindow"));
   BuildControls();
+  BuildStatusLine();
   Load();
   ConnectHandlers();
 }
@@ -436,6 +438,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::ShowModel() {
+  ShowStatus();
   const std::optional<Picture>& picture = model_.preview();
   if (!picture) {
     preview_->clear();
@@ -460,12 +463,13 @@ void MainWindow::OnLogoPathChanged() {
   const QString path = logo_path_->text();
   if (path.isEmpty()) {
     logo_preview_->clear();
-    return;
-  }
-  // A path that names no loadable picture (still being typed, the hint text) keeps the logo.
-  if (std::optional<QImage> image = LoadLogoImage(path)) {
+    model_.SetLogo(nullptr);
+  } else if (std::optional<QImage> image = LoadLogoImage(path)) {
+    // A path that names no loadable picture (still being typed, the hint text) keeps the logo.
     logo_preview_->setPixmap(QPixmap::fromImage(*image));
+    model_.SetLogo(LogoImageOf(*image));
   }
+  ShowStatus();
 }
 
 void MainWindow::OnChooseLogo() {

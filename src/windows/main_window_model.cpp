@@ -192,9 +192,63 @@ void MainWindowModel::Regenerate() {
     preview_ = std::move(generation.picture);
     kept_picture_ = std::move(generation.saved_picture);
     last_failure_ = generation.failure;
+    NewVerdictJob(generation, request.code_page);
   } catch (const std::exception&) {
     // Nothing reaches the user from this routine; the previous pictures stay.
   }
+}
+
+void MainWindowModel::NewVerdictJob(Generation& generation, int code_page) {
+  verdict_.reset();
+  job_taken_ = false;
+  ++verdict_ticket_;
+  if (!generation.symbol || !kept_picture_) {
+    latest_job_.reset();
+    return;
+  }
+  auto job = std::make_shared<VerdictJob>();
+  job->ticket = verdict_ticket_;
+  job->symbol = std::move(*generation.symbol);
+  job->bytes = std::move(generation.bytes);
+  job->saved_picture = *kept_picture_;
+  job->logo = logo_;
+  job->replaced_characters = generation.replaced_characters;
+  job->code_page = code_page;
+  latest_job_ = std::move(job);
+}
+
+std::shared_ptr<const VerdictJob> MainWindowModel::TakeVerdictJob() {
+  if (!latest_job_ || job_taken_) return nullptr;
+  job_taken_ = true;
+  return latest_job_;
+}
+
+bool MainWindowModel::AcceptVerdict(int ticket, Verdict verdict) {
+  if (!latest_job_ || ticket != latest_job_->ticket) {
+    ++discarded_verdicts_;
+    return false;
+  }
+  verdict_ = std::move(verdict);
+  return true;
+}
+
+void MainWindowModel::SetLogo(std::shared_ptr<const LogoImage> logo) {
+  if (!logo && !logo_) return;
+  logo_ = std::move(logo);
+  // The symbol stays; only its read-back changes.
+  if (!latest_job_) return;
+  auto job = std::make_shared<VerdictJob>(*latest_job_);
+  job->ticket = ++verdict_ticket_;
+  job->logo = logo_;
+  latest_job_ = std::move(job);
+  job_taken_ = false;
+  verdict_.reset();
+}
+
+StatusLine MainWindowModel::status_line() const {
+  if (latest_job_) return DescribeSymbolStatus(latest_job_->symbol, verdict_);
+  if (last_failure_) return DescribeFailureStatus(*last_failure_);
+  return {};
 }
 
 std::filesystem::path MainWindowModel::SavePath() const {

@@ -213,7 +213,8 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StateAfterLoad) {
   EXPECT_EQ(window_->windowTitle(), Q(kWindowTitle));
-  EXPECT_EQ(window_->size(), QSize(494, 349));
+  // 494 x 349 and the status line below the save frame.
+  EXPECT_EQ(window_->size(), QSize(494, 369));
   EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window_->windowIcon().isNull());
