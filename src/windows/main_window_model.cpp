@@ -198,27 +198,37 @@ void MainWindowModel::Regenerate() {
   }
 }
 
-void MainWindowModel::NewVerdictJob(Generation& generation, int code_page) {
+void MainWindowModel::NewVerdictJob(const Generation& generation, int code_page) {
   verdict_.reset();
-  job_taken_ = false;
   ++verdict_ticket_;
   if (!generation.symbol || !kept_picture_) {
     latest_job_.reset();
+    job_taken_ = false;
     return;
   }
-  auto job = std::make_shared<VerdictJob>();
-  job->ticket = verdict_ticket_;
-  job->symbol = std::move(*generation.symbol);
-  job->bytes = std::move(generation.bytes);
-  job->saved_picture = *kept_picture_;
-  job->logo = logo_;
-  job->replaced_characters = generation.replaced_characters;
-  job->code_page = code_page;
-  latest_job_ = std::move(job);
+  // A job no worker holds is filled again in place: its buffers are reused, and the generation's
+  // own symbol is freed as before, so typing allocates no more than it did.
+  if (!latest_job_ || job_taken_ || latest_job_.use_count() > 1) {
+    latest_job_ = std::make_shared<VerdictJob>();
+  }
+  job_taken_ = false;
+  VerdictJob& job = *latest_job_;
+  job.ticket = verdict_ticket_;
+  job.symbol = *generation.symbol;
+  job.bytes = generation.bytes;
+  // The picture is copied when the job is taken: while a read-back runs, newer jobs only wait
+  // and most are replaced before they run.
+  job.saved_picture.pixels.clear();
+  job.logo = logo_;
+  job.replaced_characters = generation.replaced_characters;
+  job.code_page = code_page;
 }
 
 std::shared_ptr<const VerdictJob> MainWindowModel::TakeVerdictJob() {
   if (!latest_job_ || job_taken_) return nullptr;
+  if (latest_job_->saved_picture.pixels.empty() && kept_picture_) {
+    latest_job_->saved_picture = *kept_picture_;
+  }
   job_taken_ = true;
   return latest_job_;
 }
@@ -235,12 +245,12 @@ bool MainWindowModel::AcceptVerdict(int ticket, Verdict verdict) {
 void MainWindowModel::SetLogo(std::shared_ptr<const LogoImage> logo) {
   if (!logo && !logo_) return;
   logo_ = std::move(logo);
-  // The symbol stays; only its read-back changes.
+  // The symbol stays; only its read-back changes. A job handed out is not changed under the
+  // worker that reads it.
   if (!latest_job_) return;
-  auto job = std::make_shared<VerdictJob>(*latest_job_);
-  job->ticket = ++verdict_ticket_;
-  job->logo = logo_;
-  latest_job_ = std::move(job);
+  if (job_taken_) latest_job_ = std::make_shared<VerdictJob>(*latest_job_);
+  latest_job_->ticket = ++verdict_ticket_;
+  latest_job_->logo = logo_;
   job_taken_ = false;
   verdict_.reset();
 }
@@ -276,6 +286,10 @@ SaveResult MainWindowModel::Save() {
   } catch (const std::exception& error) {
     result.message = std::string(kSaveErrorPrefix) + error.what();
     return result;
+  }
+  // A job not yet taken keeps the picture it is to read.
+  if (latest_job_ && !job_taken_ && latest_job_->saved_picture.pixels.empty()) {
+    latest_job_->saved_picture = std::move(*kept_picture_);
   }
   kept_picture_.reset();
   result.saved = true;

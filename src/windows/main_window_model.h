@@ -124,9 +124,10 @@ class MainWindowModel {
   int generation_runs() const { return generation_runs_; }
 
   // The read-back. Every generation that makes a symbol, and every change of the logo, makes a
-  // new job with a higher ticket; the widgets take it, run it off the user-interface thread
-  // (RunVerdictJob) and hand the result back. A verdict whose ticket is not the latest one is for
-  // an older symbol and is discarded.
+  // new job with a higher ticket; the widgets take the latest whenever no read-back runs, run it
+  // off the user-interface thread (RunVerdictJob) and hand the result back. A verdict whose
+  // ticket is not the latest one is for an older symbol and is discarded. nullptr when there is
+  // no job or it was taken already.
   std::shared_ptr<const VerdictJob> TakeVerdictJob();
   // True when the verdict was for the latest symbol and is now shown.
   bool AcceptVerdict(int ticket, Verdict verdict);
@@ -138,7 +139,7 @@ class MainWindowModel {
   int discarded_verdicts() const { return discarded_verdicts_; }
 
  private:
-  void NewVerdictJob(Generation& generation, int code_page);
+  void NewVerdictJob(const Generation& generation, int code_page);
 
   std::filesystem::path program_folder_;
   int ansi_code_page_;
@@ -157,7 +158,7 @@ class MainWindowModel {
   int generation_runs_ = 0;
   std::shared_ptr<const LogoImage> logo_;
   int verdict_ticket_ = 0;
-  std::shared_ptr<const VerdictJob> latest_job_;  // empty when the last run made no symbol
+  std::shared_ptr<VerdictJob> latest_job_;  // empty when the last run made no symbol
   bool job_taken_ = false;
   std::optional<Verdict> verdict_;  // for latest_job_, once it is back
   int discarded_verdicts_ = 0;

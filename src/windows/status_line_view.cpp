@@ -61,14 +61,7 @@ VerdictRunner::~VerdictRunner() {
 }
 
 void VerdictRunner::Submit(std::shared_ptr<const VerdictJob> job) {
-  if (running_) {
-    waiting_ = std::move(job);
-    return;
-  }
-  Start(std::move(job));
-}
-
-void VerdictRunner::Start(std::shared_ptr<const VerdictJob> job) {
+  if (running_ || !job) return;
   running_ = std::move(job);
   watcher_.setFuture(QtConcurrent::run([job = running_] { return RunVerdictJob(*job); }));
 }
@@ -77,8 +70,6 @@ void VerdictRunner::Finished() {
   const int ticket = running_ ? running_->ticket : 0;
   Verdict verdict = watcher_.future().result();
   running_.reset();
-  if (waiting_) Start(std::move(waiting_));
-  waiting_.reset();
   done_(ticket, std::move(verdict));
 }
 
@@ -87,14 +78,13 @@ void MainWindow::BuildStatusLine() {
   status_line_ = new StatusLineView(this);
   status_line_->setGeometry(TwipsRect(260, kStatusLineTop, 6915, kStatusLineHeight));
   verdicts_ = std::make_unique<VerdictRunner>([this](int ticket, Verdict verdict) {
-    if (model_.AcceptVerdict(ticket, std::move(verdict))) status_line_->Show(model_.status_line());
+    model_.AcceptVerdict(ticket, std::move(verdict));
+    ShowStatus();
   });
 }
 
 void MainWindow::ShowStatus() {
-  if (std::shared_ptr<const VerdictJob> job = model_.TakeVerdictJob()) {
-    verdicts_->Submit(std::move(job));
-  }
+  if (!verdicts_->Busy()) verdicts_->Submit(model_.TakeVerdictJob());
   status_line_->Show(model_.status_line());
 }
 

@@ -30,10 +30,10 @@ class StatusLineView : public QLabel {
   void Show(const StatusLine& line);
 };
 
-// Runs read-back jobs one at a time on Qt's thread pool. A job submitted while one runs waits;
-// a newer one replaces it, so only the latest waiting job runs next and memory stays bounded
-// however fast the text changes. done is called on the user-interface thread with the job's
-// ticket and verdict.
+// Runs one read-back job at a time on Qt's thread pool; done is called on the user-interface
+// thread with the job's ticket and verdict. The window submits only when it is not busy, and
+// takes the model's latest job when one finishes, so the jobs of a burst of typing never queue
+// up: memory stays bounded however fast the text changes.
 class VerdictRunner {
  public:
   using Done = std::function<void(int ticket, Verdict verdict)>;
@@ -43,17 +43,14 @@ class VerdictRunner {
   VerdictRunner& operator=(const VerdictRunner&) = delete;
 
   void Submit(std::shared_ptr<const VerdictJob> job);
-  // Whether a job runs or waits.
-  bool Busy() const { return running_ != nullptr || waiting_ != nullptr; }
+  bool Busy() const { return running_ != nullptr; }
 
  private:
-  void Start(std::shared_ptr<const VerdictJob> job);
   void Finished();
 
   Done done_;
   QFutureWatcher<Verdict> watcher_;
   std::shared_ptr<const VerdictJob> running_;
-  std::shared_ptr<const VerdictJob> waiting_;
 };
 
 }  // namespace pelorim
