@@ -28,7 +28,7 @@ void AppendWord(std::minstd_rand& random, std::string& text, std::string_view fr
 int AutomaticVersion(QRCode& encoder, const std::string& text, std::size_t length, int level) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const EncodeResult result = encoder.EncodeSymbol({bytes, length}, 0, level, 0, KanjiMode::kOff);
-  if (const auto* symbol = std::get_if<Symbol>(&result)) return symbol->version;
+  if (const auto* symbol = std::get_if<Symbol>(&result)) return symbol->version();
   return 0;
 }
 

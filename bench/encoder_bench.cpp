@@ -76,12 +76,12 @@ Symbol Version40Symbol() {
   return std::get<Symbol>(std::move(result));
 }
 
-// The picture of a version 40 symbol from its (n+3) x (n+3) matrix, as Encode draws it.
+// The picture of a version 40 symbol from its n x n modules, as Encode draws it.
 void BM_MatrixToPicture(benchmark::State& state) {
   const Symbol symbol = Version40Symbol();
+  const int n = symbol.size();
   for (auto _ : state) {
-    Picture picture =
-        MatrixToPicture(symbol.matrix, symbol.Stride(), symbol.Stride(), 2, 2, -1, -1);
+    Picture picture = MatrixToPicture(symbol.modules(), n, n, 2, 2, 2, 2);
     benchmark::DoNotOptimize(picture);
   }
 }

@@ -45,24 +45,22 @@ int FuzzedSmall(FuzzedDataProvider& provider, int low, int high) {
 }
 
 void CheckSymbol(const pelorim::Symbol& symbol, int requested_version) {
-  Check(symbol.version >= 1 && symbol.version <= 40, "symbol version outside 1 ... 40");
+  Check(symbol.version() >= 1 && symbol.version() <= 40, "symbol version outside 1 ... 40");
   if (requested_version >= 1 && requested_version <= 40) {
-    Check(symbol.version == requested_version, "symbol of another version than the one given");
+    Check(symbol.version() == requested_version, "symbol of another version than the one given");
   }
-  Check(symbol.size == 4 * symbol.version + 17, "symbol size is not 4v+17");
-  Check(symbol.level >= 1 && symbol.level <= 4, "symbol level outside 1 ... 4");
-  Check(symbol.mask >= 0 && symbol.mask <= 7, "symbol mask outside 0 ... 7");
-  const std::size_t stride = static_cast<std::size_t>(symbol.size) + 3;
-  Check(symbol.matrix.size() == stride * stride, "matrix is not (n+3) x (n+3)");
-  Check(symbol.data_bits <= symbol.capacity_bits, "data longer than the capacity");
-  for (std::size_t y = 0; y < stride; ++y) {
-    for (std::size_t x = 0; x < stride; ++x) {
-      const std::uint8_t cell = symbol.matrix[y * stride + x];
-      Check(cell <= 1, "matrix cell neither 0 nor 1");
-      if (x >= static_cast<std::size_t>(symbol.size) ||
-          y >= static_cast<std::size_t>(symbol.size)) {
-        Check(cell == 0, "margin cell of the matrix written");
-      }
+  Check(symbol.size() == 4 * symbol.version() + 17, "symbol size is not 4v+17");
+  Check(symbol.level() >= 1 && symbol.level() <= 4, "symbol level outside 1 ... 4");
+  Check(symbol.mask() >= 0 && symbol.mask() <= 7, "symbol mask outside 0 ... 7");
+  Check(symbol.data_bits() <= symbol.capacity_bits(), "data longer than the capacity");
+  const std::size_t n = static_cast<std::size_t>(symbol.size());
+  Check(symbol.modules().size() == n * n, "modules are not n x n");
+  for (std::size_t y = 0; y < n; ++y) {
+    for (std::size_t x = 0; x < n; ++x) {
+      const std::uint8_t cell = symbol.modules()[y * n + x];
+      Check(cell <= 1, "module neither 0 nor 1");
+      Check((cell != 0) == symbol.IsDark(static_cast<int>(x), static_cast<int>(y)),
+            "IsDark disagrees with the modules");
     }
   }
 }
@@ -135,10 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (const auto* symbol = std::get_if<pelorim::Symbol>(&result)) {
     CheckSymbol(*symbol, version);
     Check(picture.has_value(), "EncodeSymbol made a symbol, Encode no picture");
-    CheckPicture(*picture, symbol->version);
+    CheckPicture(*picture, symbol->version());
     Check(*picture == pelorim::SymbolPicture(*symbol),
           "Encode's picture differs from the symbol's");
-    CheckMeasureEqualsWrite(data, symbol->version, kanji, stop_above);
+    CheckMeasureEqualsWrite(data, symbol->version(), kanji, stop_above);
   } else {
     const auto& failure = std::get<pelorim::EncodeFailure>(result);
     Check(!picture.has_value(), "Encode made a picture where EncodeSymbol made no symbol");

@@ -22,10 +22,8 @@
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "render/image_files.h"
-
-#ifndef PELORIM_VERSION
-#define PELORIM_VERSION "unknown"
-#endif
+#include "render/png_file.h"
+#include "version.h"
 
 namespace pelorim::cli {
 
@@ -106,7 +104,7 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     case FileType::kPng: {
       if (!options.size) {
         const long long side =
-            (static_cast<long long>(symbol.size) + 2LL * options.margin) * options.scale;
+            (static_cast<long long>(symbol.size()) + 2LL * options.margin) * options.scale;
         if (side > kMaxPixelSide) {
           rendered.status = 2;
           rendered.message = "the picture would be " + std::to_string(side) +
@@ -407,24 +405,24 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
 }
 
 std::string InfoJson(const Symbol& symbol) {
-  std::string json = "{\"version\":" + std::to_string(symbol.version) + ",\"level\":\"" +
-                     LevelLetter(symbol.level) + "\",\"mask\":" + std::to_string(symbol.mask) +
-                     ",\"size\":" + std::to_string(symbol.size) + ",\"segments\":[";
-  for (std::size_t i = 0; i < symbol.segments.size(); ++i) {
+  std::string json = "{\"version\":" + std::to_string(symbol.version()) + ",\"level\":\"" +
+                     LevelLetter(symbol.level()) + "\",\"mask\":" + std::to_string(symbol.mask()) +
+                     ",\"size\":" + std::to_string(symbol.size()) + ",\"segments\":[";
+  for (std::size_t i = 0; i < symbol.segments().size(); ++i) {
     if (i > 0) json += ',';
-    json += "{\"mode\":\"" + std::string(ModeName(symbol.segments[i].mode)) +
-            "\",\"count\":" + std::to_string(symbol.segments[i].char_count) + '}';
+    json += "{\"mode\":\"" + std::string(ModeName(symbol.segments()[i].mode)) +
+            "\",\"count\":" + std::to_string(symbol.segments()[i].char_count) + '}';
   }
-  json += "],\"data_bits\":" + std::to_string(symbol.data_bits) +
-          ",\"capacity_bits\":" + std::to_string(symbol.capacity_bits) + '}';
+  json += "],\"data_bits\":" + std::to_string(symbol.data_bits()) +
+          ",\"capacity_bits\":" + std::to_string(symbol.capacity_bits()) + '}';
   return json;
 }
 
 std::string TextModules(const Symbol& symbol) {
   std::string text;
-  text.reserve(static_cast<std::size_t>(symbol.size) * (symbol.size + 1));
-  for (int y = 0; y < symbol.size; ++y) {
-    for (int x = 0; x < symbol.size; ++x)
+  text.reserve(static_cast<std::size_t>(symbol.size()) * (symbol.size() + 1));
+  for (int y = 0; y < symbol.size(); ++y) {
+    for (int x = 0; x < symbol.size(); ++x)
       text += symbol.IsDark(x, y) ? '1' : '0';
     text += '\n';
   }
@@ -432,13 +430,13 @@ std::string TextModules(const Symbol& symbol) {
 }
 
 std::string BlockCharacters(const Symbol& symbol, int margin) {
-  const int side = symbol.size + 2 * margin;
+  const int side = symbol.size() + 2 * margin;
   auto light = [&](int x, int y) {
     if (y >= side) return false;  // below the picture: the terminal's own background
     const int module_x = x - margin;
     const int module_y = y - margin;
     const bool inside =
-        module_x >= 0 && module_y >= 0 && module_x < symbol.size && module_y < symbol.size;
+        module_x >= 0 && module_y >= 0 && module_x < symbol.size() && module_y < symbol.size();
     return !inside || !symbol.IsDark(module_x, module_y);
   };
   // U+2588 FULL BLOCK, U+2580 UPPER HALF BLOCK, U+2584 LOWER HALF BLOCK in UTF-8.

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "encoder/bit_stream.h"
@@ -150,8 +152,8 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   const auto streams = std::make_unique_for_overwrite<std::uint8_t[]>(2 * kBitStreamSize);
   const std::span<std::uint8_t> stream(streams.get(), kBitStreamSize);
 
-  Symbol symbol;
-  std::vector<Segment>* const segments = keep_segments ? &symbol.segments : nullptr;
+  std::vector<Segment> kept_segments;
+  std::vector<Segment>* const segments = keep_segments ? &kept_segments : nullptr;
   int length = 0;
   if (automatic) {
     version = SmallestFittingVersion(stream, data, level, kanji);
@@ -217,28 +219,31 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   }
 
   // The module matrix: function patterns, placed and masked codewords, then the version and
-  // format information.
+  // format information. The working matrix has three never-written cells beyond each row and
+  // column, so that the stages may store eight cells at a time past a row's end.
   const int n = detail::SymbolSize(version);
   const int stride = detail::MatrixStride(version);
-  detail::ZeroFill(symbol.matrix, static_cast<std::size_t>(stride) * stride);
-  detail::DrawFunctionPatterns(symbol.matrix, version);
+  std::vector<std::uint8_t> matrix;
+  detail::ZeroFill(matrix, static_cast<std::size_t>(stride) * stride);
+  detail::DrawFunctionPatterns(matrix, version);
   // The data layer takes the place of the data stream, which is no longer needed (n * n is at
   // most 31 329 entries). Placement writes every one of its cells, 0 where no bit goes, so it is
   // not cleared first.
   const std::span<std::uint8_t> layer = stream.first(static_cast<std::size_t>(n) * n);
-  detail::PlaceCodewords(symbol.matrix, layer, codewords, version);
+  detail::PlaceCodewords(matrix, layer, codewords, version);
   const int pattern = detail::ApplyMask(layer, n, mask);
-  detail::AssembleMatrix(symbol.matrix, layer, version);
-  detail::WriteVersionInformation(symbol.matrix, version);
-  detail::WriteFormatInformation(symbol.matrix, version, level, pattern);
+  detail::AssembleMatrix(matrix, layer, version);
+  detail::WriteVersionInformation(matrix, version);
+  detail::WriteFormatInformation(matrix, version, level, pattern);
 
-  symbol.version = version;
-  symbol.level = level;
-  symbol.mask = pattern;
-  symbol.size = n;
-  symbol.data_bits = length - 4;
-  symbol.capacity_bits = capacity_bits;
-  return symbol;
+  // The finished symbol keeps the n x n modules without the working margin.
+  std::vector<std::uint8_t> modules(static_cast<std::size_t>(n) * n);
+  for (int y = 0; y < n; ++y) {
+    std::memcpy(&modules[static_cast<std::size_t>(y) * n],
+                &matrix[static_cast<std::size_t>(y) * stride], static_cast<std::size_t>(n));
+  }
+  return Symbol(version, level, pattern, length - 4, capacity_bits, std::move(kept_segments),
+                std::move(modules));
 }
 
 }  // namespace
@@ -257,11 +262,28 @@ std::optional<Picture> QRCode::Encode(std::span<const std::uint8_t> data, int ve
   return SymbolPicture(*symbol, background, foreground);
 }
 
+Symbol::Symbol(int version, int level, int mask, int data_bits, int capacity_bits,
+               std::vector<Segment> segments, std::vector<std::uint8_t> modules)
+    : version_(version),
+      level_(level),
+      mask_(mask),
+      size_(detail::SymbolSize(version)),
+      data_bits_(data_bits),
+      capacity_bits_(capacity_bits),
+      segments_(std::move(segments)),
+      modules_(std::move(modules)) {
+  if (version < 1 || version > detail::kMaxVersion) {
+    throw std::invalid_argument("Symbol: version outside 1 ... 40");
+  }
+  if (modules_.size() != static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_)) {
+    throw std::invalid_argument("Symbol: modules are not size x size");
+  }
+}
+
 Picture SymbolPicture(const Symbol& symbol, Colour background, Colour foreground) {
-  // The (n+3) x (n+3) matrix at offset 2 with extras -1: a two-module margin, the matrix's own
-  // never-written margin cells n and n+1 as the far margin, its last row and column clipped.
-  const int side = symbol.Stride();
-  return MatrixToPicture(symbol.matrix, side, side, 2, 2, -1, -1, background, foreground);
+  // The n x n modules at offset 2 with extras 2: a two-module light margin on every side.
+  const int n = symbol.size();
+  return MatrixToPicture(symbol.modules(), n, n, 2, 2, 2, 2, background, foreground);
 }
 
 }  // namespace pelorim

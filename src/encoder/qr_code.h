@@ -25,24 +25,45 @@ inline constexpr int kLevelH = 4;
 // "L", "M", "Q" or "H" for 1 ... 4.
 char LevelLetter(int level);
 
-// A finished symbol. It does not change once built.
-struct Symbol {
-  int version = 0;        // 1 ... 40
-  int level = 0;          // 1 ... 4
-  int mask = 0;           // the pattern applied and recorded in the format information, 0 ... 7
-  int size = 0;           // modules per side, 4 * version + 17
-  int data_bits = 0;      // length of the segments, without the terminator
-  int capacity_bits = 0;  // data codewords * 8 of version and level
-  std::vector<Segment> segments;
-  // (size + 3) x (size + 3) bytes, row after row, x fastest: 0 light, 1 dark. The last three rows
-  // and columns are never-written margin cells and stay 0.
-  std::vector<std::uint8_t> matrix;
+// A finished symbol: what it holds and its modules. It cannot be changed once built.
+class Symbol {
+ public:
+  // An empty symbol (version 0, size 0, no modules), so that a symbol can be declared before one
+  // is assigned to it.
+  Symbol() = default;
+  // modules: size x size bytes, row after row from the top, x fastest, 0 light and 1 dark, where
+  // size is 4 * version + 17. Throws std::invalid_argument when version is outside 1 ... 40 or
+  // modules has another length.
+  Symbol(int version, int level, int mask, int data_bits, int capacity_bits,
+         std::vector<Segment> segments, std::vector<std::uint8_t> modules);
 
-  int Stride() const { return size + 3; }
+  int version() const { return version_; }              // 1 ... 40
+  int level() const { return level_; }                  // 1 ... 4
+  int mask() const { return mask_; }                    // the pattern applied, 0 ... 7
+  int size() const { return size_; }                    // modules per side, 4 * version + 17
+  int data_bits() const { return data_bits_; }          // the segments, without the terminator
+  int capacity_bits() const { return capacity_bits_; }  // data codewords * 8
+  const std::vector<Segment>& segments() const { return segments_; }
+
   // x, y in 0 ... size-1.
   bool IsDark(int x, int y) const {
-    return matrix[static_cast<std::size_t>(y) * Stride() + x] != 0;
+    return modules_[static_cast<std::size_t>(y) * static_cast<std::size_t>(size_) +
+                    static_cast<std::size_t>(x)] != 0;
   }
+  // The size x size modules, row after row from the top, x fastest: 0 light, 1 dark.
+  std::span<const std::uint8_t> modules() const { return modules_; }
+
+  friend bool operator==(const Symbol&, const Symbol&) = default;
+
+ private:
+  int version_ = 0;
+  int level_ = 0;
+  int mask_ = 0;
+  int size_ = 0;
+  int data_bits_ = 0;
+  int capacity_bits_ = 0;
+  std::vector<Segment> segments_;
+  std::vector<std::uint8_t> modules_;
 };
 
 // Why no symbol was made. The one outcome is "does not fit"; it says what would help.

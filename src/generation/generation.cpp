@@ -38,7 +38,7 @@ Picture DrawSymbol(const Symbol& symbol, int margin, int scale, Colour backgroun
                    Colour foreground) {
   if (margin < 0 || margin > 1000) throw std::invalid_argument("margin must be 0 ... 1000");
   if (scale < 1 || scale > 1000) throw std::invalid_argument("scale must be 1 ... 1000");
-  const int side = (symbol.size + 2 * margin) * scale;
+  const int side = (symbol.size() + 2 * margin) * scale;
   if (side > kMaxDrawnSide) throw std::invalid_argument("the picture would be too large");
   Picture picture;
   picture.width = side;
@@ -46,8 +46,8 @@ Picture DrawSymbol(const Symbol& symbol, int margin, int scale, Colour backgroun
   picture.background = background;
   picture.foreground = foreground;
   picture.pixels.assign(static_cast<std::size_t>(side) * side, 0);
-  for (int y = 0; y < symbol.size; ++y) {
-    for (int x = 0; x < symbol.size; ++x) {
+  for (int y = 0; y < symbol.size(); ++y) {
+    for (int x = 0; x < symbol.size(); ++x) {
       if (!symbol.IsDark(x, y)) continue;
       const int left = (x + margin) * scale;
       const int top = (y + margin) * scale;

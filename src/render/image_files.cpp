@@ -1,24 +1,18 @@
 #include "render/image_files.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <bit>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 namespace pelorim {
-
-namespace {
 
 void CheckPicture(const Picture& picture) {
   if (picture.width < 1 || picture.height < 1 ||
@@ -27,96 +21,12 @@ void CheckPicture(const Picture& picture) {
   }
 }
 
+namespace {
+
 void PutLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value,
                      int bytes) {
   for (int i = 0; i < bytes; ++i)
     out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// --- PNG --------------------------------------------------------------------------------------
-
-struct PngOutput {
-  std::vector<std::uint8_t>* bytes;
-  char message[160];
-};
-
-void PngWrite(png_structp png, png_bytep data, png_size_t length) {
-  auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
-  try {
-    output->bytes->insert(output->bytes->end(), data, data + length);
-  } catch (...) {
-    // No exception may cross libpng's C frames: report through libpng's own error path.
-    png_error(png, "out of memory");
-  }
-}
-
-void PngFlush(png_structp) {}
-
-void PngFail(png_structp png, png_const_charp message) {
-  auto* output = static_cast<PngOutput*>(png_get_error_ptr(png));
-  std::snprintf(output->message, sizeof output->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void PngWarn(png_structp, png_const_charp) {}
-
-// Eight pixels (0 background, anything else foreground) as the bits of one byte, the first pixel
-// in the most significant bit.
-png_byte PackEight(const std::uint8_t* pixels) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t word;
-    std::memcpy(&word, pixels, sizeof word);
-    // Each byte to 0 or 1: (b & 0x7F) + 0x7F sets the high bit when the low seven are not all 0
-    // (no carry leaves the byte), OR b catches 0x80.
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    word = ((((word & kLow7) + kLow7) | word) >> 7) & 0x0101010101010101ULL;
-    // Byte i holds its bit at bit 8i; the multiplier moves it to bit 63 - i without two partial
-    // products meeting, so the top byte is the eight pixels in order.
-    return static_cast<png_byte>((word * 0x8040201008040201ULL) >> 56);
-  } else {
-    unsigned byte = 0;
-    for (int i = 0; i < 8; ++i)
-      byte = (byte << 1) | (pixels[i] != 0 ? 1u : 0u);
-    return static_cast<png_byte>(byte);
-  }
-}
-
-// Every libpng call that can fail sits in this function, between setjmp and its return. No object
-// with a destructor lives in it, so the long jump of an error skips nothing that must be undone.
-bool WritePngImage(png_structp png, png_infop info, const Picture& picture, png_bytep row) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  // Two colours: one bit a pixel over a palette of the background (index 0) and the foreground
-  // (index 1), the pixel values themselves.
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 1, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[2] = {
-      {picture.background.red, picture.background.green, picture.background.blue},
-      {picture.foreground.red, picture.foreground.green, picture.foreground.blue},
-  };
-  png_set_PLTE(png, info, palette, 2);
-  // A symbol is runs of two colours: without row filters and with run-length matching zlib
-  // still compresses it well, in a fraction of the time of the default choices.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_strategy(png, 3);  // Z_RLE: runs of one colour are what there is
-  png_write_info(png, info);
-  const std::size_t row_bytes = (static_cast<std::size_t>(picture.width) + 7) / 8;
-  for (int y = 0; y < picture.height; ++y) {
-    const std::uint8_t* pixels =
-        picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
-    // Eight pixels a byte, the leftmost in the most significant bit.
-    const std::size_t whole = static_cast<std::size_t>(picture.width) / 8;
-    for (std::size_t b = 0; b < whole; ++b)
-      row[b] = PackEight(pixels + 8 * b);
-    if (whole < row_bytes) {
-      std::uint8_t last[8] = {};
-      std::memcpy(last, pixels + 8 * whole, static_cast<std::size_t>(picture.width) - 8 * whole);
-      row[whole] = PackEight(last);
-    }
-    png_write_row(png, row);
-  }
-  png_write_end(png, info);
-  return true;
 }
 
 // --- Files ------------------------------------------------------------------------------------
@@ -225,25 +135,6 @@ std::vector<std::uint8_t> EncodeBmp(const Picture& picture) {
     }
   }
   return out;
-}
-
-std::vector<std::uint8_t> EncodePng(const Picture& picture) {
-  CheckPicture(picture);
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::uint8_t> row((static_cast<std::size_t>(picture.width) + 7) / 8);
-  PngOutput output{&bytes, {}};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, PngFail, PngWarn);
-  if (png == nullptr) throw std::runtime_error("cannot start the PNG writer");
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("cannot start the PNG writer");
-  }
-  png_set_write_fn(png, &output, PngWrite, PngFlush);
-  const bool written = WritePngImage(png, info, picture, row.data());
-  png_destroy_write_struct(&png, &info);
-  if (!written) throw std::runtime_error(std::string("PNG writer failed: ") + output.message);
-  return bytes;
 }
 
 std::string EncodeSvg(const Picture& picture, int scale) {

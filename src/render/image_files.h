@@ -1,5 +1,5 @@
-// Picture files: 24-bit BMP, PNG, SVG and text forms of a symbol, and writing a file whole or
-// not at all.
+// Picture files: 24-bit BMP and SVG forms of a symbol (PNG is in png_file.h, apart, so that only
+// the programs that write PNG link libpng), and writing a file whole or not at all.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,12 @@
 
 namespace pelorim {
 
+// Throws std::invalid_argument when picture has no pixels or fewer than width x height of them:
+// the check every picture encoder makes first.
+void CheckPicture(const Picture& picture);
+
 // A 24-bit uncompressed Windows bitmap (BITMAPINFOHEADER, bottom-up rows padded to 4 bytes).
 std::vector<std::uint8_t> EncodeBmp(const Picture& picture);
-
-// A two-colour PNG written with libpng: one bit a pixel over a palette of the background and
-// the foreground colour.
-std::vector<std::uint8_t> EncodePng(const Picture& picture);
 
 // An SVG document: one background rectangle and one path of the dark pixels of picture, each
 // pixel scale x scale units, with shape-rendering="crispEdges".

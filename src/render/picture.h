@@ -44,8 +44,8 @@ struct Picture {
 // Draws width x height input pixels (bits, row after row with stride width; 0 light, 1 dark) into
 // a picture of (width + offset_x + extra_x) x (height + offset_y + extra_y) pixels filled with the
 // background, the input's top-left pixel at (offset_x, offset_y); what falls outside is clipped.
-// The encoder passes its (n+3) x (n+3) module matrix with offsets 2, 2 and extras -1, -1, which
-// gives the (n+4) x (n+4) symbol picture with its two-module light margin.
+// A symbol's n x n modules with offsets 2, 2 and extras 2, 2 give its (n+4) x (n+4) picture with
+// a two-module light margin.
 // Throws std::invalid_argument when bits holds fewer than width * height bytes or a size is
 // negative.
 Picture MatrixToPicture(std::span<const std::uint8_t> bits, int width, int height, int offset_x,

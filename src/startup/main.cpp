@@ -3,14 +3,18 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCommandLineParser>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "generation/text_encoding.h"
+#include "version.h"
 #include "windows/dialogs.h"
 #include "windows/main_window.h"
 
@@ -47,11 +51,50 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   messages.held.emplace_back(type, text);
 }
 
+// --help and --version are answered without a display: when either is asked for, a core
+// application (which opens no display) parses the command line, prints, and the process ends with
+// status 0 (1 when standard output cannot take the text). Every other start goes on to the
+// window, Qt's own options (-platform, -style, ...) included.
+std::optional<int> AnswerInformationOptions(int argc, char* argv[]) {
+  bool asked = false;
+  for (int i = 1; i < argc; ++i) {
+    for (const char* name : {"-h", "--help", "-help", "-v", "--version", "-version"}) {
+      if (std::strcmp(argv[i], name) == 0) asked = true;
+    }
+  }
+  if (!asked) return std::nullopt;
+  QCoreApplication core(argc, argv);
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription(QStringLiteral(
+      "Opens the Pelorim QR Code generator window: the symbol is rebuilt on every change of\n"
+      "the text or of an option, and saved as a BMP file in the program's folder.\n"
+      "\n"
+      "Environment: PELORIM_ANSI_CODEPAGE names the code page of the \"ANSI\" encoding\n"
+      "(a number or a name such as gbk); QT_QPA_PLATFORM chooses the display platform\n"
+      "(offscreen for a run without a display). Without a display the program prints one\n"
+      "line and exits with status 1. For QR Codes in scripts, see pelorim-cli --help."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Print this help and exit."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Print the version and exit."));
+  parser.addOption(help);
+  parser.addOption(version);
+  parser.parse(QCoreApplication::arguments());  // Qt's own options are not errors here
+  const QString text = parser.isSet(version) ? QCoreApplication::applicationName() + u' ' +
+                                                   QCoreApplication::applicationVersion() + u'\n'
+                                             : parser.helpText();
+  const bool written =
+      std::fputs(text.toLocal8Bit().constData(), stdout) >= 0 && std::fflush(stdout) == 0;
+  return written ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("Pelorim"));
-  QCoreApplication::setApplicationVersion(QStringLiteral("2.2"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(PELORIM_VERSION));
+  if (const std::optional<int> answered = AnswerInformationOptions(argc, argv)) return *answered;
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.pelorim.Pelorim"));
 
   const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);

@@ -176,8 +176,8 @@ std::string Fixed1(double value) {
 // The logo's reason: its share of the symbol's modules and the block whose correctable codewords
 // it uses up most.
 std::optional<VerdictReason> LogoReason(const Symbol& symbol, int margin, const LogoArea& logo) {
-  const int n = symbol.size;
-  const CodewordMap map = MapCodewords(symbol.version, symbol.level);
+  const int n = symbol.size();
+  const CodewordMap map = MapCodewords(symbol.version(), symbol.level());
   const double side = n + 2.0 * margin;
   std::vector<std::set<int>> touched(map.block_ec.size());
   int covered = 0;
@@ -276,7 +276,7 @@ CodewordMap MapCodewords(int version, int level) {
 std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request) {
   if (request.symbol == nullptr) throw std::invalid_argument("a verdict needs the symbol");
   const Symbol& symbol = *request.symbol;
-  const int side_modules = symbol.size + 2 * request.margin_modules;
+  const int side_modules = symbol.size() + 2 * request.margin_modules;
   std::vector<VerdictReason> reasons;
 
   if (request.picture != nullptr && request.size_kind != SizeChoiceKind::kVector &&

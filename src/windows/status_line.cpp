@@ -36,11 +36,11 @@ const char* ModeName(SegmentMode mode) {
 
 // "版本 3-H · 掩码 0 · 29×29 模块 · 数据 172/208 位"
 std::string Summary(const Symbol& symbol) {
-  return "版本 " + std::to_string(symbol.version) + "-" + LevelLetter(symbol.level) +
-         std::string(kSeparator) + "掩码 " + std::to_string(symbol.mask) + std::string(kSeparator) +
-         std::to_string(symbol.size) + "×" + std::to_string(symbol.size) + " 模块" +
-         std::string(kSeparator) + "数据 " + std::to_string(symbol.data_bits) + "/" +
-         std::to_string(symbol.capacity_bits) + " 位";
+  return "版本 " + std::to_string(symbol.version()) + "-" + LevelLetter(symbol.level()) +
+         std::string(kSeparator) + "掩码 " + std::to_string(symbol.mask()) +
+         std::string(kSeparator) + std::to_string(symbol.size()) + "×" +
+         std::to_string(symbol.size()) + " 模块" + std::string(kSeparator) + "数据 " +
+         std::to_string(symbol.data_bits()) + "/" + std::to_string(symbol.capacity_bits()) + " 位";
 }
 
 // A logo the symbol's correction absorbs is worth knowing, not a warning.
@@ -102,10 +102,10 @@ std::string ReasonText(const VerdictReason& reason) {
 StatusLine DescribeSymbolStatus(const Symbol& symbol, const std::optional<Verdict>& verdict) {
   const std::string summary = Summary(symbol);
   std::string segments = "分段：";
-  for (std::size_t i = 0; i < symbol.segments.size(); ++i) {
+  for (std::size_t i = 0; i < symbol.segments().size(); ++i) {
     if (i > 0) segments += std::string(kSeparator);
-    segments += std::string(ModeName(symbol.segments[i].mode)) + " " +
-                std::to_string(symbol.segments[i].char_count);
+    segments += std::string(ModeName(symbol.segments()[i].mode)) + " " +
+                std::to_string(symbol.segments()[i].char_count);
   }
   StatusLine line;
   if (!verdict) {

@@ -81,7 +81,7 @@ TEST(EveryByteValue, EachPairOfBytesComesBackExactly) {
         if (symbol == nullptr) {
           outcome = "no symbol";
         } else {
-          if (symbol->segments.size() == 1 && symbol->segments[0].mode == SegmentMode::kKanji)
+          if (symbol->segments().size() == 1 && symbol->segments()[0].mode == SegmentMode::kKanji)
             ++kanji_pairs;
           const testing::Decoded decoded = testing::DecodeQr(SymbolPicture(*symbol));
           if (!decoded.ok) {
@@ -204,8 +204,8 @@ TEST(OutOfRange, VersionsAbove40ChooseTheSmallestThatFits) {
     const EncodeResult result = qr.EncodeSymbol(kHello, version, kLevelH, 0, KanjiMode::kOff);
     const Symbol* symbol = std::get_if<Symbol>(&result);
     ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(symbol->version, 2);  // table 7: 1-H holds 10 alphanumeric characters, 2-H 20
-    EXPECT_EQ(symbol->matrix, expected.matrix);
+    EXPECT_EQ(symbol->version(), 2);  // table 7: 1-H holds 10 alphanumeric characters, 2-H 20
+    EXPECT_TRUE(*symbol == expected);
     const std::optional<Picture> picture = qr.Encode(kHello, version, kLevelH, 0, KanjiMode::kOff);
     ASSERT_TRUE(picture.has_value());
     const testing::Decoded decoded = testing::DecodeQr(*picture);
@@ -229,7 +229,7 @@ TEST(OutOfRange, LevelsOutsideOneToFourMeanM) {
     const EncodeResult result = qr.EncodeSymbol(kHello, 0, level, 3, KanjiMode::kOff);
     const Symbol* symbol = std::get_if<Symbol>(&result);
     ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(symbol->level, kLevelM);
+    EXPECT_EQ(symbol->level(), kLevelM);
     const FormatInfo format = ReadFormat(*symbol);
     EXPECT_TRUE(format.valid);
     EXPECT_EQ(format.level, 'M');
@@ -257,12 +257,12 @@ TEST(OutOfRange, MasksOutsideZeroToSevenMeanPatternZero) {
     const EncodeResult result = qr.EncodeSymbol(kHello, 0, kLevelQ, mask, KanjiMode::kOff);
     const Symbol* symbol = std::get_if<Symbol>(&result);
     ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(symbol->mask, 0);
+    EXPECT_EQ(symbol->mask(), 0);
     const FormatInfo format = ReadFormat(*symbol);
     EXPECT_TRUE(format.valid);
     EXPECT_EQ(format.level, 'Q');
     EXPECT_EQ(format.mask, 0);
-    EXPECT_EQ(symbol->matrix, std::get<Symbol>(reference).matrix);
+    EXPECT_TRUE(*symbol == std::get<Symbol>(reference));
     const std::optional<Picture> picture = qr.Encode(kHello, 0, kLevelQ, mask, KanjiMode::kOff);
     ASSERT_TRUE(picture.has_value());
     const testing::Decoded decoded = testing::DecodeQr(*picture);
@@ -285,9 +285,9 @@ TEST(OutOfRange, AllAtOnceAtTheExtremes) {
         }
         const Symbol* symbol = std::get_if<Symbol>(&result);
         ASSERT_NE(symbol, nullptr);
-        EXPECT_EQ(symbol->version, 1);  // table 7: 1-M holds 20 alphanumeric characters
-        EXPECT_EQ(symbol->level, kLevelM);
-        EXPECT_EQ(symbol->mask, 0);
+        EXPECT_EQ(symbol->version(), 1);  // table 7: 1-M holds 20 alphanumeric characters
+        EXPECT_EQ(symbol->level(), kLevelM);
+        EXPECT_EQ(symbol->mask(), 0);
       }
     }
   }
@@ -337,9 +337,9 @@ TEST(GenerateOutOfRange, VersionsLevelsAndMasksAsTheEncoderTreatsThem) {
       continue;
     }
     ASSERT_TRUE(generation.symbol.has_value());
-    EXPECT_EQ(generation.symbol->version, c.expected_version);
-    EXPECT_EQ(generation.symbol->level, c.expected_level);
-    EXPECT_EQ(generation.symbol->mask, c.expected_mask);
+    EXPECT_EQ(generation.symbol->version(), c.expected_version);
+    EXPECT_EQ(generation.symbol->level(), c.expected_level);
+    EXPECT_EQ(generation.symbol->mask(), c.expected_mask);
     ASSERT_TRUE(generation.saved_picture.has_value());
     const testing::Decoded decoded = testing::DecodeQr(*generation.saved_picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;

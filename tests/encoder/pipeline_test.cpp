@@ -44,12 +44,13 @@ Bytes ReaderDataCodewords(const Picture& picture) {
 // unmask with the standard's condition, walk the codeword modules in the order of ISO/IEC 18004,
 // 7.7.3, and undo the interleaving of 7.6. blocks[h] holds the block's data, then its parity.
 std::vector<Bytes> BlocksFromSymbol(const Symbol& symbol) {
-  const int v = symbol.version;
-  const int n = symbol.size;
-  std::vector<std::uint8_t> functions(static_cast<std::size_t>(symbol.Stride()) * symbol.Stride());
+  const int v = symbol.version();
+  const int n = symbol.size();
+  const int stride = detail::MatrixStride(v);
+  std::vector<std::uint8_t> functions(static_cast<std::size_t>(stride) * stride);
   detail::DrawFunctionPatterns(functions, v);
   auto masked = [&](int i, int j) {  // Table 10, i row, j column
-    switch (symbol.mask) {
+    switch (symbol.mask()) {
       case 0:
         return (i + j) % 2 == 0;
       case 1:
@@ -78,7 +79,7 @@ std::vector<Bytes> BlocksFromSymbol(const Symbol& symbol) {
       for (int side = 0; side < 2; ++side) {
         const int x = right - side;
         const int y = upward ? n - 1 - step : step;
-        if (functions[static_cast<std::size_t>(y) * symbol.Stride() + x] != 0) continue;
+        if (functions[static_cast<std::size_t>(y) * stride + x] != 0) continue;
         if (bit >= 8 * total) continue;
         const int value = (symbol.IsDark(x, y) ? 1 : 0) ^ (masked(y, x) ? 1 : 0);
         sequence[bit / 8] |= static_cast<std::uint8_t>(value << (7 - bit % 8));
@@ -86,8 +87,8 @@ std::vector<Bytes> BlocksFromSymbol(const Symbol& symbol) {
       }
     }
   }
-  const int blocks = detail::EcBlockCount(v, symbol.level);
-  const int ec = detail::EcCodewordsPerBlock(v, symbol.level);
+  const int blocks = detail::EcBlockCount(v, symbol.level());
+  const int ec = detail::EcCodewordsPerBlock(v, symbol.level());
   const int data = total - blocks * ec;
   const int short_blocks = blocks - data % blocks;
   const int short_length = data / blocks;  // data codewords of a short block
@@ -108,7 +109,7 @@ std::vector<Bytes> BlocksFromSymbol(const Symbol& symbol) {
 
 // Every block is a codeword of the Reed-Solomon code with roots 2^0 ... 2^(E-1).
 void ExpectValidCodewords(const Symbol& symbol, const FiniteField& field) {
-  const int ec = detail::EcCodewordsPerBlock(symbol.version, symbol.level);
+  const int ec = detail::EcCodewordsPerBlock(symbol.version(), symbol.level());
   for (const Bytes& block : BlocksFromSymbol(symbol)) {
     for (int i = 0; i < ec; ++i) {
       const int root = field.Exp(i);
@@ -121,7 +122,7 @@ void ExpectValidCodewords(const Symbol& symbol, const FiniteField& field) {
 }
 
 Bytes DataOfBlocks(const Symbol& symbol) {
-  const int ec = detail::EcCodewordsPerBlock(symbol.version, symbol.level);
+  const int ec = detail::EcCodewordsPerBlock(symbol.version(), symbol.level());
   Bytes data;
   for (const Bytes& block : BlocksFromSymbol(symbol)) {
     data.insert(data.end(), block.begin(), block.end() - ec);
@@ -150,24 +151,24 @@ TEST_F(PipelineTest, StandardExample01234567At1M) {
   // ISO/IEC 18004, Annex I: "01234567" in version 1-M.
   const EncodeResult result = Run(ToBytes("01234567"), 1, kLevelM, 2);
   const Symbol s = Get(result);
-  ASSERT_EQ(s.version, 1);
+  ASSERT_EQ(s.version(), 1);
   const std::vector<Bytes> blocks = BlocksFromSymbol(s);
   ASSERT_EQ(blocks.size(), 1u);
   const Bytes expected{0x10, 0x20, 0x0C, 0x56, 0x61, 0x80, 0xEC, 0x11, 0xEC,
                        0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xA5, 0x24,
                        0xD4, 0xC1, 0xED, 0x36, 0xC7, 0x87, 0x2C, 0x55};
   EXPECT_EQ(blocks[0], expected);
-  EXPECT_EQ(s.data_bits, 41);
-  EXPECT_EQ(s.capacity_bits, 128);
-  ASSERT_EQ(s.segments.size(), 1u);
-  EXPECT_EQ(s.segments[0], (Segment{SegmentMode::kNumeric, 0, 8, 8}));
+  EXPECT_EQ(s.data_bits(), 41);
+  EXPECT_EQ(s.capacity_bits(), 128);
+  ASSERT_EQ(s.segments().size(), 1u);
+  EXPECT_EQ(s.segments()[0], (Segment{SegmentMode::kNumeric, 0, 8, 8}));
   EXPECT_EQ(ReaderDataCodewords(SymbolPicture(s)), Bytes(expected.begin(), expected.begin() + 16));
 }
 
 TEST_F(PipelineTest, EmptyInput) {
   const Symbol s = Get(Run({}, 0, kLevelM));
-  EXPECT_EQ(s.version, 1);
-  EXPECT_EQ(s.data_bits, 0);
+  EXPECT_EQ(s.version(), 1);
+  EXPECT_EQ(s.data_bits(), 0);
   const Bytes expected{0x00, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC,
                        0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC};
   EXPECT_EQ(DataOfBlocks(s), expected);
@@ -222,7 +223,7 @@ TEST_F(PipelineTest, TerminatorCut) {
       continue;
     }
     const Symbol s = Get(result);
-    EXPECT_EQ(s.data_bits, c.data_bits);
+    EXPECT_EQ(s.data_bits(), c.data_bits);
     const testing::Decoded decoded = testing::DecodeQr(SymbolPicture(s));
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, data);
@@ -242,7 +243,7 @@ TEST_F(PipelineTest, EveryVersionAndLevelGivesValidBlocks) {
         b = static_cast<std::uint8_t>(random());
       const EncodeResult result = Run(data, v, level, v % 8);
       const Symbol s = Get(result);
-      if (s.version != v) continue;
+      if (s.version() != v) continue;
       ExpectValidCodewords(s, qr_.Field());
       EXPECT_EQ(DataOfBlocks(s), ReaderDataCodewords(SymbolPicture(s)));
     }
@@ -255,8 +256,8 @@ TEST_F(PipelineTest, LevelOutOfRangeMeansM) {
   for (int level : {0, 5, -1}) {
     SCOPED_TRACE(level);
     const Symbol s = Get(Run(data, 1, level));
-    EXPECT_EQ(s.level, kLevelM);
-    EXPECT_EQ(s.matrix, reference.matrix);
+    EXPECT_EQ(s.level(), kLevelM);
+    EXPECT_TRUE(s == reference);
     EXPECT_EQ(testing::DecodeQr(SymbolPicture(s)).level, "M");
   }
 }
@@ -268,8 +269,8 @@ TEST_F(PipelineTest, VersionAboveFortyMeansAutomatic) {
   for (int version : {41, 1000}) {
     SCOPED_TRACE(version);
     const Symbol s = Get(Run(data, version, kLevelQ));
-    EXPECT_EQ(s.version, reference.version);
-    EXPECT_EQ(s.matrix, reference.matrix);
+    EXPECT_EQ(s.version(), reference.version());
+    EXPECT_TRUE(s == reference);
   }
 }
 
@@ -291,13 +292,13 @@ TEST_F(PipelineTest, MaskOutOfRangeMeansPattern0) {
   for (int mask : {-1, 8, 100}) {
     SCOPED_TRACE(mask);
     const Symbol s = Get(Run(data, 2, kLevelL, mask));
-    EXPECT_EQ(s.mask, 0);
-    EXPECT_EQ(s.matrix, reference.matrix);
+    EXPECT_EQ(s.mask(), 0);
+    EXPECT_TRUE(s == reference);
   }
   for (int mask = 0; mask < 8; ++mask) {
     SCOPED_TRACE(mask);
     const Symbol s = Get(Run(data, 2, kLevelL, mask));
-    EXPECT_EQ(s.mask, mask);
+    EXPECT_EQ(s.mask(), mask);
     EXPECT_EQ(DataOfBlocks(s), DataOfBlocks(reference));  // read back with its own mask
   }
 }
@@ -322,7 +323,7 @@ TEST_F(PipelineTest, AutomaticChoiceIsTheSmallestGivenVersionThatFits) {
       ASSERT_NE(failure, nullptr);
       EXPECT_EQ(failure->smallest_fitting_version, 0);
     } else {
-      EXPECT_EQ(Get(automatic).version, smallest);
+      EXPECT_EQ(Get(automatic).version(), smallest);
     }
   }
 }
@@ -330,10 +331,10 @@ TEST_F(PipelineTest, AutomaticChoiceIsTheSmallestGivenVersionThatFits) {
 TEST_F(PipelineTest, ByteInputMeasuredAgainInTheNextBand) {
   // Version 9-L holds 232 codewords: 230 bytes need 4 + 8 + 1840 = 1852 bits and fit; 231 bytes
   // need 1860 and go on to version 10, where the count field has 16 bits.
-  EXPECT_EQ(Get(Run(Bytes(230, 'x'), 0, kLevelL)).version, 9);
+  EXPECT_EQ(Get(Run(Bytes(230, 'x'), 0, kLevelL)).version(), 9);
   const Symbol s = Get(Run(Bytes(231, 'x'), 0, kLevelL));
-  EXPECT_EQ(s.version, 10);
-  EXPECT_EQ(s.data_bits, 4 + 16 + 231 * 8);
+  EXPECT_EQ(s.version(), 10);
+  EXPECT_EQ(s.data_bits(), 4 + 16 + 231 * 8);
 }
 
 TEST_F(PipelineTest, DoesNotFitSaysWhatWouldHelp) {
@@ -375,12 +376,12 @@ TEST_F(PipelineTest, StreamOverflowIsDoesNotFit) {
 TEST_F(PipelineTest, KanjiModeIsPassedDown) {
   const Bytes text{0x93, 0x5F, 0xE4, 0xAA};  // two Shift JIS characters
   const Symbol kanji = Get(Run(text, 1, kLevelM, 0, KanjiMode::kShiftJis));
-  ASSERT_EQ(kanji.segments.size(), 1u);
-  EXPECT_EQ(kanji.segments[0].mode, SegmentMode::kKanji);
-  EXPECT_EQ(kanji.data_bits, 38);
+  ASSERT_EQ(kanji.segments().size(), 1u);
+  EXPECT_EQ(kanji.segments()[0].mode, SegmentMode::kKanji);
+  EXPECT_EQ(kanji.data_bits(), 38);
   const Symbol bytes = Get(Run(text, 1, kLevelM, 0, KanjiMode::kOff));
-  ASSERT_EQ(bytes.segments.size(), 1u);
-  EXPECT_EQ(bytes.segments[0].mode, SegmentMode::kByte);
+  ASSERT_EQ(bytes.segments().size(), 1u);
+  EXPECT_EQ(bytes.segments()[0].mode, SegmentMode::kByte);
   EXPECT_EQ(testing::DecodeQr(SymbolPicture(kanji)).bytes, text);
 }
 
@@ -401,11 +402,13 @@ TEST_F(PipelineTest, PictureOfASymbol) {
       EXPECT_EQ(picture->ColourAt(x, y), dark ? foreground : background) << x << ", " << y;
     }
   }
-  // The symbol's margin cells stay light in the matrix itself.
-  for (int k = 0; k < s.Stride(); ++k) {
-    for (int m = s.size; m < s.Stride(); ++m) {
-      EXPECT_EQ(s.matrix[static_cast<std::size_t>(m) * s.Stride() + k], 0);
-      EXPECT_EQ(s.matrix[static_cast<std::size_t>(k) * s.Stride() + m], 0);
+  // The modules are n x n bytes, each 0 or 1, the same cells IsDark reads.
+  ASSERT_EQ(s.modules().size(), 21u * 21u);
+  for (int y = 0; y < 21; ++y) {
+    for (int x = 0; x < 21; ++x) {
+      const std::uint8_t cell = s.modules()[static_cast<std::size_t>(y) * 21 + x];
+      EXPECT_LE(cell, 1) << x << ", " << y;
+      EXPECT_EQ(cell != 0, s.IsDark(x, y)) << x << ", " << y;
     }
   }
 }

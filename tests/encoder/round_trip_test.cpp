@@ -130,11 +130,11 @@ TEST_P(RoundTrip, EveryLevelAndMask) {
       const EncodeResult result = qr.EncodeSymbol(data, version, level, mask, kanji);
       ASSERT_TRUE(std::holds_alternative<Symbol>(result));
       const Symbol& symbol = std::get<Symbol>(result);
-      EXPECT_EQ(symbol.version, version);
-      EXPECT_EQ(symbol.mask, mask);
+      EXPECT_EQ(symbol.version(), version);
+      EXPECT_EQ(symbol.mask(), mask);
       // Close to the capacity: less than one more character's worth left (at most a Kanji
       // character with a new segment header).
-      EXPECT_LT(symbol.capacity_bits - symbol.data_bits, 4 + 16 + 13 + 4);
+      EXPECT_LT(symbol.capacity_bits() - symbol.data_bits(), 4 + 16 + 13 + 4);
 
       const auto picture = qr.Encode(data, version, level, mask, kanji);
       ASSERT_TRUE(picture.has_value());

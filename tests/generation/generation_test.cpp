@@ -57,9 +57,9 @@ TEST(Generate, UsesKanjiModeOnlyForShiftJis) {
   request.code_page = 932;
   const Generation shift_jis = Generate(encoder, request);
   ASSERT_TRUE(shift_jis.symbol.has_value());
-  ASSERT_EQ(shift_jis.symbol->segments.size(), 1u);
-  EXPECT_EQ(shift_jis.symbol->segments[0].mode, SegmentMode::kKanji);
-  EXPECT_EQ(shift_jis.symbol->segments[0].char_count, 3);
+  ASSERT_EQ(shift_jis.symbol->segments().size(), 1u);
+  EXPECT_EQ(shift_jis.symbol->segments()[0].mode, SegmentMode::kKanji);
+  EXPECT_EQ(shift_jis.symbol->segments()[0].char_count, 3);
 
   // 唷幄 is E0 A1 E1 A2 in GBK, byte pairs inside Kanji mode's range E040 ... EBBF; being no
   // Shift JIS, they must not go into a Kanji segment.
@@ -68,7 +68,7 @@ TEST(Generate, UsesKanjiModeOnlyForShiftJis) {
   const Generation gbk = Generate(encoder, request);
   EXPECT_EQ(gbk.bytes, (Bytes{0xE0, 0xA1, 0xE1, 0xA2}));
   ASSERT_TRUE(gbk.symbol.has_value());
-  for (const Segment& segment : gbk.symbol->segments)
+  for (const Segment& segment : gbk.symbol->segments())
     EXPECT_NE(segment.mode, SegmentMode::kKanji);
 }
 
@@ -81,16 +81,16 @@ TEST(Generate, PassesVersionLevelAndMaskThrough) {
   request.mask = 5;
   const Generation generation = Generate(encoder, request);
   ASSERT_TRUE(generation.symbol.has_value());
-  EXPECT_EQ(generation.symbol->version, 7);
-  EXPECT_EQ(generation.symbol->level, kLevelQ);
-  EXPECT_EQ(generation.symbol->mask, 5);
-  EXPECT_EQ(generation.symbol->size, 45);
+  EXPECT_EQ(generation.symbol->version(), 7);
+  EXPECT_EQ(generation.symbol->level(), kLevelQ);
+  EXPECT_EQ(generation.symbol->mask(), 5);
+  EXPECT_EQ(generation.symbol->size(), 45);
   const testing::Decoded decoded = testing::DecodeQr(*generation.picture);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.level, "Q");
 
   request.mask = -1;  // automatic is pattern 0
-  EXPECT_EQ(Generate(encoder, request).symbol->mask, 0);
+  EXPECT_EQ(Generate(encoder, request).symbol->mask(), 0);
 }
 
 TEST(Generate, KeepsThePictureOfEachSizeChoice) {
@@ -162,7 +162,7 @@ TEST(DrawSymbol, PutsEachModuleOnScaleSquaredPixelsInsideTheMargin) {
   for (const Case c : {Case{0, 1}, Case{2, 1}, Case{4, 3}, Case{1, 8}}) {
     SCOPED_TRACE(::testing::Message() << "margin " << c.margin << " scale " << c.scale);
     const Picture picture = DrawSymbol(symbol, c.margin, c.scale, background, foreground);
-    const int side = (symbol.size + 2 * c.margin) * c.scale;
+    const int side = (symbol.size() + 2 * c.margin) * c.scale;
     ASSERT_EQ(picture.width, side);
     ASSERT_EQ(picture.height, side);
     EXPECT_EQ(picture.background, background);
@@ -172,7 +172,7 @@ TEST(DrawSymbol, PutsEachModuleOnScaleSquaredPixelsInsideTheMargin) {
       for (int x = 0; x < side; ++x) {
         const int mx = x / c.scale - c.margin;
         const int my = y / c.scale - c.margin;
-        const bool inside = mx >= 0 && my >= 0 && mx < symbol.size && my < symbol.size;
+        const bool inside = mx >= 0 && my >= 0 && mx < symbol.size() && my < symbol.size();
         if (picture.IsDark(x, y) != (inside && symbol.IsDark(mx, my))) ++wrong;
       }
     }

@@ -2,7 +2,6 @@
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,71 +87,14 @@ TEST(EncodeBmp, WritesA24BitBottomUpBitmapWithPaddedRows) {
   }
 }
 
-// --- PNG ---------------------------------------------------------------------------------------
-
-struct DecodedPng {
-  bool ok = false;
-  int width = 0;
-  int height = 0;
-  Bytes rgb;
-};
-
-DecodedPng ReadPng(const Bytes& png) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  DecodedPng decoded;
-  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return decoded;
-  image.format = PNG_FORMAT_RGB;
-  decoded.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return decoded;
-  }
-  decoded.ok = true;
-  decoded.width = static_cast<int>(image.width);
-  decoded.height = static_cast<int>(image.height);
-  return decoded;
-}
-
-TEST(EncodePng, ReadsBackWithLibpngPixelForPixel) {
-  struct Case {
-    int width;
-    int height;
-  };
-  for (const Case c : {Case{1, 1}, Case{25, 25}, Case{7, 3}, Case{600, 600}}) {
-    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
-    const Picture picture = Pattern(c.width, c.height, 11u);
-    const Bytes png = EncodePng(picture);
-    ASSERT_GE(png.size(), 8u);
-    const Bytes signature(png.begin(), png.begin() + 8);
-    EXPECT_EQ(signature, (Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
-    const DecodedPng decoded = ReadPng(png);
-    ASSERT_TRUE(decoded.ok);
-    ASSERT_EQ(decoded.width, c.width);
-    ASSERT_EQ(decoded.height, c.height);
-    int wrong = 0;
-    for (int y = 0; y < c.height; ++y) {
-      for (int x = 0; x < c.width; ++x) {
-        const Colour colour = picture.ColourAt(x, y);
-        const std::size_t at = (static_cast<std::size_t>(y) * c.width + x) * 3;
-        if (decoded.rgb[at] != colour.red || decoded.rgb[at + 1] != colour.green ||
-            decoded.rgb[at + 2] != colour.blue) {
-          ++wrong;
-        }
-      }
-    }
-    EXPECT_EQ(wrong, 0);
-  }
-}
-
 TEST(ImageFiles, RejectEmptyPictures) {
   Picture empty;
   EXPECT_THROW(EncodeBmp(empty), std::invalid_argument);
-  EXPECT_THROW(EncodePng(empty), std::invalid_argument);
   EXPECT_THROW(EncodeSvg(empty, 4), std::invalid_argument);
   Picture incomplete = Pattern(4, 4, 1);
   incomplete.pixels.resize(3);
-  EXPECT_THROW(EncodePng(incomplete), std::invalid_argument);
+  EXPECT_THROW(EncodeBmp(incomplete), std::invalid_argument);
+  EXPECT_THROW(EncodeSvg(incomplete, 4), std::invalid_argument);
   EXPECT_THROW(EncodeSvg(Pattern(4, 4, 1), 0), std::invalid_argument);
 }
 

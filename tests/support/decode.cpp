@@ -20,7 +20,8 @@ Decoded Read(const ZXing::ImageView& image) {
     decoded.ok = true;
     const ZXing::ByteArray& bytes = result.bytes();
     decoded.bytes.assign(bytes.begin(), bytes.end());
-    for (auto c : result.ecLevel()) decoded.level.push_back(static_cast<char>(c));
+    for (auto c : result.ecLevel())
+      decoded.level.push_back(static_cast<char>(c));
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     decoded.data_codewords = static_cast<int>(result.rawBytes().size());

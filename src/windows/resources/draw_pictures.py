@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Draws the pictures the window carries: the program icon at 16, 32 and 64 pixels and the
 123 x 33 strip that invites a click to choose the foreground colour. Writes PNG files beside
-this script; run it again after changing a drawing. Needs only the Python standard library."""
+this script; run it again after changing a drawing. Needs only the Python standard library.
+
+Also draws the icon for the desktop's icon theme: at 48, 128 and 256 pixels as well, and as a
+scalable SVG, into packaging/icons of the repository."""
 
 import colorsys
 import os
@@ -70,6 +73,40 @@ def icon_pixel(size):
     return pixel
 
 
+def icon_svg():
+    """The icon on a 64-unit grid: the rim 4 units, the quiet zone 6, each module 4 (44 / 11),
+    the same proportions as the 64-pixel picture."""
+    modules = len(SYMBOL)
+    rim, margin, cell = 4, 6, 4
+    origin = rim + margin
+    dark = []
+    for y, row in enumerate(SYMBOL):
+        x = 0
+        while x < modules:
+            if row[x] == "1":
+                run = x
+                while run < modules and row[run] == "1":
+                    run += 1
+                dark.append(f"M{origin + x * cell} {origin + y * cell}h{(run - x) * cell}v{cell}"
+                            f"h-{(run - x) * cell}z")
+                x = run
+            else:
+                x += 1
+
+    def hex_colour(colour):
+        return "#%02x%02x%02x" % colour[:3]
+
+    return (
+        '<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64" shape-rendering="crispEdges">\n'
+        f'  <rect width="64" height="64" fill="{hex_colour(CYAN)}"/>\n'
+        f'  <rect x="{rim}" y="{rim}" width="{64 - 2 * rim}" height="{64 - 2 * rim}"'
+        f' fill="{hex_colour(WHITE)}"/>\n'
+        f'  <path fill="{hex_colour(DARK)}" d="{"".join(dark)}"/>\n'
+        "</svg>\n"
+    )
+
+
 def colour_strip_pixel(width, height):
     def pixel(x, y):
         # A one-pixel grey frame around a spectrum: hue across, light at the top to dark below.
@@ -90,6 +127,19 @@ def main():
     for size in (16, 32, 64):
         write_png(os.path.join(icons, f"pelorim-{size}.png"), size, size, icon_pixel(size))
     write_png(os.path.join(HERE, "colour-choice.png"), 123, 33, colour_strip_pixel(123, 33))
+
+    theme = os.path.join(HERE, os.pardir, os.pardir, os.pardir, "packaging", "icons")
+    os.makedirs(theme, exist_ok=True)
+    write_png(os.path.join(theme, "pelorim-48.png"), 48, 48, icon_pixel(48))
+    # The large ones are the 64-pixel drawing enlarged, so that every module stays square and
+    # they match the SVG drawn at their size.
+    for size in (128, 256):
+        small = icon_pixel(64)
+        factor = size // 64
+        write_png(os.path.join(theme, f"pelorim-{size}.png"), size, size,
+                  lambda x, y: small(x // factor, y // factor))
+    with open(os.path.join(theme, "pelorim.svg"), "w", encoding="utf-8") as out:
+        out.write(icon_svg())
 
 
 if __name__ == "__main__":

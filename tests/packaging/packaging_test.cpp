@@ -1,0 +1,384 @@
+// The installed tree, as a packager gets it from `cmake --install` into a DESTDIR: the programs
+// run from there, the metadata passes its validators, the manual pages and completions are well
+// formed and cover every option, and the README lists exactly the files installed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/decode.h"
+#include "support/scratch_folder.h"
+#include "version.h"
+
+namespace pelorim {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = PELORIM_INSTALL_ROOT;
+const fs::path kPrefix = kRoot / "usr";
+const fs::path kSource = PELORIM_SOURCE_DIR;
+constexpr bool kWithGui = PELORIM_WITH_GUI;
+
+struct Outcome {
+  int exit_code = -1;  // -1: did not start, or killed by a signal
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a program with standard input from /dev/null and both outputs into files. The environment
+// is ours without the variables named in unset, plus the NAME=VALUE entries of set.
+Outcome RunProgram(const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& unset = {},
+                   const std::vector<std::string>& set = {}) {
+  testing::ScratchFolder scratch("pelorim-packaging-run");
+  const fs::path out_path = scratch.path() / "out";
+  const fs::path err_path = scratch.path() / "err";
+  std::vector<std::string> strings = arguments;
+  std::vector<char*> argv;
+  for (std::string& s : strings)
+    argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) std::_Exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    for (const std::string& name : unset)
+      ::unsetenv(name.c_str());
+    for (const std::string& variable : set) {
+      const std::size_t equals = variable.find('=');
+      ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
+    ::execvp(argv[0], argv.data());
+    std::_Exit(127);
+  }
+  Outcome run;
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return run;
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.out = ReadFile(out_path);
+  run.err = ReadFile(err_path);
+  return run;
+}
+
+bool HaveProgram(const std::string& name) {
+  return RunProgram({"sh", "-c", "command -v " + name}).exit_code == 0;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// The text form of the command-line tool back to a picture with a two-module margin.
+std::optional<Picture> ReadTxt(std::string_view text) {
+  std::vector<std::string_view> rows;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == text.npos) return std::nullopt;
+    rows.push_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  const int n = static_cast<int>(rows.size());
+  Picture picture;
+  picture.width = picture.height = n + 4;
+  picture.pixels.assign(static_cast<std::size_t>(n + 4) * (n + 4), 0);
+  for (int y = 0; y < n; ++y) {
+    if (static_cast<int>(rows[y].size()) != n) return std::nullopt;
+    for (int x = 0; x < n; ++x) {
+      if (rows[y][x] != '0' && rows[y][x] != '1') return std::nullopt;
+      picture.pixels[static_cast<std::size_t>(y + 2) * (n + 4) + x + 2] = rows[y][x] == '1';
+    }
+  }
+  return picture;
+}
+
+std::string InstalledCli() {
+  return (kPrefix / "bin" / "pelorim-cli").string();
+}
+
+// The long options an installed program's --help names.
+std::set<std::string> LongOptionsOfHelp(const std::string& program = "pelorim-cli") {
+  const Outcome help = RunProgram({(kPrefix / "bin" / program).string(), "--help"},
+                                  {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(help.exit_code, 0) << help.err;
+  std::set<std::string> options;
+  const std::regex option(R"((^|[\s,])(--[a-z][a-z-]*))");
+  for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), end; it != end; ++it) {
+    options.insert((*it)[2]);
+  }
+  return options;
+}
+
+TEST(Installed, CommandLineToolMakesSymbolsThatReadBack) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;  // the bytes the reader gives back
+  };
+  const std::vector<Case> cases = {
+      {{"https://example.com/"}, "https://example.com/"},
+      {{"-l", "L", "-V", "3", "-m", "5", "HELLO 123"}, "HELLO 123"},
+      {{"-e", "gb18030", "二维码"}, "\xB6\xFE\xCE\xAC\xC2\xEB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::vector<std::string> installed = {InstalledCli(), "-t", "txt"};
+    installed.insert(installed.end(), c.arguments.begin(), c.arguments.end());
+    const Outcome run = RunProgram(installed);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::optional<Picture> picture = ReadTxt(run.out);
+    ASSERT_TRUE(picture.has_value()) << run.out;
+    const testing::Decoded decoded = testing::DecodeQr(*picture);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), c.expected);
+
+    // The installed program draws what the one in the build folder draws.
+    installed[0] = PELORIM_BUILT_CLI;
+    EXPECT_EQ(RunProgram(installed).out, run.out);
+  }
+}
+
+TEST(Installed, ProgramsPrintTheirVersionAndHelpWithoutADisplay) {
+  const std::vector<std::string> no_display = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+  struct Case {
+    std::string program;
+    std::string argument;
+    std::string expected_out;  // exactly, or for --help a text it holds
+  };
+  std::vector<Case> cases = {
+      {"pelorim-cli", "--version", std::string("pelorim-cli ") + PELORIM_VERSION + "\n"},
+      {"pelorim-cli", "--help", "--symbol-version"},
+  };
+  if (kWithGui) {
+    cases.push_back({"pelorim", "--version", std::string("Pelorim ") + PELORIM_VERSION + "\n"});
+    cases.push_back({"pelorim", "-v", std::string("Pelorim ") + PELORIM_VERSION + "\n"});
+    cases.push_back({"pelorim", "-version", std::string("Pelorim ") + PELORIM_VERSION + "\n"});
+    cases.push_back({"pelorim", "--help", "--version"});
+    cases.push_back({"pelorim", "-h", "--version"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + " " + c.argument);
+    const Outcome run =
+        RunProgram({(kPrefix / "bin" / c.program).string(), c.argument}, no_display);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    if (c.argument.find("help") != std::string::npos || c.argument == "-h") {
+      EXPECT_NE(run.out.find(c.expected_out), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.out, c.expected_out);
+    }
+  }
+}
+
+TEST(Installed, WindowWithoutADisplayStillSaysSoAndFails) {
+  if (!kWithGui) GTEST_SKIP() << "built without the desktop program";
+  const Outcome run = RunProgram({(kPrefix / "bin" / "pelorim").string()},
+                                 {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("pelorim: cannot open a display"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(Installed, DesktopEntryPassesItsValidator) {
+  if (!kWithGui) GTEST_SKIP() << "built without the desktop program";
+  if (!HaveProgram("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate missing";
+  const fs::path entry = kPrefix / "share/applications/io.github.pelorim.Pelorim.desktop";
+  const Outcome run = RunProgram({"desktop-file-validate", entry.string()});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out + run.err, "");
+  // One main category, the rest additional ones.
+  EXPECT_NE(ReadFile(entry).find("\nCategories=Graphics;Qt;\n"), std::string::npos);
+}
+
+TEST(Installed, MetainfoPassesItsValidatorAndCarriesTheVersion) {
+  if (!kWithGui) GTEST_SKIP() << "built without the desktop program";
+  const fs::path metainfo = kPrefix / "share/metainfo/io.github.pelorim.Pelorim.metainfo.xml";
+  const std::string text = ReadFile(metainfo);
+  EXPECT_NE(text.find(std::string("<release version=\"") + PELORIM_VERSION + "\""),
+            std::string::npos);
+  EXPECT_NE(text.find("<project_license>MIT</project_license>"), std::string::npos);
+  if (!HaveProgram("appstreamcli")) GTEST_SKIP() << "appstreamcli missing";
+  const Outcome run =
+      RunProgram({"appstreamcli", "validate", "--pedantic", "--no-net", metainfo.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  // Errors and warnings fail; informational and pedantic notes are allowed.
+  for (const std::string& line : {std::string("\nE:"), std::string("\nW:")}) {
+    EXPECT_EQ(("\n" + run.out).find(line), std::string::npos) << run.out;
+  }
+}
+
+TEST(Installed, ManualPagesFormatWithoutWarningsAndNameEveryOption) {
+  std::vector<std::string> pages = {"pelorim-cli"};
+  if (kWithGui) pages.push_back("pelorim");
+  const bool have_groff = HaveProgram("groff");
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    const fs::path file = kPrefix / "share/man/man1" / (page + ".1.gz");
+    ASSERT_TRUE(fs::is_regular_file(file));
+    const Outcome text = RunProgram({"gzip", "-dc", file.string()});
+    ASSERT_EQ(text.exit_code, 0) << text.err;
+    const std::set<std::string> options = LongOptionsOfHelp(page);
+    EXPECT_FALSE(options.empty());
+    for (const std::string& option : options) {
+      std::string escaped;
+      for (char c : option)
+        escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+      EXPECT_NE(text.out.find(escaped), std::string::npos) << option;
+    }
+    if (have_groff) {
+      const Outcome groff = RunProgram(
+          {"sh", "-c", "gzip -dc \"$1\" | groff -man -Tutf8 -ww -z", "sh", file.string()}, {},
+          {"LC_ALL=C.UTF-8"});
+      EXPECT_EQ(groff.exit_code, 0);
+      EXPECT_EQ(groff.err, "");
+    }
+  }
+}
+
+TEST(Installed, ShellCompletionsAreWellFormed) {
+  struct Case {
+    std::string shell;
+    std::vector<std::string> check;  // the command, the file appended
+    fs::path file;
+  };
+  const std::vector<Case> cases = {
+      {"bash", {"bash", "-n"}, kPrefix / "share/bash-completion/completions/pelorim-cli"},
+      {"zsh", {"zsh", "-n"}, kRoot / "usr" / PELORIM_ZSH_COMPLETION_DIR / "_pelorim-cli"},
+      {"fish",
+       {"fish", "--no-execute"},
+       kPrefix / "share/fish/vendor_completions.d/pelorim-cli.fish"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shell);
+    ASSERT_TRUE(fs::is_regular_file(c.file));
+    if (!HaveProgram(c.shell)) continue;
+    std::vector<std::string> command = c.check;
+    command.push_back(c.file.string());
+    const Outcome run = RunProgram(command);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// What the bash completion offers after the words typed so far (the last one being completed).
+std::vector<std::string> BashOffers(const std::string& typed) {
+  const fs::path file = kPrefix / "share/bash-completion/completions/pelorim-cli";
+  const std::string script =
+      "source \"$1\"; read -r -a COMP_WORDS <<< \"$2\"; "
+      "[[ $2 == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+      "COMP_LINE=$2; COMP_POINT=${#COMP_LINE}; _pelorim_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
+  const Outcome run = RunProgram({"bash", "-c", script, "bash", file.string(), typed});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  return Words(run.out);
+}
+
+// What the fish completion offers for the line typed so far.
+std::vector<std::string> FishOffers(const std::string& typed) {
+  const fs::path file = kPrefix / "share/fish/vendor_completions.d/pelorim-cli.fish";
+  const Outcome run =
+      RunProgram({"fish", "--no-config", "-c",
+                  "source $argv[1]; complete -C $argv[2] | string replace -r '\\t.*' ''",
+                  file.string(), typed});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  return Words(run.out);
+}
+
+TEST(Installed, CompletionsOfferEveryOptionAndOnlyValuesTheToolAccepts) {
+  const std::set<std::string> options = LongOptionsOfHelp();
+  ASSERT_FALSE(options.empty());
+  struct Shell {
+    std::string name;
+    std::vector<std::string> (*offers)(const std::string&);
+  };
+  for (const Shell& shell : {Shell{"bash", BashOffers}, Shell{"fish", FishOffers}}) {
+    SCOPED_TRACE(shell.name);
+    if (!HaveProgram(shell.name)) continue;
+    const std::vector<std::string> offered = shell.offers("pelorim-cli --");
+    for (const std::string& option : options) {
+      EXPECT_NE(std::find(offered.begin(), offered.end(), option), offered.end()) << option;
+    }
+    struct Value {
+      std::string option;
+      std::size_t at_least;  // how many values must be offered
+    };
+    for (const Value& value : {Value{"-l", 4}, Value{"-m", 9}, Value{"-t", 5}, Value{"-e", 20},
+                               Value{"-V", 41}, Value{"--background", 13}}) {
+      SCOPED_TRACE(value.option);
+      const std::vector<std::string> values = shell.offers("pelorim-cli " + value.option + " ");
+      EXPECT_GE(values.size(), value.at_least);
+      for (const std::string& v : values) {
+        const Outcome run = RunProgram({InstalledCli(), value.option, v, "x"});
+        EXPECT_EQ(run.exit_code, 0) << v << ": " << run.err;
+      }
+    }
+  }
+  // The zsh completion names every option too (it is only checked for syntax above).
+  const std::string zsh = ReadFile(kRoot / "usr" / PELORIM_ZSH_COMPLETION_DIR / "_pelorim-cli");
+  for (const std::string& option : options) {
+    EXPECT_NE(zsh.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(Installed, ReadmeListsExactlyTheInstalledFiles) {
+  if (!kWithGui) GTEST_SKIP() << "the README lists the files of a build with the window";
+  // The paths relative to the prefix in the fenced blocks of the README's Installing section.
+  std::ifstream readme(kSource / "README.md");
+  std::set<std::string> listed;
+  bool in_section = false;
+  bool in_block = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("## ", 0) == 0) in_section = line == "## Installing";
+    if (!in_section) continue;
+    if (line.rfind("```", 0) == 0) {
+      in_block = !in_block;
+      continue;
+    }
+    if (in_block && (line.rfind("bin/", 0) == 0 || line.rfind("share/", 0) == 0)) {
+      std::string path = line.substr(0, line.find(' '));
+      // The zsh folder is chosen when the build is configured.
+      const std::string zsh = "share/zsh/site-functions/";
+      if (path.rfind(zsh, 0) == 0) {
+        path = std::string(PELORIM_ZSH_COMPLETION_DIR) + "/" + path.substr(zsh.size());
+      }
+      listed.insert(path);
+    }
+  }
+  ASSERT_GE(listed.size(), 10u);
+  std::set<std::string> installed;
+  for (const auto& entry : fs::recursive_directory_iterator(kPrefix)) {
+    if (!entry.is_directory()) installed.insert(fs::relative(entry.path(), kPrefix).string());
+  }
+  for (const std::string& path : listed) {
+    EXPECT_TRUE(installed.count(path)) << "listed, not installed: " << path;
+  }
+  for (const std::string& path : installed) {
+    EXPECT_TRUE(listed.count(path)) << "installed, not listed: " << path;
+  }
+}
+
+}  // namespace
+}  // namespace pelorim
