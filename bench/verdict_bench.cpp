@@ -47,11 +47,14 @@ void BM_Explain(benchmark::State& state, bool logo) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Verdict, v40 - L / 512, kLevelL, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Verdict, v40 - H / 512, kLevelH, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Verdict, v40 - H / 512 / logo, kLevelH, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Explain, v40 - H / 512, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Explain, v40 - H / 512 / logo, true)->Unit(benchmark::kMicrosecond);
+// The case names are stringified as written.
+// clang-format off
+BENCHMARK_CAPTURE(BM_Verdict, v40-L/512, kLevelL, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Verdict, v40-H/512, kLevelH, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Verdict, v40-H/512/logo, kLevelH, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Explain, v40-H/512, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Explain, v40-H/512/logo, true)->Unit(benchmark::kMicrosecond);
+// clang-format on
 
 }  // namespace pelorim::bench
 
