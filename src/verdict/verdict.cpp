@@ -385,9 +385,20 @@ std::string DescribeReason(const VerdictReason& reason) {
                          " pixels wide in the " + std::to_string(reason.picture_size) + "x" +
                          std::to_string(reason.picture_size) + " picture, below 2";
       if (reason.suggested_size > 0) {
-        text += reason.size_kind == SizeChoiceKind::kScale
-                    ? "; use --scale " + std::to_string(reason.suggested_size) + " or more"
-                    : "; use a size of " + std::to_string(reason.suggested_size) + " or more";
+        const std::string suggested = std::to_string(reason.suggested_size);
+        switch (reason.size_kind) {
+          case SizeChoiceKind::kScale:
+            text += "; use --scale " + suggested + " or more";
+            break;
+          case SizeChoiceKind::kFreeSize:
+            text += "; use --size " + suggested + " or more";
+            break;
+          case SizeChoiceKind::kWindowSizes:
+            text += "; choose " + suggested + "x" + suggested;
+            break;
+          case SizeChoiceKind::kVector:
+            break;
+        }
       }
       return text;
     }

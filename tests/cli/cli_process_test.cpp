@@ -814,7 +814,7 @@ TEST_F(CliProcessTest, VerifyReadsBackWhatWasWritten) {
        {},
        3,
        {"pelorim-cli: the symbol written does not read back: modules are 0.8 pixels wide in "
-        "the 150x150 picture, below 2; use a size of 362 or more; "}},
+        "the 150x150 picture, below 2; use --size 362 or more; "}},
       {"TooSmallWithoutVerify",
        {"-V", "40", "-s", "150", "-o", Path("a.png"), "x"},
        {},
