@@ -39,10 +39,10 @@ void BM_Encode(benchmark::State& state, SymbolCase symbol_case) {
 // EncodeData on 3000 bytes of mixed text in the band of version 40: measuring only, and writing.
 void BM_EncodeData(benchmark::State& state, bool measure_only) {
   const std::vector<std::uint8_t> text = MixedText();
-  std::vector<std::uint8_t> stream(kBitStreamSize);
+  std::vector<std::uint8_t> stream(detail::kBitStreamSize);
   for (auto _ : state) {
-    const int bits =
-        EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only, KanjiMode::kOff);
+    const int bits = detail::EncodeData(stream, text, static_cast<int>(text.size()), 40,
+                                        measure_only, KanjiMode::kOff);
     benchmark::DoNotOptimize(bits);
     benchmark::ClobberMemory();
   }

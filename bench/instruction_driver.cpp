@@ -30,7 +30,8 @@ __attribute__((noinline)) int RunOnceEncode(QRCode& encoder, const std::vector<s
 __attribute__((noinline)) int RunOnceEncodeData(std::vector<std::uint8_t>& stream,
                                                 const std::vector<std::uint8_t>& text,
                                                 bool measure_only) {
-  return EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only, KanjiMode::kOff);
+  return detail::EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only,
+                            KanjiMode::kOff);
 }
 
 __attribute__((noinline)) void RunOnceComputeParity(const ReedSolomon& coder,
@@ -61,8 +62,9 @@ int Run(std::string_view name) {
   if (name == "EncodeData-measure" || name == "EncodeData-write") {
     const bool measure_only = name == "EncodeData-measure";
     const std::vector<std::uint8_t> text = MixedText();
-    std::vector<std::uint8_t> stream(kBitStreamSize);
-    EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only, KanjiMode::kOff);
+    std::vector<std::uint8_t> stream(detail::kBitStreamSize);
+    detail::EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only,
+                       KanjiMode::kOff);
     const int bits = RunOnceEncodeData(stream, text, measure_only);
     std::printf("%.*s: %zu input bytes, %d bits\n", static_cast<int>(name.size()), name.data(),
                 text.size(), bits);

@@ -74,14 +74,14 @@ void CheckPicture(const pelorim::Picture& picture, int version) {
 // Measuring equals writing for one version; the written segments cover the input in order.
 void CheckMeasureEqualsWrite(std::span<const std::uint8_t> data, int version, KanjiMode kanji,
                              int stop_above) {
-  std::vector<std::uint8_t> stream(pelorim::kBitStreamSize, 0xAA);
+  std::vector<std::uint8_t> stream(pelorim::detail::kBitStreamSize, 0xAA);
   const int length = static_cast<int>(data.size());
-  const int measured = pelorim::EncodeData(stream, data, length, version, true, kanji);
+  const int measured = pelorim::detail::EncodeData(stream, data, length, version, true, kanji);
   Check(measured >= 4, "measured length below the terminator's 4 bits");
 
   if (stop_above > 0) {
-    const int stopped =
-        pelorim::EncodeData(stream, data, length, version, true, kanji, nullptr, stop_above);
+    const int stopped = pelorim::detail::EncodeData(stream, data, length, version, true, kanji,
+                                                    nullptr, stop_above);
     if (measured <= stop_above) {
       Check(stopped == measured, "measuring with a limit it stays under changed the length");
     } else {
@@ -92,13 +92,14 @@ void CheckMeasureEqualsWrite(std::span<const std::uint8_t> data, int version, Ka
   std::vector<pelorim::Segment> segments;
   int written = 0;
   try {
-    written = pelorim::EncodeData(stream, data, length, version, false, kanji, &segments);
-  } catch (const pelorim::BitStreamOverflow&) {
-    Check(measured > pelorim::kBitStreamSize, "writing overflowed a stream that measuring fits");
+    written = pelorim::detail::EncodeData(stream, data, length, version, false, kanji, &segments);
+  } catch (const pelorim::detail::BitStreamOverflow&) {
+    Check(measured > pelorim::detail::kBitStreamSize,
+          "writing overflowed a stream that measuring fits");
     return;
   }
   Check(written == measured, "measuring and writing give different lengths");
-  Check(written <= pelorim::kBitStreamSize, "written length beyond the stream");
+  Check(written <= pelorim::detail::kBitStreamSize, "written length beyond the stream");
   for (int i = 0; i < written; ++i)
     Check(stream[i] <= 1, "stream entry neither 0 nor 1");
   for (int i = written - 4; i < written; ++i)

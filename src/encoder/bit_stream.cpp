@@ -11,7 +11,7 @@
 
 #include "encoder/segmentation.h"
 
-namespace pelorim {
+namespace pelorim::detail {
 
 namespace {
 
@@ -83,7 +83,7 @@ std::size_t SegmentBits(SegmentMode mode, int count, int band) {
       data = 13 * n;
       break;
   }
-  return kModeIndicatorBits + static_cast<std::size_t>(detail::CountWidth(mode, band)) + data;
+  return kModeIndicatorBits + static_cast<std::size_t>(CountWidth(mode, band)) + data;
 }
 
 // One segment over bytes[0 ... size-1], packing as ISO/IEC 18004, 7.4.3 to 7.4.6.
@@ -91,7 +91,7 @@ template <bool kChecked>
 void WriteSegment(BitWriter<kChecked>& w, SegmentMode mode, std::span<const std::uint8_t> bytes,
                   int count, int band) {
   w.Put(kModeIndicator[static_cast<std::size_t>(mode)], kModeIndicatorBits);
-  w.Put(static_cast<std::uint32_t>(count), detail::CountWidth(mode, band));
+  w.Put(static_cast<std::uint32_t>(count), CountWidth(mode, band));
   const std::uint8_t* p = bytes.data();
   const std::size_t size = bytes.size();
   switch (mode) {
@@ -135,72 +135,65 @@ int AlphanumericValue(std::uint8_t byte) {
   return kAlnumValue[byte];
 }
 
-int EncodeData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int data_length,
-               int version, bool measure_only, KanjiMode kanji, std::vector<Segment>* segments,
-               int stop_above) {
+int MeasureData(std::span<const std::uint8_t> data, int version, KanjiMode kanji, int stop_above) {
   if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
-  if (data_length > 0 && static_cast<std::size_t>(data_length) > data.size()) {
-    throw std::out_of_range("data length beyond the data");
-  }
+  if (data.empty()) return kTerminatorBits;
+  const std::int32_t stop = stop_above > kTerminatorBits ? stop_above - kTerminatorBits : 0;
+  return ChooseModes(data, BandOf(version), kanji, nullptr, stop) + kTerminatorBits;
+}
+
+int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int version,
+              KanjiMode kanji, std::vector<Segment>* segments) {
+  if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
   if (segments != nullptr) segments->clear();
   const std::size_t limit = std::min(stream.size(), static_cast<std::size_t>(kBitStreamSize));
-
-  // Empty input: the stream is the terminator alone, in either mode.
-  if (data_length <= 0) {
-    BitWriter<true> w{stream.data(), 0, limit};
-    w.Put(0, kTerminatorBits);
-    return kTerminatorBits;
-  }
-
-  const int band = detail::BandOf(version);
-  const std::span<const std::uint8_t> input = data.first(static_cast<std::size_t>(data_length));
-  if (measure_only) {
-    const std::int32_t stop = stop_above > kTerminatorBits ? stop_above - kTerminatorBits : 0;
-    return detail::ChooseModes(input, band, kanji, nullptr, stop) + kTerminatorBits;
-  }
-
-  std::vector<SegmentMode> mode_of;
-  detail::ChooseModes(input, band, kanji, &mode_of);
-
-  // Segments are the maximal runs of one mode, cut at the mode's count limit (for Kanji twice the
-  // limit, since the run counts bytes).
   std::size_t pos = 0;
-  const std::size_t length = input.size();
-  std::array<std::size_t, 4> run_limit{};
-  for (std::size_t m = 0; m < 4; ++m) {
-    run_limit[m] = static_cast<std::size_t>(detail::CountLimit(static_cast<SegmentMode>(m), band));
-  }
-  run_limit[static_cast<std::size_t>(SegmentMode::kKanji)] *= 2;
 
-  std::size_t i = 0;
-  while (i < length) {
-    const SegmentMode mode = mode_of[i];
-    const std::size_t end = std::min(length, i + run_limit[static_cast<std::size_t>(mode)]);
-    std::size_t j = i + 1;
-    // Eight modes at a time while all equal, then one at a time.
-    const std::uint64_t same = std::uint64_t{0x0101010101010101} * static_cast<std::uint8_t>(mode);
-    std::uint64_t word;
-    while (j + 8 <= end && (std::memcpy(&word, mode_of.data() + j, 8), word == same))
-      j += 8;
-    while (j < end && mode_of[j] == mode)
-      ++j;
-    const std::size_t bytes = j - i;
-    const int count = static_cast<int>(mode == SegmentMode::kKanji ? bytes / 2 : bytes);
-    const std::span<const std::uint8_t> part = input.subspan(i, bytes);
+  if (!data.empty()) {
+    const int band = BandOf(version);
+    std::vector<SegmentMode> mode_of;
+    ChooseModes(data, band, kanji, &mode_of);
 
-    if (pos + SegmentBits(mode, count, band) <= limit) {
-      BitWriter<false> w{stream.data(), pos, limit};
-      WriteSegment(w, mode, part, count, band);
-      pos = w.pos;
-    } else {
-      BitWriter<true> w{stream.data(), pos, limit};
-      WriteSegment(w, mode, part, count, band);  // throws before passing the end
-      pos = w.pos;
+    // Segments are the maximal runs of one mode, cut at the mode's count limit (for Kanji twice
+    // the limit, since the run counts bytes).
+    const std::size_t length = data.size();
+    std::array<std::size_t, 4> run_limit{};
+    for (std::size_t m = 0; m < 4; ++m) {
+      run_limit[m] = static_cast<std::size_t>(CountLimit(static_cast<SegmentMode>(m), band));
     }
-    if (segments != nullptr) {
-      segments->push_back(Segment{mode, static_cast<int>(i), static_cast<int>(bytes), count});
+    run_limit[static_cast<std::size_t>(SegmentMode::kKanji)] *= 2;
+
+    std::size_t i = 0;
+    while (i < length) {
+      const SegmentMode mode = mode_of[i];
+      const std::size_t end = std::min(length, i + run_limit[static_cast<std::size_t>(mode)]);
+      std::size_t j = i + 1;
+      // Eight modes at a time while all equal, then one at a time.
+      const std::uint64_t same =
+          std::uint64_t{0x0101010101010101} * static_cast<std::uint8_t>(mode);
+      std::uint64_t word;
+      while (j + 8 <= end && (std::memcpy(&word, mode_of.data() + j, 8), word == same))
+        j += 8;
+      while (j < end && mode_of[j] == mode)
+        ++j;
+      const std::size_t bytes = j - i;
+      const int count = static_cast<int>(mode == SegmentMode::kKanji ? bytes / 2 : bytes);
+      const std::span<const std::uint8_t> part = data.subspan(i, bytes);
+
+      if (pos + SegmentBits(mode, count, band) <= limit) {
+        BitWriter<false> w{stream.data(), pos, limit};
+        WriteSegment(w, mode, part, count, band);
+        pos = w.pos;
+      } else {
+        BitWriter<true> w{stream.data(), pos, limit};
+        WriteSegment(w, mode, part, count, band);  // throws before passing the end
+        pos = w.pos;
+      }
+      if (segments != nullptr) {
+        segments->push_back(Segment{mode, static_cast<int>(i), static_cast<int>(bytes), count});
+      }
+      i = j;
     }
-    i = j;
   }
 
   BitWriter<true> w{stream.data(), pos, limit};
@@ -208,4 +201,21 @@ int EncodeData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> dat
   return static_cast<int>(w.pos);
 }
 
-}  // namespace pelorim
+int EncodeData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int data_length,
+               int version, bool measure_only, KanjiMode kanji, std::vector<Segment>* segments,
+               int stop_above) {
+  if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
+  if (data_length > 0 && static_cast<std::size_t>(data_length) > data.size()) {
+    throw std::out_of_range("data length beyond the data");
+  }
+  const std::span<const std::uint8_t> input =
+      data.first(data_length > 0 ? static_cast<std::size_t>(data_length) : 0);
+  // Empty input is the terminator alone, written in either mode.
+  if (measure_only && !input.empty()) {
+    if (segments != nullptr) segments->clear();
+    return MeasureData(input, version, kanji, stop_above);
+  }
+  return WriteData(stream, input, version, kanji, segments);
+}
+
+}  // namespace pelorim::detail

@@ -1,5 +1,6 @@
 // The data bit stream of a QR Code symbol: segments (mode indicator, character count, packed
-// characters) and the 4-bit terminator, one bit per entry.
+// characters) and the 4-bit terminator, one bit per entry. Internal to the encoder; exposed for
+// tests.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 #include "encoder/segment.h"
 
-namespace pelorim {
+namespace pelorim::detail {
 
 // Entries of a bit stream: enough for every version 40 symbol (3706 codewords = 29648 bits).
 inline constexpr int kBitStreamSize = 32768;
@@ -25,17 +26,29 @@ class BitStreamOverflow : public std::out_of_range {
 // "$%*+-./:" 37-44; every other byte 0.
 int AlphanumericValue(std::uint8_t byte);
 
-// Segments data[0 ... data_length-1] by the exact shortest path for the count-width band of
-// version (1-9, 10-26, 27-40) and returns the stream length in bits, terminator included.
-// measure_only: only the length, stream untouched (except for empty input, which always writes its
-// 4 terminator bits). Otherwise writes the stream into stream[0 ... result-1]; when segments is not
-// null it receives the segments written. stream must have kBitStreamSize entries (or at least
-// 4 for measuring); a longer stream throws BitStreamOverflow.
-// Throws std::out_of_range when data_length exceeds data.size() or version is outside 1 ... 40.
-// When stop_above is positive, measuring may stop as soon as the length is known to exceed it and
-// then returns a value above stop_above (not the exact length).
+// The segments come from ChooseModes (segmentation.h) for the count-width band of version
+// (1-9, 10-26, 27-40): the cheapest path per (position, mode) entry, the lower mode winning ties.
+// Lengths are in bits and include the 4 terminator bits. Every form throws std::out_of_range for
+// a version outside 1 ... 40.
+
+// The length of the stream of data, without writing it. With stop_above positive the
+// segmentation may stop as soon as the length is known to exceed stop_above, and then returns a
+// value above stop_above (not the length): enough to learn that the data does not fit.
+int MeasureData(std::span<const std::uint8_t> data, int version, KanjiMode kanji,
+                int stop_above = 0);
+
+// Writes the stream of data into stream[0 ... result-1] and returns its length, which equals
+// MeasureData's for the same data, band and Kanji mode; when segments is not null it receives the
+// segments written. Entries from the result on are not touched. A stream longer than stream (or
+// than kBitStreamSize) throws BitStreamOverflow.
+int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int version,
+              KanjiMode kanji, std::vector<Segment>* segments = nullptr);
+
+// The stage in one call: measures (MeasureData) or writes (WriteData) data[0 ... data_length-1]
+// as measure_only says. Empty input (data_length 0 or less) writes its 4 terminator bits in
+// either mode. Throws std::out_of_range when data_length exceeds data.size().
 int EncodeData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int data_length,
                int version, bool measure_only, KanjiMode kanji,
                std::vector<Segment>* segments = nullptr, int stop_above = 0);
 
-}  // namespace pelorim
+}  // namespace pelorim::detail

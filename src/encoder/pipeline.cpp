@@ -36,16 +36,16 @@ constexpr std::array<Band, 3> kBands{{{1, 9}, {10, 26}, {27, 40}}};
 // Pad codewords 11101100 and 00010001, alternating (ISO/IEC 18004, 7.4.10).
 constexpr std::array<int, 2> kPadCodewords{0xEC, 0x11};
 
+using detail::BitStreamOverflow;
+using detail::kBitStreamSize;
+
 // The smallest version that holds the data at level, or 0: one measuring call per band, each
 // allowed to stop once the length is beyond the band's largest capacity (+ 4 for the terminator,
 // which need not fit), since then no version of the band holds it.
-int SmallestFittingVersion(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data,
-                           int level, KanjiMode kanji) {
-  const int length = static_cast<int>(data.size());
+int SmallestFittingVersion(std::span<const std::uint8_t> data, int level, KanjiMode kanji) {
   for (const Band& band : kBands) {
     const int largest_bits = detail::DataCodewordCount(band.last, level) * 8;
-    const int bits =
-        EncodeData(stream, data, length, band.first, true, kanji, nullptr, largest_bits + 4);
+    const int bits = detail::MeasureData(data, band.first, kanji, largest_bits + 4);
     for (int v = band.first; v <= band.last; ++v) {
       if (detail::DataCodewordCount(v, level) * 8 >= bits - 4) return v;
     }
@@ -144,7 +144,6 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   // No symbol holds more than 2956 data codewords; far longer input is refused before any work
   // and is never truncated to an int.
   if (data.size() > static_cast<std::size_t>(kBitStreamSize)) return does_not_fit(0);
-  const int data_length = static_cast<int>(data.size());
 
   // The two bit streams of the call, one bit per entry, in one allocation: the data stream, then
   // the codeword stream. Not cleared: every entry that is read is written first (the segments and
@@ -156,22 +155,22 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   std::vector<Segment>* const segments = keep_segments ? &kept_segments : nullptr;
   int length = 0;
   if (automatic) {
-    version = SmallestFittingVersion(stream, data, level, kanji);
+    version = SmallestFittingVersion(data, level, kanji);
     if (version == 0) return does_not_fit(0);
   }
 
   try {
-    length = EncodeData(stream, data, data_length, version, false, kanji, segments);
+    length = detail::WriteData(stream, data, version, kanji, segments);
   } catch (const BitStreamOverflow&) {
     // Longer than any bit stream, so longer than any symbol at the given version's band.
-    return does_not_fit(SmallestFittingVersion(stream, data, level, kanji));
+    return does_not_fit(SmallestFittingVersion(data, level, kanji));
   }
 
   const BlockLayout layout = detail::BlockLayoutOf(version, level);
   const int capacity_bits = layout.data_codewords * 8;
   // The 4 terminator bits need not fit: they are cut short by the capacity.
   if (capacity_bits < length - 4) {
-    return does_not_fit(SmallestFittingVersion(stream, data, level, kanji));
+    return does_not_fit(SmallestFittingVersion(data, level, kanji));
   }
 
   // Terminator and padding (ISO/IEC 18004, 7.4.9 and 7.4.10): when the capacity ends inside the

@@ -1,5 +1,6 @@
-// The shortest-path segmentation of input bytes into byte, numeric, alphanumeric and Kanji
-// segments. Internal to the encoder; exposed for tests.
+// The segmentation of input bytes into byte, numeric, alphanumeric and Kanji segments: the
+// cheapest path per (position, mode) entry of a cost table, the lower mode winning ties.
+// Internal to the encoder; exposed for tests.
 #pragma once
 
 #include <cstdint>
@@ -21,19 +22,29 @@ int CountWidth(SegmentMode mode, int band);
 // Largest character count of one segment, 2^width - 1 (Kanji: characters).
 int CountLimit(SegmentMode mode, int band);
 
-// 1 for the digits, 2 for the other alphanumeric characters (upper-case letters, space,
-// "$%*+-./:"), 0 for every other byte.
-int CharClass(std::uint8_t byte);
+// What a byte can be besides a byte of byte mode. Numeric mode takes kDigit; alphanumeric mode
+// takes kDigit and kAlphanumeric.
+enum class CharacterClass : std::uint8_t {
+  kOther = 0,         // every other byte, lower-case letters and all bytes from 0x80 included
+  kDigit = 1,         // "0" to "9"
+  kAlphanumeric = 2,  // the other alphanumeric characters: "A" to "Z", space, "$%*+-./:"
+};
+
+CharacterClass CharClass(std::uint8_t byte);
 
 // True when (first, second) is a byte pair that Kanji mode can carry: first 0x81-0x9F or
 // 0xE0-0xEA with second 0x40-0xFF, or first 0xEB with second 0x40-0xBF.
 bool IsKanjiPair(std::uint8_t first, std::uint8_t second);
 
-// Least total bits of the segments (headers and packed characters, no terminator) for data in the
-// band. With mode_of not null, also the traceback: mode_of is resized to data.size() and gets each
-// byte's mode (both bytes of a Kanji character get kKanji). data must not be empty. With
-// kanji == kOff every Kanji entry is blocked. A positive stop_above lets the forward pass end as
-// soon as every path costs more (the result then exceeds stop_above); only without mode_of.
+// Total bits of the segments (headers and packed characters, no terminator) of the path chosen
+// for data in the band: the cheapest entry of the last position, each entry holding its cheapest
+// path with the lower mode winning ties. This can exceed the least split of data by a few bits.
+// With mode_of not null, also the traceback: mode_of is resized to data.size() and gets each
+// byte's mode (both bytes of a Kanji character get kKanji). Empty data gives 0 and no modes.
+// With kanji == kOff every Kanji entry is blocked; with kShiftJis a Kanji pair must start a
+// character of the Shift JIS text (a lead byte 0x81-0x9F or 0xE0-0xFC takes the byte after it).
+// A positive stop_above lets the forward pass end as soon as every path costs more (the result
+// then exceeds stop_above); only without mode_of.
 std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, KanjiMode kanji,
                          std::vector<SegmentMode>* mode_of, std::int32_t stop_above = 0);
 

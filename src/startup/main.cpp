@@ -17,6 +17,7 @@
 #include "version.h"
 #include "windows/dialogs.h"
 #include "windows/main_window.h"
+#include "windows/translations.h"
 
 namespace {
 
@@ -116,9 +117,10 @@ int main(int argc, char* argv[]) {
     }
   }
   Held().held.clear();
+  pelorim::LoadQtTranslations(app);
 
   pelorim::MainWindow window(QCoreApplication::applicationDirPath(), pelorim::SystemAnsiCodePage(),
-                             std::make_unique<pelorim::ToolkitDialogs>());
+                             std::make_unique<pelorim::QtDialogs>());
   QApplication::setWindowIcon(window.windowIcon());
   window.show();
   return QApplication::exec();

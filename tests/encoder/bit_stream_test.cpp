@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace pelorim {
+#include "support/random_input.h"
+
+namespace pelorim::detail {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -208,13 +210,17 @@ TEST(BitStreamTest, LengthsAndSegments) {
     EXPECT_EQ(EncodeData(stream, c.data, size, c.version, true, c.kanji), c.length);
     EXPECT_EQ(EncodeData(stream, c.data, size, c.version, false, c.kanji, &segments), c.length);
     EXPECT_EQ(segments, c.segments);
+    EXPECT_EQ(MeasureData(c.data, c.version, c.kanji), c.length);
+    segments.clear();
+    EXPECT_EQ(WriteData(stream, c.data, c.version, c.kanji, &segments), c.length);
+    EXPECT_EQ(segments, c.segments);
   }
 }
 
 TEST(BitStreamTest, EmptyInputIsTheTerminator) {
   for (bool measure : {true, false}) {
     for (int data_length : {0, -1}) {
-      SCOPED_TRACE(testing::Message() << measure << " " << data_length);
+      SCOPED_TRACE(::testing::Message() << measure << " " << data_length);
       Stream stream(kBitStreamSize, 1);
       std::vector<Segment> segments = {{kN, 0, 1, 1}};
       EXPECT_EQ(EncodeData(stream, {}, data_length, 1, measure, kOn, &segments), 4);
@@ -222,6 +228,13 @@ TEST(BitStreamTest, EmptyInputIsTheTerminator) {
       EXPECT_TRUE(segments.empty());
     }
   }
+  // Measuring has no stream to write; writing writes the terminator.
+  EXPECT_EQ(MeasureData({}, 1, kOn), 4);
+  Stream stream(kBitStreamSize, 1);
+  std::vector<Segment> segments = {{kN, 0, 1, 1}};
+  EXPECT_EQ(WriteData(stream, {}, 40, kOn, &segments), 4);
+  EXPECT_EQ(Stream(stream.begin(), stream.begin() + 5), Bits("0000 1"));
+  EXPECT_TRUE(segments.empty());
 }
 
 TEST(BitStreamTest, RejectsBadArguments) {
@@ -232,6 +245,10 @@ TEST(BitStreamTest, RejectsBadArguments) {
     EXPECT_THROW(EncodeData(stream, data, 3, 0, measure, kOn), std::out_of_range);
     EXPECT_THROW(EncodeData(stream, data, 3, 41, measure, kOn), std::out_of_range);
     EXPECT_THROW(EncodeData(stream, data, 0, -1, measure, kOn), std::out_of_range);
+  }
+  for (int version : {0, 41, -1}) {
+    EXPECT_THROW(MeasureData(data, version, kOn), std::out_of_range);
+    EXPECT_THROW(WriteData(stream, data, version, kOn), std::out_of_range);
   }
   EXPECT_EQ(stream, FreshStream());
   // A length shorter than the data encodes only the first bytes.
@@ -411,37 +428,9 @@ Parsed Parse(const std::uint8_t* bits, int size, int version) {
   return out;
 }
 
+// Random input of up to 8 runs (none: empty input), one in six of them 100 ... 700 bytes long.
 Bytes RandomInput(std::mt19937& rng) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  constexpr std::string_view kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
-  constexpr std::array<std::uint8_t, 6> kLeads = {0x81, 0x93, 0x9F, 0xE0, 0xEA, 0xEB};
-  Bytes out;
-  const int runs = pick(0, 8);
-  for (int r = 0; r < runs; ++r) {
-    const int kind = pick(0, 4);
-    const int length = pick(0, 5) == 0 ? pick(100, 700) : pick(1, 12);
-    for (int k = 0; k < length; ++k) {
-      switch (kind) {
-        case 0:
-          out.push_back(static_cast<std::uint8_t>('0' + pick(0, 9)));
-          break;
-        case 1:
-          out.push_back(static_cast<std::uint8_t>(kUpper[pick(0, kUpper.size() - 1)]));
-          break;
-        case 2:
-          out.push_back(static_cast<std::uint8_t>('a' + pick(0, 25)));
-          break;
-        case 3:
-          out.push_back(kLeads[pick(0, kLeads.size() - 1)]);
-          out.push_back(static_cast<std::uint8_t>(pick(0x40, 0xBF)));
-          break;
-        default:
-          out.push_back(static_cast<std::uint8_t>(pick(0, 255)));
-          break;
-      }
-    }
-  }
-  return out;
+  return testing::RandomInput(rng, {.min_runs = 0, .max_runs = 8, .long_run_one_in = 6});
 }
 
 TEST(BitStreamTest, RandomInputsReadBack) {
@@ -452,14 +441,15 @@ TEST(BitStreamTest, RandomInputsReadBack) {
     const int size = static_cast<int>(data.size());
     for (int version : {1 + trial % 9, 10 + trial % 17, 27 + trial % 14}) {
       for (KanjiMode kanji : {kOn, kOff}) {
-        SCOPED_TRACE(testing::Message() << "trial " << trial << " version " << version << " kanji "
-                                        << static_cast<int>(kanji));
-        const int measured = EncodeData(stream, data, size, version, true, kanji);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " version " << version
+                                          << " kanji " << static_cast<int>(kanji));
+        const int measured = MeasureData(data, version, kanji);
+        ASSERT_EQ(EncodeData(stream, data, size, version, true, kanji), measured);
         // Measuring writes nothing, but for the terminator of empty input.
         ASSERT_TRUE(std::all_of(stream.begin() + (data.empty() ? 4 : 0), stream.end(),
                                 [](std::uint8_t v) { return v == kUntouched; }));
         std::vector<Segment> segments;
-        const int length = EncodeData(stream, data, size, version, false, kanji, &segments);
+        const int length = WriteData(stream, data, version, kanji, &segments);
         ASSERT_EQ(length, measured);
         ASSERT_EQ(stream[length], kUntouched);
         const Parsed parsed = Parse(stream.data(), length, version);
@@ -484,4 +474,4 @@ TEST(BitStreamTest, RandomInputsReadBack) {
 }
 
 }  // namespace
-}  // namespace pelorim
+}  // namespace pelorim::detail

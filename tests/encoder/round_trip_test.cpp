@@ -93,8 +93,7 @@ Bytes Join(const std::vector<Bytes>& units, std::size_t count) {
 }
 
 bool Fits(const Bytes& data, int version, int level, KanjiMode kanji) {
-  std::vector<std::uint8_t> stream(kBitStreamSize);
-  const int bits = EncodeData(stream, data, static_cast<int>(data.size()), version, true, kanji);
+  const int bits = detail::MeasureData(data, version, kanji);
   return detail::DataCodewordCount(version, level) * 8 >= bits - 4;
 }
 

@@ -1,6 +1,6 @@
-// The segmentation: byte classes, Kanji pairs, count widths, and the shortest path checked
-// against worked cases, against a plain cost table built entry by entry with all sixteen
-// candidates, and against an independent search over whole segments.
+// The segmentation: byte classes, Kanji pairs, count widths, and the chosen path checked against
+// worked cases, against a plain cost table built entry by entry with all sixteen candidates, and
+// against an independent search over whole segments, whose least split it may exceed by a few bits.
 #include "encoder/segmentation.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/random_input.h"
+
 namespace pelorim::detail {
 namespace {
 
@@ -21,6 +23,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes FromText(std::string_view text) {
   return Bytes(text.begin(), text.end());
+}
+
+Bytes operator+(Bytes head, const Bytes& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
 }
 
 Bytes Repeat(const Bytes& unit, int times) {
@@ -67,9 +74,13 @@ TEST(SegmentationTest, CharClassOfEveryByte) {
   constexpr std::string_view kOthers = "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
   for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
-    int expected = 0;
-    if (kDigits.find(static_cast<char>(b)) != std::string_view::npos) expected = 1;
-    if (kOthers.find(static_cast<char>(b)) != std::string_view::npos) expected = 2;
+    CharacterClass expected = CharacterClass::kOther;
+    if (kDigits.find(static_cast<char>(b)) != std::string_view::npos) {
+      expected = CharacterClass::kDigit;
+    }
+    if (kOthers.find(static_cast<char>(b)) != std::string_view::npos) {
+      expected = CharacterClass::kAlphanumeric;
+    }
     EXPECT_EQ(CharClass(static_cast<std::uint8_t>(b)), expected);
   }
 }
@@ -87,7 +98,7 @@ TEST(SegmentationTest, KanjiPairBoundaries) {
       {0xEC, 0x40, false}, {0xFF, 0xFF, false}, {0x41, 0x41, false}, {0x00, 0x00, false},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int{c.first} << " " << int{c.second});
+    SCOPED_TRACE(::testing::Message() << std::hex << int{c.first} << " " << int{c.second});
     EXPECT_EQ(IsKanjiPair(c.first, c.second), c.expected);
   }
 }
@@ -152,6 +163,38 @@ std::vector<PathCase> PathCases() {
       {"LeadEBWithBF", {0xEB, 0xBF}, 0, on, 25, {{kK, 2}}},
       {"LeadEBWithC0", {0xEB, 0xC0}, 0, on, 28, {{kB, 2}}},
       {"Lead9FWithFF", {0x9F, 0xFF}, 0, on, 25, {{kK, 2}}},
+      // Shift JIS E5 9C (one character), A, then four characters. Byte 1 and Kanji 5 (97 bits)
+      // would pair 9C with A; the cheapest whole characters are byte 3 and Kanji 4 (100) or byte
+      // 11 (100), and the final choice prefers byte.
+      {"KanjiPairsStartOnCharacters",
+       {0xE5, 0x9C, 0x41, 0x8D, 0x74, 0xE1, 0xF3, 0x9B, 0xCE, 0x88, 0xD4},
+       0,
+       on,
+       100,
+       {{kB, 11}}},
+      // Behind the lead byte F0, E5 is a second byte and 9C starts a character: byte 2 and
+      // Kanji 5 (28 + 77).
+      {"KanjiPairsFollowTheCharacters",
+       {0xF0, 0xE5, 0x9C, 0x41, 0x8D, 0x74, 0xE1, 0xF3, 0x9B, 0xCE, 0x88, 0xD4},
+       0,
+       on,
+       105,
+       {{kB, 2}, {kK, 10}}},
+      // F0 is a lead byte outside the Kanji ranges: F0 93 is one character, so byte 3 and Kanji 5
+      // (36 + 77), not byte 1 and Kanji 6 (20 + 90).
+      {"LeadF0TakesTheNextByte",
+       Bytes{0xF0, 0x93, 0x5F} + Repeat({0x93, 0x5F}, 5),
+       0,
+       on,
+       113,
+       {{kB, 3}, {kK, 10}}},
+      // A half-width katakana byte (A1-DF) is a character of its own: byte 1 and Kanji 5.
+      {"HalfWidthKatakanaIsOneByte",
+       Bytes{0xB1} + Repeat({0x93, 0x5F}, 5),
+       0,
+       on,
+       97,
+       {{kB, 1}, {kK, 10}}},
       {"SingleDigit", FromText("1"), 0, on, 18, {{kN, 1}}},
       {"SingleLetterLargeBand", FromText("Q"), 2, on, 23, {{kA, 1}}},
       {"SingleByteMiddleBand", {0x00}, 1, on, 28, {{kB, 1}}},
@@ -186,6 +229,24 @@ TEST(SegmentationTest, WorkedPaths) {
   }
 }
 
+// Which bytes of Shift JIS text start a character, reading from the first byte: a lead byte
+// (0x81-0x9F, 0xE0-0xFC) takes the byte after it, every other byte is a character of its own.
+std::vector<bool> CharacterStarts(const Bytes& data) {
+  std::vector<bool> starts(data.size(), false);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    starts[i] = true;
+    if ((data[i] >= 0x81 && data[i] <= 0x9F) || (data[i] >= 0xE0 && data[i] <= 0xFC)) ++i;
+  }
+  return starts;
+}
+
+// Whether the bytes (first, second) at first_index can be one Kanji character: Kanji mode is on,
+// the values qualify, and the pair starts a character of the text.
+bool TakesKanjiPair(const Bytes& data, std::size_t first_index, KanjiMode kanji) {
+  return kanji == KanjiMode::kShiftJis && IsKanjiPair(data[first_index], data[first_index + 1]) &&
+         CharacterStarts(data)[first_index];
+}
+
 // The cost table exactly as the encoder's rules state it: every entry holds its predecessor
 // mode, cost and character count, every entry tries all four predecessors, and the traceback
 // walks PrevMode back from the cheapest last entry.
@@ -215,11 +276,12 @@ std::int32_t ReferenceModes(const Bytes& data, int band, KanjiMode kanji,
     }
   };
   for (std::size_t i = 0; i < n; ++i) {
-    const int cls = CharClass(data[i]);
+    const CharacterClass cls = CharClass(data[i]);
     for (int m = 0; m < 4; ++m) {
-      bool takes = m == 0 || (m == 1 && cls == 1) || (m == 2 && cls >= 1);
+      bool takes = m == 0 || (m == 1 && cls == CharacterClass::kDigit) ||
+                   (m == 2 && cls != CharacterClass::kOther);
       if (m == 3) {
-        takes = kanji == KanjiMode::kShiftJis && i >= 1 && IsKanjiPair(data[i - 1], data[i]);
+        takes = i >= 1 && TakesKanjiPair(data, i - 1, kanji);
       }
       Entry& e = table[i][m];
       if (!takes) {
@@ -288,9 +350,9 @@ std::int64_t LeastSplitCost(const Bytes& data, int band, KanjiMode kanji) {
       const int step = m == 3 ? 2 : 1;
       for (int end = start + step, chars = 1; end <= n && chars <= limit; end += step, ++chars) {
         const std::uint8_t last = data[end - 1];
-        const bool takes =
-            m == 0 || (m == 1 && CharClass(last) == 1) || (m == 2 && CharClass(last) >= 1) ||
-            (m == 3 && kanji == KanjiMode::kShiftJis && IsKanjiPair(data[end - 2], last));
+        const bool takes = m == 0 || (m == 1 && CharClass(last) == CharacterClass::kDigit) ||
+                           (m == 2 && CharClass(last) != CharacterClass::kOther) ||
+                           (m == 3 && TakesKanjiPair(data, end - 2, kanji));
         if (!takes) break;
         best[end] = std::min(best[end], best[start] + SegmentCost(m, chars, band));
       }
@@ -314,40 +376,9 @@ std::int64_t CostOfModes(const std::vector<SegmentMode>& modes, int band) {
   return total;
 }
 
-// Random text of runs from several alphabets: digits, upper-case and symbols, lower case,
-// Shift JIS pairs (including the edge lead and trail bytes), any byte.
+// Random input with runs of 1 ... max_run bytes.
 Bytes RandomInput(std::mt19937& rng, int max_run) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  constexpr std::string_view kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:0123456789";
-  constexpr std::array<std::uint8_t, 8> kLeads = {0x81, 0x93, 0x9F, 0xE0, 0xE4, 0xEA, 0xEB, 0xEB};
-  Bytes out;
-  const int runs = pick(1, 6);
-  for (int r = 0; r < runs; ++r) {
-    const int kind = pick(0, 4);
-    const int length = pick(1, max_run);
-    for (int k = 0; k < length; ++k) {
-      switch (kind) {
-        case 0:
-          out.push_back(static_cast<std::uint8_t>('0' + pick(0, 9)));
-          break;
-        case 1:
-          out.push_back(static_cast<std::uint8_t>(kAlnum[pick(0, kAlnum.size() - 1)]));
-          break;
-        case 2:
-          out.push_back(
-              static_cast<std::uint8_t>(pick(0, 3) == 0 ? '0' + pick(0, 9) : 'a' + pick(0, 25)));
-          break;
-        case 3:
-          out.push_back(kLeads[pick(0, kLeads.size() - 1)]);
-          out.push_back(static_cast<std::uint8_t>(pick(0x3F, 0xFF)));
-          break;
-        default:
-          out.push_back(static_cast<std::uint8_t>(pick(0, 255)));
-          break;
-      }
-    }
-  }
-  return out;
+  return testing::RandomInput(rng, {.max_run = max_run});
 }
 
 TEST(SegmentationTest, MatchesPlainCostTable) {
@@ -357,8 +388,8 @@ TEST(SegmentationTest, MatchesPlainCostTable) {
     const Bytes data = RandomInput(rng, trial % 10 == 0 ? 300 : 12);
     for (int band = 0; band < 3; ++band) {
       for (KanjiMode kanji : {KanjiMode::kShiftJis, KanjiMode::kOff}) {
-        SCOPED_TRACE(testing::Message() << "trial " << trial << " band " << band << " kanji "
-                                        << static_cast<int>(kanji));
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " band " << band << " kanji "
+                                          << static_cast<int>(kanji));
         std::vector<SegmentMode> expected;
         const std::int32_t cost = ReferenceModes(data, band, kanji, expected);
         std::vector<SegmentMode> modes;
@@ -383,7 +414,7 @@ TEST(SegmentationTest, CostIsThatOfARealSplit) {
     const Bytes data = RandomInput(rng, trial % 20 == 0 ? 200 : 10);
     for (int band = 0; band < 3; ++band) {
       for (KanjiMode kanji : {KanjiMode::kShiftJis, KanjiMode::kOff}) {
-        SCOPED_TRACE(testing::Message() << "trial " << trial << " band " << band);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " band " << band);
         std::vector<SegmentMode> modes;
         const std::int32_t cost = ChooseModes(data, band, kanji, &modes);
         ASSERT_EQ(cost, CostOfModes(modes, band));

@@ -1,12 +1,14 @@
 #include "support/decode.h"
 
+// Result::text() as UTF-8 (std::string) rather than std::wstring.
+#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
 namespace pelorim::testing {
 
 namespace {
 
-Decoded Read(const ZXing::ImageView& image) {
+Decoded Read(const ZXing::ImageView& image, std::string_view character_set = {}) {
   // A picture as we draw it is a pure symbol (no perspective, a quiet margin); try that reading
   // first, then the general detector.
   for (bool pure : {true, false}) {
@@ -14,12 +16,14 @@ Decoded Read(const ZXing::ImageView& image) {
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     hints.setIsPure(pure);
     hints.setTryHarder(!pure);
+    if (!character_set.empty()) hints.setCharacterSet(std::string(character_set));
     ZXing::Result result = ZXing::ReadBarcode(image, hints);
     if (!result.isValid()) continue;
     Decoded decoded;
     decoded.ok = true;
     const ZXing::ByteArray& bytes = result.bytes();
     decoded.bytes.assign(bytes.begin(), bytes.end());
+    decoded.text = result.text();
     for (auto c : result.ecLevel())
       decoded.level.push_back(static_cast<char>(c));
 #pragma GCC diagnostic push
@@ -43,7 +47,7 @@ Decoded DecodeRgb(const std::uint8_t* rgb, int width, int height, int stride) {
   return Read(ZXing::ImageView(rgb, width, height, ZXing::ImageFormat::RGB, stride));
 }
 
-Decoded DecodeQr(const Picture& picture) {
+Decoded DecodeQr(const Picture& picture, std::string_view character_set) {
   auto luminance = [](Colour c) { return 299 * c.red + 587 * c.green + 114 * c.blue; };
   const bool foreground_darker = luminance(picture.foreground) <= luminance(picture.background);
   std::vector<std::uint8_t> grey(picture.pixels.size());
@@ -51,7 +55,9 @@ Decoded DecodeQr(const Picture& picture) {
     const bool dark = (picture.pixels[i] != 0) == foreground_darker;
     grey[i] = dark ? 0 : 255;
   }
-  return DecodeGrey(grey.data(), picture.width, picture.height, picture.width);
+  return Read(ZXing::ImageView(grey.data(), picture.width, picture.height, ZXing::ImageFormat::Lum,
+                               picture.width),
+              character_set);
 }
 
 }  // namespace pelorim::testing

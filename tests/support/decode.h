@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/picture.h"
@@ -15,10 +16,16 @@ struct Decoded {
   std::string level;                // "L", "M", "Q" or "H"
   int data_codewords = 0;           // number of data codewords the reader found
   std::string error;                // why it failed, when !ok
+  // The content as the reader shows it, in UTF-8: each Kanji segment read as Shift JIS on its
+  // own, the other segments in the character set given to DecodeQr or else the one the reader
+  // guesses from their bytes.
+  std::string text;
 };
 
 // Decodes a QR Code in a picture (any scale, any two colours: dark is the darker one).
-Decoded DecodeQr(const Picture& picture);
+// character_set: the reader's name of the character set of segments that do not say theirs
+// ("Shift_JIS", "UTF-8", ...); empty to let the reader guess.
+Decoded DecodeQr(const Picture& picture, std::string_view character_set = {});
 
 // Decodes a QR Code in an 8-bit grey image.
 Decoded DecodeGrey(const std::uint8_t* grey, int width, int height, int stride);

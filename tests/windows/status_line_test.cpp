@@ -61,7 +61,7 @@ TEST(StatusLineTest, EachCaseSaysWhatItMadeOrWhyItMayNotScan) {
       {"white on black",
        [](MainWindowModel& m) {
          m.ChooseBackground("黑色");
-         m.ApplyDialogColour(0xFFFFFF);
+         m.ApplyDialogColour(kWhite);
        },
        "⚠ 浅色码在深色背景上，许多扫描器读不出"},
       {"ANSI under the C locale",

@@ -1,0 +1,181 @@
+// Shift JIS text through a real reader: a Kanji segment may only start where a character of the
+// text starts, so that a reader that turns each segment into text on its own shows the text
+// that was encoded. Texts mix ASCII, half-width katakana (one byte each) and double-byte
+// characters; the Shift JIS bytes come from the system's iconv, not from the project's own
+// conversion.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "encoder/qr_code.h"
+#include "support/decode.h"
+
+namespace pelorim {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ToShiftJis(std::string_view utf8) {
+  iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no Shift JIS in iconv");
+  std::string in(utf8);
+  Bytes out(in.size() * 2 + 8);
+  char* src = in.data();
+  std::size_t src_left = in.size();
+  char* dst = reinterpret_cast<char*>(out.data());
+  std::size_t dst_left = out.size();
+  const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("not Shift JIS text");
+  out.resize(out.size() - dst_left);
+  return out;
+}
+
+// Which bytes start a character, reading from the start: a lead byte (0x81-0x9F, 0xE0-0xFC)
+// takes the byte after it, every other byte is a character of its own.
+std::vector<bool> CharacterStarts(const Bytes& text) {
+  std::vector<bool> starts(text.size(), false);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    starts[i] = true;
+    const std::uint8_t b = text[i];
+    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ++i;
+  }
+  return starts;
+}
+
+// The Kanji segments of a symbol that start inside a character.
+int SplitCharacters(const Symbol& symbol, const Bytes& text) {
+  const std::vector<bool> starts = CharacterStarts(text);
+  int split = 0;
+  for (const Segment& s : symbol.segments()) {
+    if (s.mode == SegmentMode::kKanji && !starts[static_cast<std::size_t>(s.first_byte)]) ++split;
+  }
+  return split;
+}
+
+std::string Describe(const Symbol& symbol) {
+  std::string out;
+  for (const Segment& s : symbol.segments()) {
+    out += "BNAK"[static_cast<int>(s.mode)];
+    out += std::to_string(s.first_byte) + "+" + std::to_string(s.byte_count) + " ";
+  }
+  return out;
+}
+
+// Encodes text as Shift JIS at level L in the smallest version and reads it back. The stream
+// names no character set, so the reader is told Shift JIS for the byte segments (left to itself
+// it guesses from their bytes, and E5 9C B1 ... look like UTF-8); it reads every Kanji segment
+// as Shift JIS on its own, so a segment that starts inside a character shows other characters.
+void ExpectReadBackAsText(QRCode& qr, std::string_view utf8) {
+  const Bytes data = ToShiftJis(utf8);
+  const EncodeResult result = qr.EncodeSymbol(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
+  ASSERT_TRUE(std::holds_alternative<Symbol>(result));
+  const Symbol& symbol = std::get<Symbol>(result);
+  EXPECT_EQ(SplitCharacters(symbol, data), 0) << Describe(symbol);
+
+  const auto picture = qr.Encode(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
+  ASSERT_TRUE(picture.has_value());
+  const testing::Decoded decoded = testing::DecodeQr(*picture, "Shift_JIS");
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.bytes, data);
+  EXPECT_EQ(decoded.text, utf8) << Describe(symbol);
+}
+
+TEST(ShiftJisTextTest, KeepsTheFirstCharacterOfTheExampleWhole) {
+  const Bytes data = ToShiftJis("蝨A衡碯嶄慰");
+  ASSERT_EQ(data, (Bytes{0xE5, 0x9C, 0x41, 0x8D, 0x74, 0xE1, 0xF3, 0x9B, 0xCE, 0x88, 0xD4}));
+  QRCode qr;
+  const EncodeResult result = qr.EncodeSymbol(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
+  ASSERT_TRUE(std::holds_alternative<Symbol>(result));
+  const Symbol& symbol = std::get<Symbol>(result);
+  for (const Segment& s : symbol.segments()) {
+    SCOPED_TRACE(Describe(symbol));
+    EXPECT_NE(s.first_byte, 1);
+  }
+  ExpectReadBackAsText(qr, "蝨A衡碯嶄慰");
+}
+
+TEST(ShiftJisTextTest, MixedTextsReadBackAsText) {
+  // A trail byte that is also a lead byte value (蝨 E5 9C, 東 93 8C, 京 8B 9E, 字 8E 9A, 号 8D 86)
+  // before ASCII, half-width katakana or another double-byte character is where a Kanji pair
+  // could start inside a character; trail bytes 5C (表 95 5C, ソ 83 5C) are ASCII values.
+  constexpr std::string_view kTexts[] = {
+      "蝨A衡碯嶄慰",
+      "東京ﾀﾜｰは333m",
+      "ｶﾀｶﾅとカタカナと片仮名",
+      "価格：１２３円 ABC-123",
+      "蝨ｱ蝨ｲ蝨ｳ",
+      "表示ﾃｽﾄ表示",
+      "ソース9ソース",
+      "能力ﾉｳﾘｮｸ能力",
+      "予定表ﾖﾃｲﾋｮｳ",
+      "http://例え.jp/ﾃｽﾄ?q=漢字",
+      "噂ｳﾜｻ噂",
+      "ﾊﾝｶｸｶﾅだけのﾃｷｽﾄ",
+      "A蝨B蝨C蝨D",
+      "十表申貼能",
+      "日本語ABC",
+      "電話番号0312345678",
+      "住所ｼﾞｭｳｼｮ",
+      "漢字ｶﾝｼﾞ",
+      "例えば、東京",
+  };
+  QRCode qr;
+  for (std::string_view text : kTexts) {
+    SCOPED_TRACE(std::string(text));
+    ExpectReadBackAsText(qr, text);
+  }
+}
+
+// Random texts of words from four kinds of characters: no Kanji segment starts inside a
+// character. A failure counts the symbols that split one.
+TEST(ShiftJisTextTest, RandomTextsKeepKanjiPairsOnCharacters) {
+  const std::vector<std::string> kinds[] = {
+      {"A", "b", "Z", "@", "x", "1", "7", " ", "-", ".", "/", ":", "?", "="},
+      {"ｱ", "ｶ", "ﾀ", "ﾅ", "ﾜ", "ｰ", "ﾞ", "ﾟ", "｡", "ｿ", "ﾝ"},
+      {"の", "え", "け", "タ", "ワ", "ー", "ソ", "テ", "ス", "ト", "、", "。", "１", "Ａ"},
+      {"蝨", "東", "京", "定", "字", "例", "語", "号", "所", "表", "能", "予", "噂", "十", "申",
+       "貼", "日", "本", "文", "化", "電", "話", "番", "住", "会", "社", "山", "田", "漢", "嶄"},
+  };
+  std::mt19937 rng(20261218);
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
+  QRCode qr;
+  constexpr int kTexts = 1000;
+  int with_kanji = 0;  // texts whose symbol has a Kanji segment
+  int split = 0;
+  for (int t = 0; t < kTexts; ++t) {
+    std::string text;
+    const std::size_t words = 1 + pick(8);
+    for (std::size_t w = 0; w < words; ++w) {
+      const std::vector<std::string>& kind = kinds[pick(4)];
+      for (std::size_t c = 1 + pick(5); c > 0; --c)
+        text += kind[pick(kind.size())];
+    }
+    const Bytes data = ToShiftJis(text);
+    const EncodeResult result = qr.EncodeSymbol(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
+    ASSERT_TRUE(std::holds_alternative<Symbol>(result));
+    const Symbol& symbol = std::get<Symbol>(result);
+    with_kanji += std::any_of(symbol.segments().begin(), symbol.segments().end(),
+                              [](const Segment& s) { return s.mode == SegmentMode::kKanji; });
+    if (SplitCharacters(symbol, data) != 0) ++split;
+    const auto picture = qr.Encode(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
+    ASSERT_TRUE(picture.has_value());
+    const testing::Decoded decoded = testing::DecodeQr(*picture, "Shift_JIS");
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    ASSERT_EQ(decoded.bytes, data);
+  }
+  EXPECT_EQ(split, 0) << "of " << with_kanji << " texts with Kanji segments";
+}
+
+}  // namespace
+}  // namespace pelorim
