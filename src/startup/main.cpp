@@ -93,6 +93,9 @@ std::optional<int> AnswerInformationOptions(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Said first, before anything the toolkit prints: an override that cannot be used.
+  const pelorim::AnsiCodePageChoice ansi = pelorim::ChooseAnsiCodePage();
+  if (!ansi.warning.empty()) std::fprintf(stderr, "pelorim: %s\n", ansi.warning.c_str());
   QCoreApplication::setApplicationName(QStringLiteral("Pelorim"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PELORIM_VERSION));
   if (const std::optional<int> answered = AnswerInformationOptions(argc, argv)) return *answered;
@@ -119,7 +122,7 @@ int main(int argc, char* argv[]) {
   Held().held.clear();
   pelorim::LoadQtTranslations(app);
 
-  pelorim::MainWindow window(QCoreApplication::applicationDirPath(), pelorim::SystemAnsiCodePage(),
+  pelorim::MainWindow window(QCoreApplication::applicationDirPath(), ansi.code_page,
                              std::make_unique<pelorim::QtDialogs>());
   QApplication::setWindowIcon(window.windowIcon());
   window.show();

@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "render/atomic_file.h"
 #include "render/image_files.h"
 #include "windows/controls.h"
 #include "windows/fonts.h"

@@ -11,6 +11,7 @@
 
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
+#include "render/atomic_file.h"
 #include "render/image_files.h"
 #include "render/scaling.h"
 

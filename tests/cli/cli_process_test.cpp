@@ -434,6 +434,83 @@ TEST_F(CliProcessTest, SizeGivesTheWindowsSavedPicture) {
   }
 }
 
+TEST_F(CliProcessTest, SizeBelowAPixelPerModuleIsRefusedNamingTheSmallest) {
+  // "https://pelorim.example/" at level M is version 2: 25 modules, so 27 pixels at least.
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string err;
+  };
+  const std::string too_small =
+      "is too small for a symbol of 25 modules: 27 pixels is the smallest size that draws every "
+      "module\n";
+  const Case cases[] = {
+      {"Ten", {"-s", "10", "-o", Path("a.png")}, 2, "pelorim-cli: -s 10 " + too_small},
+      {"OneBelow", {"-s", "26", "-o", Path("b.bmp")}, 2, "pelorim-cli: -s 26 " + too_small},
+      // Written, with the warning that less than 2 pixels a module may not scan.
+      {"Smallest",
+       {"-s", "27", "-o", Path("c.png")},
+       0,
+       "pelorim-cli: warning: modules are 0.9 pixels wide in the 27x27 picture, below 2; use "
+       "--size 58 or more\n"},
+      {"Batch",
+       {"--batch", "-s", "26", "-o", Path("%d.png")},
+       2,
+       "pelorim-cli: line 1: -s 26 " + too_small},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"-l", "M"});
+    if (c.arguments[0] != "--batch") arguments.push_back("https://pelorim.example/");
+    const ToolRun run = RunTool(arguments, "https://pelorim.example/\n");
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.err, c.err);
+  }
+  // Nothing is written for a refused size.
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"c.png"}));
+}
+
+TEST_F(CliProcessTest, HelpSaysSizeIsTheWholePictureAndScaleIsPerModule) {
+  const ToolRun run = RunTool({"--help"});
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("--scale K            pixels per module"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("-s, --size N             the whole picture's side"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(CliProcessTest, AnUnknownAnsiOverrideIsNamedThenTheLocaleIsUsed) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const std::string warning =
+      "pelorim-cli: PELORIM_ANSI_CODEPAGE='cp-nonsense' names no supported code page; using the "
+      "locale's code page 1251\n";
+  const Case cases[] = {
+      {"Single", {"--info", "-e", "ansi", "Ж"}, warning},
+      {"Batch", {"--batch", "--info", "-e", "ansi"}, warning},
+      {"NotUsed", {"--info", "-e", "utf-8", "Ж"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch launch;
+    launch.arguments = c.arguments;
+    launch.input = "Ж\n";
+    launch.environment = {"PELORIM_ANSI_CODEPAGE=cp-nonsense", "LC_ALL=ru_RU.UTF-8"};
+    const ToolRun run = RunTool(launch);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_GE(run.err.size(), c.err.size());
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+    // Code page 1251 has Ж as one byte; UTF-8 has two.
+    const char* segment =
+        c.err.empty() ? R"({"mode":"byte","count":2})" : R"({"mode":"byte","count":1})";
+    EXPECT_NE(run.err.find(segment), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(CliProcessTest, PaintsTheChosenColours) {
   const ToolRun run = RunTool({"--foreground", "#804020", "--background", "亮绿", "--scale", "2",
                                "-o", Path("c.bmp"), "HELLO"});
@@ -810,16 +887,16 @@ TEST_F(CliProcessTest, VerifyReadsBackWhatWasWritten) {
   const Case cases[] = {
       {"Readable", {"--verify", "-o", Path("a.png"), "https://example.com/"}, {}, 0, {}},
       {"TooSmall",
-       {"--verify", "-V", "40", "-s", "150", "-o", Path("a.png"), "x"},
+       {"--verify", "-V", "40", "-s", "256", "-o", Path("a.png"), "x"},
        {},
        3,
-       {"pelorim-cli: the symbol written does not read back: modules are 0.8 pixels wide in "
-        "the 150x150 picture, below 2; use --size 362 or more; "}},
+       {"pelorim-cli: the symbol written does not read back: modules are 1.4 pixels wide in "
+        "the 256x256 picture, below 2; use --size 362 or more; "}},
       {"TooSmallWithoutVerify",
-       {"-V", "40", "-s", "150", "-o", Path("a.png"), "x"},
+       {"-V", "40", "-s", "256", "-o", Path("a.png"), "x"},
        {},
        0,
-       {"pelorim-cli: warning: modules are 0.8 pixels wide"}},
+       {"pelorim-cli: warning: modules are 1.4 pixels wide"}},
       {"BlackOnBlack",
        {"--verify", "--background", "黑色", "-o", Path("a.bmp"), "x"},
        {},
@@ -844,7 +921,7 @@ TEST_F(CliProcessTest, VerifyReadsBackWhatWasWritten) {
        3,
        {R"("replaced_characters":0,"readable":false,"reasons":["contrast between foreground and background is 1.0:1, below 3:1"]})"}},
       {"BatchUnreadable",
-       {"--verify", "--batch", "-V", "40", "-s", "150", "-o", Path("%d.png"), Path("lines")},
+       {"--verify", "--batch", "-V", "40", "-s", "256", "-o", Path("%d.png"), Path("lines")},
        {},
        3,
        {"pelorim-cli: line 1: the symbol written does not read back",
@@ -867,7 +944,7 @@ TEST_F(CliProcessTest, VerifyReadsBackWhatWasWritten) {
   // A line that does not fit fails worse than one written unreadable.
   std::ofstream(Path("lines"), std::ios::binary) << "a\n" + too_long + "\n";
   const ToolRun run = RunTool(
-      {"--verify", "--batch", "-V", "40", "-s", "150", "-o", Path("%d.png"), Path("lines")});
+      {"--verify", "--batch", "-V", "40", "-s", "256", "-o", Path("%d.png"), Path("lines")});
   EXPECT_EQ(run.exit_code, 1) << run.err;
 }
 

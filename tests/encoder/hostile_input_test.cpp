@@ -16,6 +16,7 @@
 #include "encoder/qr_code.h"
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
+#include "render/symbol_picture.h"
 #include "support/decode.h"
 
 namespace pelorim {
@@ -43,7 +44,7 @@ std::string Hex(const Bytes& bytes) {
 // Encodes with the automatic version, level H and the automatic mask, and reads it back.
 // Returns an empty string on success, else what went wrong.
 std::string RoundTrip(QRCode& qr, const Bytes& data, KanjiMode kanji, int level = kLevelH) {
-  const std::optional<Picture> picture = qr.Encode(data, 0, level, -1, kanji);
+  const std::optional<Picture> picture = Encode(qr, data, 0, level, -1, kanji);
   if (!picture) return "no symbol";
   const testing::Decoded decoded = testing::DecodeQr(*picture);
   if (!decoded.ok) return "not read: " + decoded.error;
@@ -184,12 +185,12 @@ TEST(OutOfRange, NegativeVersionsMakeNoSymbol) {
     EXPECT_EQ(failure->requested_version, version);
     EXPECT_EQ(failure->smallest_fitting_version, 0);
     EXPECT_NE(failure->Describe().find("negative"), std::string::npos) << failure->Describe();
-    EXPECT_FALSE(qr.Encode(kHello, version, kLevelH, 0, KanjiMode::kOff).has_value());
+    EXPECT_FALSE(Encode(qr, kHello, version, kLevelH, 0, KanjiMode::kOff).has_value());
   }
   // Also for data that would not fit anyway, and for no data.
   const Bytes too_long(4000, 'x');
-  EXPECT_FALSE(qr.Encode(too_long, INT_MIN, kLevelL, 0, KanjiMode::kOff).has_value());
-  EXPECT_FALSE(qr.Encode({}, -1, kLevelL, 0, KanjiMode::kOff).has_value());
+  EXPECT_FALSE(Encode(qr, too_long, INT_MIN, kLevelL, 0, KanjiMode::kOff).has_value());
+  EXPECT_FALSE(Encode(qr, {}, -1, kLevelL, 0, KanjiMode::kOff).has_value());
 }
 
 TEST(OutOfRange, VersionsAbove40ChooseTheSmallestThatFits) {
@@ -206,7 +207,7 @@ TEST(OutOfRange, VersionsAbove40ChooseTheSmallestThatFits) {
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->version(), 2);  // table 7: 1-H holds 10 alphanumeric characters, 2-H 20
     EXPECT_TRUE(*symbol == expected);
-    const std::optional<Picture> picture = qr.Encode(kHello, version, kLevelH, 0, KanjiMode::kOff);
+    const std::optional<Picture> picture = Encode(qr, kHello, version, kLevelH, 0, KanjiMode::kOff);
     ASSERT_TRUE(picture.has_value());
     const testing::Decoded decoded = testing::DecodeQr(*picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;
@@ -234,7 +235,7 @@ TEST(OutOfRange, LevelsOutsideOneToFourMeanM) {
     EXPECT_TRUE(format.valid);
     EXPECT_EQ(format.level, 'M');
     EXPECT_EQ(format.mask, 3);
-    const std::optional<Picture> picture = qr.Encode(kHello, 0, level, 3, KanjiMode::kOff);
+    const std::optional<Picture> picture = Encode(qr, kHello, 0, level, 3, KanjiMode::kOff);
     ASSERT_TRUE(picture.has_value());
     const testing::Decoded decoded = testing::DecodeQr(*picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;
@@ -263,7 +264,7 @@ TEST(OutOfRange, MasksOutsideZeroToSevenMeanPatternZero) {
     EXPECT_EQ(format.level, 'Q');
     EXPECT_EQ(format.mask, 0);
     EXPECT_TRUE(*symbol == std::get<Symbol>(reference));
-    const std::optional<Picture> picture = qr.Encode(kHello, 0, kLevelQ, mask, KanjiMode::kOff);
+    const std::optional<Picture> picture = Encode(qr, kHello, 0, kLevelQ, mask, KanjiMode::kOff);
     ASSERT_TRUE(picture.has_value());
     const testing::Decoded decoded = testing::DecodeQr(*picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;

@@ -11,7 +11,9 @@
 #include "encoder/function_patterns.h"
 #include "encoder/qr_code.h"
 #include "encoder/tables.h"
+#include "render/symbol_picture.h"
 #include "support/decode.h"
+#include "support/reference_symbol.h"
 
 namespace pelorim {
 namespace {
@@ -40,72 +42,7 @@ Bytes ReaderDataCodewords(const Picture& picture) {
   return Bytes(raw.begin(), raw.end());
 }
 
-// The codewords of each block read straight from the symbol, without any error correction:
-// unmask with the standard's condition, walk the codeword modules in the order of ISO/IEC 18004,
-// 7.7.3, and undo the interleaving of 7.6. blocks[h] holds the block's data, then its parity.
-std::vector<Bytes> BlocksFromSymbol(const Symbol& symbol) {
-  const int v = symbol.version();
-  const int n = symbol.size();
-  const int stride = detail::MatrixStride(v);
-  std::vector<std::uint8_t> functions(static_cast<std::size_t>(stride) * stride);
-  detail::DrawFunctionPatterns(functions, v);
-  auto masked = [&](int i, int j) {  // Table 10, i row, j column
-    switch (symbol.mask()) {
-      case 0:
-        return (i + j) % 2 == 0;
-      case 1:
-        return i % 2 == 0;
-      case 2:
-        return j % 3 == 0;
-      case 3:
-        return (i + j) % 3 == 0;
-      case 4:
-        return (i / 2 + j / 3) % 2 == 0;
-      case 5:
-        return (i * j) % 2 + (i * j) % 3 == 0;
-      case 6:
-        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-      default:
-        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    }
-  };
-  const int total = detail::CodewordCount(v);
-  Bytes sequence(total, 0);
-  int bit = 0;
-  for (int right = n - 1; right >= 1 && bit < 8 * total; right -= 2) {
-    if (right == 6) right = 5;
-    const bool upward = ((right + 1) & 2) == 0;
-    for (int step = 0; step < n; ++step) {
-      for (int side = 0; side < 2; ++side) {
-        const int x = right - side;
-        const int y = upward ? n - 1 - step : step;
-        if (functions[static_cast<std::size_t>(y) * stride + x] != 0) continue;
-        if (bit >= 8 * total) continue;
-        const int value = (symbol.IsDark(x, y) ? 1 : 0) ^ (masked(y, x) ? 1 : 0);
-        sequence[bit / 8] |= static_cast<std::uint8_t>(value << (7 - bit % 8));
-        ++bit;
-      }
-    }
-  }
-  const int blocks = detail::EcBlockCount(v, symbol.level());
-  const int ec = detail::EcCodewordsPerBlock(v, symbol.level());
-  const int data = total - blocks * ec;
-  const int short_blocks = blocks - data % blocks;
-  const int short_length = data / blocks;  // data codewords of a short block
-  std::vector<Bytes> result(blocks);
-  int next = 0;
-  for (int column = 0; column <= short_length; ++column) {
-    for (int h = 0; h < blocks; ++h) {
-      if (column == short_length && h < short_blocks) continue;
-      result[h].push_back(sequence[next++]);
-    }
-  }
-  for (int column = 0; column < ec; ++column) {
-    for (int h = 0; h < blocks; ++h)
-      result[h].push_back(sequence[next++]);
-  }
-  return result;
-}
+using testing::BlocksFromSymbol;
 
 // Every block is a codeword of the Reed-Solomon code with roots 2^0 ... 2^(E-1).
 void ExpectValidCodewords(const Symbol& symbol, const FiniteField& field) {
@@ -282,7 +219,7 @@ TEST_F(PipelineTest, NegativeVersionGivesNoSymbol) {
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->reason, EncodeFailure::Reason::kNegativeVersion);
     EXPECT_EQ(failure->requested_version, version);
-    EXPECT_FALSE(qr_.Encode(ToBytes("1"), version, kLevelM, 0, KanjiMode::kOff).has_value());
+    EXPECT_FALSE(Encode(qr_, ToBytes("1"), version, kLevelM, 0, KanjiMode::kOff).has_value());
   }
 }
 
@@ -370,7 +307,7 @@ TEST_F(PipelineTest, StreamOverflowIsDoesNotFit) {
     EXPECT_EQ(failure->reason, EncodeFailure::Reason::kDoesNotFit);
     EXPECT_EQ(failure->smallest_fitting_version, 0);
   }
-  EXPECT_FALSE(qr_.Encode(Bytes(100000, '1'), 40, kLevelL, 0, KanjiMode::kOff).has_value());
+  EXPECT_FALSE(Encode(qr_, Bytes(100000, '1'), 40, kLevelL, 0, KanjiMode::kOff).has_value());
 }
 
 TEST_F(PipelineTest, KanjiModeIsPassedDown) {
@@ -389,7 +326,7 @@ TEST_F(PipelineTest, PictureOfASymbol) {
   const Colour background = Colour::FromBgr(0x40FF00);
   const Colour foreground = Colour::FromBgr(0x800000);
   const Bytes data = ToBytes("PICTURE");
-  const auto picture = qr_.Encode(data, 1, kLevelM, 0, KanjiMode::kOff, background, foreground);
+  const auto picture = Encode(qr_, data, 1, kLevelM, 0, KanjiMode::kOff, background, foreground);
   ASSERT_TRUE(picture.has_value());
   const Symbol s = Get(Run(data, 1, kLevelM));
   EXPECT_EQ(*picture, SymbolPicture(s, background, foreground));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "encoder/qr_code.h"
+#include "render/symbol_picture.h"
 #include "support/decode.h"
 
 namespace pelorim {
@@ -81,7 +82,7 @@ void ExpectReadBackAsText(QRCode& qr, std::string_view utf8) {
   const Symbol& symbol = std::get<Symbol>(result);
   EXPECT_EQ(SplitCharacters(symbol, data), 0) << Describe(symbol);
 
-  const auto picture = qr.Encode(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
+  const auto picture = Encode(qr, data, 0, kLevelL, 0, KanjiMode::kShiftJis);
   ASSERT_TRUE(picture.has_value());
   const testing::Decoded decoded = testing::DecodeQr(*picture, "Shift_JIS");
   ASSERT_TRUE(decoded.ok) << decoded.error;
@@ -168,7 +169,7 @@ TEST(ShiftJisTextTest, RandomTextsKeepKanjiPairsOnCharacters) {
     with_kanji += std::any_of(symbol.segments().begin(), symbol.segments().end(),
                               [](const Segment& s) { return s.mode == SegmentMode::kKanji; });
     if (SplitCharacters(symbol, data) != 0) ++split;
-    const auto picture = qr.Encode(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
+    const auto picture = Encode(qr, data, 0, kLevelL, 0, KanjiMode::kShiftJis);
     ASSERT_TRUE(picture.has_value());
     const testing::Decoded decoded = testing::DecodeQr(*picture, "Shift_JIS");
     ASSERT_TRUE(decoded.ok) << decoded.error;

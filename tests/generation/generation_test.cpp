@@ -8,6 +8,7 @@
 
 #include "generation/text_encoding.h"
 #include "render/scaling.h"
+#include "render/symbol_picture.h"
 #include "support/decode.h"
 
 namespace pelorim {

@@ -15,6 +15,7 @@
 
 #include "encoder/qr_code.h"
 #include "render/scaling.h"
+#include "render/symbol_picture.h"
 #include "support/decode.h"
 #include "support/scratch_folder.h"
 
@@ -73,7 +74,7 @@ Picture SymbolOf(const std::string& text, int version, int level, Colour backgro
                  Colour foreground) {
   QRCode encoder;
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  return *encoder.Encode(bytes, version, level, 0, KanjiMode::kOff, background, foreground);
+  return *Encode(encoder, bytes, version, level, 0, KanjiMode::kOff, background, foreground);
 }
 
 TEST(PdfFile, PagesMatchThePicturePixelForPixelAndDecode) {
