@@ -69,7 +69,7 @@ constexpr SegmentMode kN = SegmentMode::kNumeric;
 constexpr SegmentMode kA = SegmentMode::kAlphanumeric;
 constexpr SegmentMode kK = SegmentMode::kKanji;
 
-TEST(SegmentationTest, CharClassOfEveryByte) {
+TEST(Segmentation, CharClassOfEveryByte) {
   constexpr std::string_view kDigits = "0123456789";
   constexpr std::string_view kOthers = "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
   for (int b = 0; b < 256; ++b) {
@@ -85,7 +85,7 @@ TEST(SegmentationTest, CharClassOfEveryByte) {
   }
 }
 
-TEST(SegmentationTest, KanjiPairBoundaries) {
+TEST(Segmentation, KanjiPairBoundaries) {
   struct Case {
     std::uint8_t first, second;
     bool expected;
@@ -104,7 +104,7 @@ TEST(SegmentationTest, KanjiPairBoundaries) {
 }
 
 // ISO/IEC 18004 Table 3, at the edges of each band.
-TEST(SegmentationTest, CountWidthsByVersion) {
+TEST(Segmentation, CountWidthsByVersion) {
   struct Case {
     int version;
     int band;
@@ -218,7 +218,7 @@ std::vector<PathCase> PathCases() {
   };
 }
 
-TEST(SegmentationTest, WorkedPaths) {
+TEST(Segmentation, WorkedPaths) {
   for (const PathCase& c : PathCases()) {
     SCOPED_TRACE(c.name);
     std::vector<SegmentMode> modes;
@@ -381,7 +381,7 @@ Bytes RandomInput(std::mt19937& rng, int max_run) {
   return testing::RandomInput(rng, {.max_run = max_run});
 }
 
-TEST(SegmentationTest, MatchesPlainCostTable) {
+TEST(Segmentation, MatchesPlainCostTable) {
   std::mt19937 rng(20240611);
   for (int trial = 0; trial < 1500; ++trial) {
     // Mostly short inputs; some long enough to fill segments in the small band.
@@ -408,7 +408,7 @@ TEST(SegmentationTest, MatchesPlainCostTable) {
 // (It can cost more: an entry keeps one path, the lowest mode on a tie, even when the other
 // path's segment is at a better point of its digit group or character pair, or further from its
 // count limit; see KeepsTheLowerModeOnATie.)
-TEST(SegmentationTest, CostIsThatOfARealSplit) {
+TEST(Segmentation, CostIsThatOfARealSplit) {
   std::mt19937 rng(7);
   for (int trial = 0; trial < 600; ++trial) {
     const Bytes data = RandomInput(rng, trial % 20 == 0 ? 200 : 10);
@@ -429,7 +429,7 @@ TEST(SegmentationTest, CostIsThatOfARealSplit) {
 // (25 + 19); the alphanumeric predecessor wins as the lower mode. So the path is byte 1 and
 // alphanumeric 7 (20 + 19 + 3 * 11 = 72), though Kanji 1 and alphanumeric 6 (25 + 19 + 27 = 71)
 // exist.
-TEST(SegmentationTest, KeepsTheLowerModeOnATie) {
+TEST(Segmentation, KeepsTheLowerModeOnATie) {
   const Bytes data = {0x93, 0x55, '1', 'Q', '2', 'N', '7', '1'};
   std::vector<SegmentMode> modes;
   EXPECT_EQ(ChooseModes(data, 0, KanjiMode::kShiftJis, &modes), 72);
@@ -437,7 +437,7 @@ TEST(SegmentationTest, KeepsTheLowerModeOnATie) {
   EXPECT_EQ(LeastSplitCost(data, 0, KanjiMode::kShiftJis), 71);
 }
 
-TEST(SegmentationTest, StopAboveOnlyEndsPathsThatCostMore) {
+TEST(Segmentation, StopAboveOnlyEndsPathsThatCostMore) {
   std::mt19937 rng(99);
   for (int trial = 0; trial < 400; ++trial) {
     const Bytes data = RandomInput(rng, 80);
@@ -456,7 +456,7 @@ TEST(SegmentationTest, StopAboveOnlyEndsPathsThatCostMore) {
   }
 }
 
-TEST(SegmentationTest, EmptyInputHasNoModes) {
+TEST(Segmentation, EmptyInputHasNoModes) {
   std::vector<SegmentMode> modes = {kN};
   EXPECT_EQ(ChooseModes({}, 0, KanjiMode::kShiftJis, &modes), 0);
   EXPECT_TRUE(modes.empty());

@@ -90,7 +90,7 @@ void ExpectReadBackAsText(QRCode& qr, std::string_view utf8) {
   EXPECT_EQ(decoded.text, utf8) << Describe(symbol);
 }
 
-TEST(ShiftJisTextTest, KeepsTheFirstCharacterOfTheExampleWhole) {
+TEST(ShiftJisText, KeepsTheFirstCharacterOfTheExampleWhole) {
   const Bytes data = ToShiftJis("蝨A衡碯嶄慰");
   ASSERT_EQ(data, (Bytes{0xE5, 0x9C, 0x41, 0x8D, 0x74, 0xE1, 0xF3, 0x9B, 0xCE, 0x88, 0xD4}));
   QRCode qr;
@@ -104,7 +104,7 @@ TEST(ShiftJisTextTest, KeepsTheFirstCharacterOfTheExampleWhole) {
   ExpectReadBackAsText(qr, "蝨A衡碯嶄慰");
 }
 
-TEST(ShiftJisTextTest, MixedTextsReadBackAsText) {
+TEST(ShiftJisText, MixedTextsReadBackAsText) {
   // A trail byte that is also a lead byte value (蝨 E5 9C, 東 93 8C, 京 8B 9E, 字 8E 9A, 号 8D 86)
   // before ASCII, half-width katakana or another double-byte character is where a Kanji pair
   // could start inside a character; trail bytes 5C (表 95 5C, ソ 83 5C) are ASCII values.
@@ -138,7 +138,7 @@ TEST(ShiftJisTextTest, MixedTextsReadBackAsText) {
 
 // Random texts of words from four kinds of characters: no Kanji segment starts inside a
 // character. A failure counts the symbols that split one.
-TEST(ShiftJisTextTest, RandomTextsKeepKanjiPairsOnCharacters) {
+TEST(ShiftJisText, RandomTextsKeepKanjiPairsOnCharacters) {
   const std::vector<std::string> kinds[] = {
       {"A", "b", "Z", "@", "x", "1", "7", " ", "-", ".", "/", ":", "?", "="},
       {"ｱ", "ｶ", "ﾀ", "ﾅ", "ﾜ", "ｰ", "ﾞ", "ﾟ", "｡", "ｿ", "ﾝ"},
