@@ -4,14 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <exception>
-#include <memory>
-#include <mutex>
 #include <set>
 #include <stdexcept>
-#include <thread>
 
 #include "encoder/function_patterns.h"
 #include "encoder/tables.h"
@@ -46,56 +42,19 @@ struct ReadOutcome {
   std::string detail;
 };
 
-// One read of a grey image by zxing-cpp, on a thread of its own so that a read that takes too
-// long can be given up on: the thread then finishes alone, holding its own copy of the image.
+// One read of a grey image by zxing-cpp. The reader cannot be interrupted, so a read that takes
+// longer than the limit is finished and then counted as no answer: such a slow read says the
+// picture is not one a phone reads quickly, and a result past the limit is never taken as
+// "readable".
 class Read {
  public:
-  static ReadOutcome Run(std::vector<std::uint8_t> grey, int width, int height,
+  static ReadOutcome Run(const std::vector<std::uint8_t>& grey, int width, int height,
                          std::span<const std::uint8_t> expected, std::chrono::milliseconds limit) {
-    auto state = std::make_shared<State>();
-    state->grey = std::move(grey);
-    state->width = width;
-    state->height = height;
-    try {
-      std::thread([state] { Decode(*state); }).detach();
-    } catch (const std::system_error& error) {
-      return {Readability::kUnknown, std::string("cannot start the reader: ") + error.what()};
-    }
-    std::unique_lock lock(state->mutex);
-    if (!state->finished.wait_for(lock, limit, [&] { return state->done; })) {
-      return {Readability::kUnknown,
-              "the reader took longer than " + std::to_string(limit.count()) + " ms"};
-    }
-    if (!state->error.empty()) return {Readability::kUnknown, state->error};
-    if (!state->found) return {Readability::kUnreadable, "no QR Code found"};
-    if (!std::equal(state->bytes.begin(), state->bytes.end(), expected.begin(), expected.end())) {
-      return {Readability::kUnreadable,
-              "the reader returned " + std::to_string(state->bytes.size()) +
-                  " bytes that differ from the " + std::to_string(expected.size()) + " encoded"};
-    }
-    return {Readability::kReadable, {}};
-  }
-
- private:
-  struct State {
-    std::vector<std::uint8_t> grey;
-    int width = 0;
-    int height = 0;
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
+    const auto start = std::chrono::steady_clock::now();
     bool found = false;
     std::vector<std::uint8_t> bytes;
-    std::string error;  // the reader threw
-  };
-
-  static void Decode(State& state) {
-    bool found = false;
-    std::vector<std::uint8_t> bytes;
-    std::string error;
     try {
-      const ZXing::ImageView image(state.grey.data(), state.width, state.height,
-                                   ZXing::ImageFormat::Lum);
+      const ZXing::ImageView image(grey.data(), width, height, ZXing::ImageFormat::Lum);
       // Our pictures are pure symbols (upright, a quiet margin): that reading is quick. The
       // general detector comes second, as a phone's reader would try.
       for (bool pure : {true, false}) {
@@ -112,18 +71,25 @@ class Read {
         break;
       }
     } catch (const std::exception& thrown) {
-      error = std::string("the reader failed: ") + thrown.what();
+      return {Readability::kUnknown, std::string("the reader failed: ") + thrown.what()};
     } catch (...) {
-      error = "the reader failed";
+      return {Readability::kUnknown, "the reader failed"};
     }
-    {
-      std::lock_guard lock(state.mutex);
-      state.done = true;
-      state.found = found;
-      state.bytes = std::move(bytes);
-      state.error = std::move(error);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (elapsed > limit) {
+      return {Readability::kUnknown,
+              "the reader took " +
+                  std::to_string(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) +
+                  " ms, more than the " + std::to_string(limit.count()) + " allowed"};
     }
-    state.finished.notify_all();
+    if (!found) return {Readability::kUnreadable, "no QR Code found"};
+    if (!std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())) {
+      return {Readability::kUnreadable, "the reader returned " + std::to_string(bytes.size()) +
+                                            " bytes that differ from the " +
+                                            std::to_string(expected.size()) + " encoded"};
+    }
+    return {Readability::kReadable, {}};
   }
 };
 

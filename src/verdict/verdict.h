@@ -120,8 +120,9 @@ CodewordMap MapCodewords(int version, int level);
 std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request);
 
 // Decodes request.picture (and, with a logo, the picture with the logo laid over it) and adds the
-// reasons. Never throws for a well-formed request: a reader that throws or takes longer than
-// request.decode_limit gives kUnknown. Without a picture the readability is kUnknown.
+// reasons. Never throws for a well-formed request: a reader that throws, or whose read takes
+// longer than request.decode_limit (the read is not interrupted; its answer is then not taken),
+// gives kUnknown. Without a picture the readability is kUnknown.
 Verdict JudgeSymbol(const VerdictRequest& request);
 
 // The picture with the logo area filled with the background colour: what a reader sees of the

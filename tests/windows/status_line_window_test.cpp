@@ -2,7 +2,6 @@
 // verdict follows the preview and that fast typing never shows a verdict for an older text.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -96,10 +95,3 @@ TEST_F(StatusLineWindowTest, FastTypingNeverShowsAnOlderVerdict) {
 
 }  // namespace
 }  // namespace pelorim
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
