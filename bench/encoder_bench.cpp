@@ -16,6 +16,7 @@
 #include "encoder/qr_code.h"
 #include "render/picture.h"
 #include "render/scaling.h"
+#include "render/symbol_picture.h"
 
 namespace pelorim::bench {
 namespace {
@@ -28,7 +29,7 @@ void BM_Encode(benchmark::State& state, SymbolCase symbol_case) {
       FillingInput(encoder, symbol_case.version, symbol_case.level);
   for (auto _ : state) {
     std::optional<Picture> picture =
-        encoder.Encode(input, 0, symbol_case.level, 0, KanjiMode::kOff);
+        Encode(encoder, input, 0, symbol_case.level, 0, KanjiMode::kOff);
     benchmark::DoNotOptimize(picture);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

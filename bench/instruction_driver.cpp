@@ -17,13 +17,14 @@
 #include "coding/reed_solomon.h"
 #include "encoder/bit_stream.h"
 #include "encoder/qr_code.h"
+#include "render/symbol_picture.h"
 
 namespace pelorim::bench {
 
 // The measured calls. noinline keeps each a function of its own for --toggle-collect.
 __attribute__((noinline)) int RunOnceEncode(QRCode& encoder, const std::vector<std::uint8_t>& input,
                                             int level) {
-  const std::optional<Picture> picture = encoder.Encode(input, 0, level, 0, KanjiMode::kOff);
+  const std::optional<Picture> picture = Encode(encoder, input, 0, level, 0, KanjiMode::kOff);
   return picture ? picture->width : 0;
 }
 
@@ -49,7 +50,7 @@ int Run(std::string_view name) {
         FillingInput(encoder, symbol_case.version, symbol_case.level);
     // Warm-up: the allocator's first requests of these sizes are not part of a keystroke.
     for (int i = 0; i < 2; ++i) {
-      if (encoder.Encode(input, 0, symbol_case.level, 0, KanjiMode::kOff) == std::nullopt) {
+      if (Encode(encoder, input, 0, symbol_case.level, 0, KanjiMode::kOff) == std::nullopt) {
         std::fprintf(stderr, "%s: no symbol\n", symbol_case.label);
         return 1;
       }

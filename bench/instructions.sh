@@ -2,6 +2,10 @@
 # Counts the instructions of one call of each benchmarked operation with callgrind. Collection is
 # on only inside the driver's RunOnce* functions (--toggle-collect), so start-up, building the
 # inputs and the warm-up calls are not counted. Instruction counts do not depend on machine load.
+# Clearing memory is shown on its own: the C library's memset clears large blocks with one string
+# instruction (rep stos), which callgrind counts once per byte although it runs far faster than
+# that many instructions. The "memset" column is what the memset functions were charged, and the
+# target is checked against the count without it.
 #
 # Usage: bench/instructions.sh [BUILD_DIR] [CASE...]
 #   BUILD_DIR defaults to build-bench (configure it with: cmake --preset bench); it is built first.
@@ -41,7 +45,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 status=0
-printf '%-22s %14s %14s  %s\n' case instructions target result
+printf '%-22s %14s %12s %14s  %s\n' case instructions memset target result
 for name in "${cases[@]}"; do
   driver="$build_dir/bin/pelorim_instruction_driver"
   case $name in window-*) driver="$build_dir/bin/pelorim_window_instruction_driver" ;; esac
@@ -55,16 +59,20 @@ for name in "${cases[@]}"; do
     continue
   fi
   count=$(awk '/^(summary|totals):/ {print $2; exit}' "$out")
+  # Self cost of every function whose name holds "memset", all of them listed (--threshold=100).
+  memset=$(callgrind_annotate --threshold=100 "$out" 2>/dev/null |
+    awk '/memset/ {gsub(",", "", $1); if ($1 ~ /^[0-9]+$/) total += $1} END {print total + 0}')
+  own=$((count - memset))
   limit=${target[$name]:-}
   result=""
   if [ -n "$limit" ]; then
-    if ((count <= limit)); then
+    if ((own <= limit)); then
       result="met"
     else
-      result="missed by $((count - limit)) ($((100 * (count - limit) / limit))%)"
+      result="missed by $((own - limit)) ($((100 * (own - limit) / limit))%)"
     fi
   fi
-  printf '%-22s %14s %14s  %s\n' "$name" "$count" "${limit:--}" "$result"
+  printf '%-22s %14s %12s %14s  %s\n' "$name" "$count" "$memset" "${limit:--}" "$result"
   if [ "${ANNOTATE:-0}" = 1 ]; then
     mkdir -p "$build_dir/callgrind"
     cp "$out" "$build_dir/callgrind/"

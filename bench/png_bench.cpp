@@ -13,6 +13,7 @@
 #include "render/picture.h"
 #include "render/png_file.h"
 #include "render/scaling.h"
+#include "render/symbol_picture.h"
 
 namespace pelorim::bench {
 namespace {
@@ -22,7 +23,7 @@ void BM_EncodePng(benchmark::State& state, SymbolCase symbol_case, int scale) {
   const std::vector<std::uint8_t> input =
       FillingInput(encoder, symbol_case.version, symbol_case.level);
   const std::optional<Picture> symbol =
-      encoder.Encode(input, symbol_case.version, symbol_case.level, 0, KanjiMode::kOff);
+      Encode(encoder, input, symbol_case.version, symbol_case.level, 0, KanjiMode::kOff);
   if (!symbol) throw std::runtime_error("the input does not fit");
   const Picture picture = StretchNearest(*symbol, symbol->width * scale, symbol->height * scale);
   std::size_t bytes = 0;

@@ -1,9 +1,12 @@
 // Wall-time benchmarks of the main window, offscreen (QT_QPA_PLATFORM=offscreen is set unless
 // the environment says otherwise): one full regeneration for a version 40 text at 512 x 512, and
-// pasting the longest text the text box accepts.
+// pasting the longest text the text box accepts; copying and dragging the largest picture with a
+// 512 x 512 logo.
 #include <benchmark/benchmark.h>
 
+#include <QMimeData>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -49,6 +52,23 @@ void BM_WindowPasteLongest(benchmark::State& state, WindowFixture* fixture, bool
   state.counters["characters"] = static_cast<double>(texts[0].size());
 }
 
+// The clipboard and the drag at the largest size with a 512 x 512 logo: the composited picture,
+// the SVG with the logo embedded, and for the drag the PNG file written to a temporary folder.
+void BM_WindowCopyWithLogo(benchmark::State& state, WindowFixture* fixture) {
+  fixture->SetLargeLogo();
+  for (auto _ : state)
+    fixture->Window().CopyToClipboard();
+  if (!QApplication::clipboard()->mimeData()->hasImage()) state.SkipWithError("nothing copied");
+}
+
+void BM_WindowDragDataWithLogo(benchmark::State& state, WindowFixture* fixture) {
+  fixture->SetLargeLogo();
+  for (auto _ : state) {
+    std::unique_ptr<QMimeData> data(fixture->Window().DragData());
+    if (data == nullptr) state.SkipWithError("no drag data");
+  }
+}
+
 }  // namespace
 }  // namespace pelorim::bench
 
@@ -63,6 +83,12 @@ int main(int argc, char** argv) {
                                &fixture, false);
   benchmark::RegisterBenchmark("BM_WindowPasteLongest/chinese",
                                pelorim::bench::BM_WindowPasteLongest, &fixture, true);
+  benchmark::RegisterBenchmark("BM_WindowCopyWithLogo/512", pelorim::bench::BM_WindowCopyWithLogo,
+                               &fixture)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_WindowDragDataWithLogo/512",
+                               pelorim::bench::BM_WindowDragDataWithLogo, &fixture)
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

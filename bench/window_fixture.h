@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QString>
 #include <memory>
@@ -103,6 +104,22 @@ class WindowFixture {
     emit mask_list->activated(position);
   }
 
+  // Shows a 512 x 512 logo of a photograph's kind of content (a colour gradient, which PNG does
+  // not squeeze to nothing) from a file in /tmp.
+  void SetLargeLogo() {
+    QImage logo(512, 512, QImage::Format_RGB32);
+    for (int y = 0; y < 512; ++y) {
+      for (int x = 0; x < 512; ++x)
+        logo.setPixel(x, y, qRgb(x / 2, y / 2, (x * y) & 0xFF));
+    }
+    const QString path = QStringLiteral("/tmp/pelorim-bench-logo.png");
+    if (!logo.save(path, "PNG")) throw std::runtime_error("cannot write the logo file");
+    auto* logo_path = window_->findChild<QLineEdit*>(QStringLiteral("logoPath"));
+    if (logo_path == nullptr) throw std::runtime_error("the window has no logoPath");
+    logo_path->setText(path);
+  }
+
+  MainWindow& Window() { return *window_; }
   QLineEdit& TextInput() { return *text_input_; }
   const MainWindowModel& Model() const { return window_->model(); }
 

@@ -1,9 +1,11 @@
 // FiniteField and ReedSolomon: Init with arbitrary arguments, then operations with arbitrary
 // operands. An element out of the tables may throw std::out_of_range, a result beyond 32 bits
-// std::overflow_error, and nothing worse; a refused Init changes nothing. In true fields (the QR
-// Code field and others known to be fields) the table forms agree with the direct forms and results
-// stay in the field; every Reed-Solomon codeword evaluates to zero at every root of its generator
-// polynomial.
+// std::overflow_error, and nothing worse; a refused Init changes nothing, except that a coder
+// given another field holds it without a code. In true fields (the QR Code field and others known
+// to be fields) the table forms agree with the direct forms and results stay in the field; one
+// Reed-Solomon coder is taken through sequences of Init, SetField, SetGenerator and
+// ComputeParity, and every codeword it computes over a true field evaluates to zero at every root
+// of its generator polynomial.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -167,56 +169,103 @@ int Evaluate(const FiniteField& field, const std::vector<std::int32_t>& codeword
   return value;
 }
 
-void FuzzReedSolomon(FuzzedDataProvider& provider, const FiniteField& true_field,
-                     const FiniteField& other_field) {
-  ReedSolomon coder;
-  const int calls = provider.ConsumeIntegralInRange<int>(1, 3);
-  for (int call = 0; call < calls && provider.remaining_bytes() > 0; ++call) {
-    const bool small = provider.ConsumeBool();
-    const int data_count =
-        small ? provider.ConsumeIntegralInRange<int>(-1, 300) : provider.ConsumeIntegral<int>();
-    const int ec_count =
-        small ? provider.ConsumeIntegralInRange<int>(-1, 80) : provider.ConsumeIntegral<int>();
-    const std::uint8_t field_choice = provider.ConsumeIntegral<std::uint8_t>() % 3;
-    const FiniteField* field = field_choice == 0   ? &true_field
-                               : field_choice == 1 ? &other_field
-                                                   : nullptr;
-    const int generator = provider.ConsumeBool() ? 0 : Operand(provider, 256);
-    const int first_root = provider.ConsumeBool() ? provider.ConsumeIntegralInRange<int>(0, 2)
-                                                  : provider.ConsumeIntegral<int>();
-    const int old_k = coder.DataCount();
-    const int old_e = coder.EcCount();
-    const int old_root = coder.FirstRoot();
-    bool accepted = false;
-    try {
-      accepted = coder.Init(data_count, ec_count, field, generator, first_root);
-    } catch (const std::out_of_range&) {
-      // A generator or root that leaves the field's tables.
-      continue;
-    } catch (const std::overflow_error&) {
-      continue;
-    }
-    const long long length = static_cast<long long>(data_count) + ec_count;
-    if (data_count < 1 || ec_count < 1 || length > ReedSolomon::kMaxLength) {
-      Check(!accepted, "Init accepted an unusable block shape");
-    }
-    if (!accepted) {
-      Check(coder.DataCount() == old_k && coder.EcCount() == old_e && coder.FirstRoot() == old_root,
-            "a refused Init changed the code");
-    }
+// What one ReedSolomon instance must hold after each call: the field for the next Init and the
+// code of the last successful Init, which goes when another field is set (by SetField or by an
+// Init that is then refused).
+struct CoderModel {
+  const FiniteField* held = nullptr;
+  bool has_code = false;
+  const FiniteField* code_field = nullptr;
+  int data_count = 0;
+  int ec_count = 0;
+  int generator = 0;
+  int first_root = 0;
+};
+
+void CheckState(const ReedSolomon& coder, const CoderModel& model) {
+  Check(coder.Field() == model.held, "the field held is not the one last given");
+  Check(coder.DataCount() == (model.has_code ? model.data_count : 0) &&
+            coder.EcCount() == (model.has_code ? model.ec_count : 0) &&
+            coder.FirstRoot() == (model.has_code ? model.first_root : 0),
+        "the code is not the one of the last successful Init over the field held");
+}
+
+// A field given to Init or SetField: the true field, the fuzzed one, or none.
+const FiniteField* ChooseField(FuzzedDataProvider& provider, const FiniteField& true_field,
+                               const FiniteField& other_field) {
+  const std::uint8_t choice = provider.ConsumeIntegral<std::uint8_t>() % 3;
+  return choice == 0 ? &true_field : choice == 1 ? &other_field : nullptr;
+}
+
+void HoldField(CoderModel& model, const FiniteField* field) {
+  if (field == model.held) return;
+  model.held = field;
+  model.has_code = false;
+}
+
+// Init with arbitrary arguments: a refused block shape changes nothing; another field given to
+// a refused Init is held, without a code.
+void InitStep(FuzzedDataProvider& provider, ReedSolomon& coder, CoderModel& model,
+              const FiniteField& true_field, const FiniteField& other_field) {
+  const bool small = provider.ConsumeBool();
+  const int data_count =
+      small ? provider.ConsumeIntegralInRange<int>(-1, 300) : provider.ConsumeIntegral<int>();
+  const int ec_count =
+      small ? provider.ConsumeIntegralInRange<int>(-1, 80) : provider.ConsumeIntegral<int>();
+  const FiniteField* field = ChooseField(provider, true_field, other_field);
+  const int generator = provider.ConsumeBool() ? 0 : Operand(provider, 256);
+  const int first_root = provider.ConsumeBool() ? provider.ConsumeIntegralInRange<int>(0, 2)
+                                                : provider.ConsumeIntegral<int>();
+  const long long length = static_cast<long long>(data_count) + ec_count;
+  // Refused before anything is stored: the block shape and a negative first root.
+  const bool shape_ok =
+      data_count >= 1 && ec_count >= 1 && length <= ReedSolomon::kMaxLength && first_root >= 0;
+  bool accepted = false;
+  try {
+    accepted = coder.Init(data_count, ec_count, field, generator, first_root);
+  } catch (const std::out_of_range&) {
+    // A generator or root that leaves the field's tables.
+    Check(shape_ok, "Init threw for arguments it should have refused");
+  } catch (const std::overflow_error&) {
+    Check(shape_ok, "Init threw for arguments it should have refused");
   }
-  if (coder.Field() == nullptr || coder.EcCount() < 1) {
+  if (!shape_ok) Check(!accepted, "Init accepted an unusable block shape or first root");
+  if (shape_ok && field != nullptr) HoldField(model, field);
+  if (accepted) {
+    model.has_code = true;
+    model.code_field = model.held;
+    model.data_count = data_count;
+    model.ec_count = ec_count;
+    model.generator = coder.Generator();
+    model.first_root = first_root;
+    Check(generator == 0 || coder.Generator() == generator, "Init stored another generator");
+  }
+  CheckState(coder, model);
+}
+
+void SetFieldStep(FuzzedDataProvider& provider, ReedSolomon& coder, CoderModel& model,
+                  const FiniteField& true_field, const FiniteField& other_field) {
+  const FiniteField* field = ChooseField(provider, true_field, other_field);
+  coder.SetField(field);
+  HoldField(model, field);
+  CheckState(coder, model);
+}
+
+// ComputeParity on a buffer of any length around K + E, with data in the field or anything.
+// Without a code nothing is written; with one over the true field, the codeword vanishes at
+// every root of the generator polynomial.
+void ParityStep(FuzzedDataProvider& provider, const ReedSolomon& coder, const CoderModel& model,
+                const FiniteField& true_field) {
+  if (!model.has_code) {
     std::vector<std::int32_t> buffer(4, 7);
-    coder.ComputeParity(buffer);  // before a successful Init: nothing happens
-    Check(buffer == std::vector<std::int32_t>(4, 7), "ComputeParity before Init wrote");
+    coder.ComputeParity(buffer);
+    Check(buffer == std::vector<std::int32_t>(4, 7), "ComputeParity without a code wrote");
     return;
   }
-
-  const int k = coder.DataCount();
-  const int e = coder.EcCount();
-  // A buffer of any length around K + E, with data in the field or anything.
+  const int k = model.data_count;
+  const int e = model.ec_count;
   const int length = provider.ConsumeIntegralInRange<int>(0, k + e + 4);
-  const int field_size = coder.Field()->Size();
+  const int field_size = model.code_field->Size();
   const bool data_in_field = provider.ConsumeIntegral<std::uint8_t>() < 220 && field_size >= 2;
   std::vector<std::int32_t> buffer(static_cast<std::size_t>(length));
   for (int i = 0; i < length; ++i) {
@@ -224,36 +273,64 @@ void FuzzReedSolomon(FuzzedDataProvider& provider, const FiniteField& true_field
                               : provider.ConsumeIntegral<int>();
   }
   const std::vector<std::int32_t> before = buffer;
+  const bool true_code = model.code_field == &true_field && data_in_field;
   try {
     coder.ComputeParity(buffer);
   } catch (const std::overflow_error&) {
-    Check(!data_in_field || coder.Field() != &true_field,
-          "std::overflow_error for elements of a true field");
+    Check(!true_code, "std::overflow_error for elements of a true field");
     return;
   } catch (const std::out_of_range&) {
-    if (length >= k + e) {
-      Check(!data_in_field || coder.Field() != &true_field,
-            "std::out_of_range for a full buffer of elements of a true field");
-    } else {
-      Check(buffer == before, "ComputeParity threw after writing into a short buffer");
-    }
+    Check(!true_code || length < k + e,
+          "std::out_of_range for a full buffer of elements of a true field");
+    Check(buffer == before, "ComputeParity threw after writing");
     return;
   }
   Check(length >= k + e, "ComputeParity accepted a buffer shorter than K + E");
   for (int i = e; i < length; ++i)
     Check(buffer[i] == before[i], "ComputeParity changed data");
-  if (coder.Field() == &true_field && data_in_field) {
-    const FiniteField& f = true_field;
-    const int g = coder.Generator() != 0 ? coder.Generator() : f.Generator();
-    for (int i = 0; i < e; ++i)
-      Check(InField(buffer[i], f), "parity symbol outside the field");
-    // Syndrome check: the codeword vanishes at generator^(first_root + j), j = 0 ... E-1.
-    if (g > 0 && g < f.Size()) {
-      for (int j = 0; j < e; ++j) {
-        const long long exponent = static_cast<long long>(coder.FirstRoot()) + j;
-        const int root = f.Exp(static_cast<long long>(f.Log(g)) * (exponent % (f.Size() - 1)));
-        Check(Evaluate(f, buffer, k + e, root) == 0, "codeword does not vanish at a root");
+  if (!true_code) return;
+  const FiniteField& f = true_field;
+  const int g = model.generator;
+  for (int i = 0; i < e; ++i)
+    Check(InField(buffer[i], f), "parity symbol outside the field");
+  // Syndrome check: the codeword vanishes at generator^(first_root + j), j = 0 ... E-1.
+  if (g > 0 && g < f.Size()) {
+    for (int j = 0; j < e; ++j) {
+      const long long exponent = static_cast<long long>(model.first_root) + j;
+      const int root = f.Exp(static_cast<long long>(f.Log(g)) * (exponent % (f.Size() - 1)));
+      Check(Evaluate(f, buffer, k + e, root) == 0, "codeword does not vanish at a root");
+    }
+  }
+}
+
+// One instance through a sequence of calls: up to three Init calls and a ComputeParity, then any
+// mix of Init, SetField, SetGenerator and ComputeParity while input lasts.
+void FuzzReedSolomon(FuzzedDataProvider& provider, const FiniteField& true_field,
+                     const FiniteField& other_field) {
+  ReedSolomon coder;
+  CoderModel model;
+  const int calls = provider.ConsumeIntegralInRange<int>(1, 3);
+  for (int call = 0; call < calls && provider.remaining_bytes() > 0; ++call)
+    InitStep(provider, coder, model, true_field, other_field);
+  ParityStep(provider, coder, model, true_field);
+  while (provider.remaining_bytes() > 0) {
+    switch (provider.ConsumeIntegral<std::uint8_t>() % 4) {
+      case 0:
+        InitStep(provider, coder, model, true_field, other_field);
+        break;
+      case 1:
+        SetFieldStep(provider, coder, model, true_field, other_field);
+        break;
+      case 2: {
+        const int generator = Operand(provider, 256);
+        coder.SetGenerator(generator);
+        Check(coder.Generator() == generator, "SetGenerator did not store the generator");
+        CheckState(coder, model);  // the code keeps its roots
+        break;
       }
+      default:
+        ParityStep(provider, coder, model, true_field);
+        break;
     }
   }
 }

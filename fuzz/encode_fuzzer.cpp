@@ -16,6 +16,7 @@
 
 #include "encoder/bit_stream.h"
 #include "encoder/qr_code.h"
+#include "render/symbol_picture.h"
 
 namespace {
 
@@ -130,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   static pelorim::QRCode encoder;
 
   const pelorim::EncodeResult result = encoder.EncodeSymbol(data, version, level, mask, kanji);
-  const std::optional<pelorim::Picture> picture = encoder.Encode(data, version, level, mask, kanji);
+  const std::optional<pelorim::Picture> picture =
+      pelorim::Encode(encoder, data, version, level, mask, kanji);
   if (const auto* symbol = std::get_if<pelorim::Symbol>(&result)) {
     CheckSymbol(*symbol, version);
     Check(picture.has_value(), "EncodeSymbol made a symbol, Encode no picture");

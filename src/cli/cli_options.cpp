@@ -29,14 +29,14 @@ enum class Key {
   kProgramVersion,
 };
 
-struct OptionSpec {
+struct OptionDefinition {
   std::string_view long_name;
   char short_name;  // 0: none
   bool takes_value;
   Key key;
 };
 
-constexpr std::array<OptionSpec, 16> kOptionSpecs{{
+constexpr std::array<OptionDefinition, 16> kOptionDefinitions{{
     {"symbol-version", 'V', true, Key::kVersion},
     {"level", 'l', true, Key::kLevel},
     {"mask", 'm', true, Key::kMask},
@@ -126,7 +126,7 @@ struct Given {
 };
 
 // Applies one option's value; returns an error message or an empty string.
-std::string Apply(const OptionSpec& definition, std::string_view name, std::string_view value,
+std::string Apply(const OptionDefinition& definition, std::string_view name, std::string_view value,
                   Options& options, Given& given) {
   auto bad = [&](std::string_view expected) {
     return "bad value " + Quoted(value) + " for " + std::string(name) + " (" +
@@ -335,13 +335,13 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       options_ended = true;
       continue;
     }
-    const OptionSpec* definition = nullptr;
+    const OptionDefinition* definition = nullptr;
     std::string name;
     std::optional<std::string> value;
     if (argument[1] == '-') {
       const std::size_t equals = argument.find('=');
       name = argument.substr(0, equals);
-      for (const OptionSpec& candidate : kOptionSpecs) {
+      for (const OptionDefinition& candidate : kOptionDefinitions) {
         if (name.substr(2) == candidate.long_name) definition = &candidate;
       }
       if (definition != nullptr && equals != std::string::npos) {
@@ -350,7 +350,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       }
     } else {
       name = argument.substr(0, 2);
-      for (const OptionSpec& candidate : kOptionSpecs) {
+      for (const OptionDefinition& candidate : kOptionDefinitions) {
         if (candidate.short_name == argument[1]) definition = &candidate;
       }
       if (definition != nullptr && argument.size() > 2) {
@@ -394,8 +394,10 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            utf8 (block characters for a dark terminal);
                            from FILE's extension when not given                [txt]
       --scale K            pixels per module for bmp, png, svg                 [8]
-  -s, --size N             bmp or png of exactly N x N pixels, drawn as the
-                           window's saved picture (no --scale, --margin)
+  -s, --size N             the whole picture's side: bmp or png of exactly
+                           N x N pixels, drawn as the window's saved picture
+                           (no --scale, --margin); at least the symbol's
+                           modules + 2, so that every module has a pixel
       --margin M           light margin in modules                             [2]
       --foreground C       #RRGGBB or a colour name                            [#000000]
       --background C       #RRGGBB or one of 白色 浅灰 灰色 黑色 浅绿 亮绿 纯绿

@@ -1,15 +1,19 @@
 // pelorim-cli: QR Codes from the command line.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <iostream>
 #include <streambuf>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "render/atomic_file.h"
 
 namespace {
 
@@ -83,9 +87,45 @@ class DescriptorOutput : public std::streambuf {
   std::array<char, 65536> buffer_{};
 };
 
+// SIGINT, SIGTERM and SIGHUP end the process as their default action does, after the temporary
+// files of the writes in flight are removed. The signals are blocked in every thread and taken by
+// one thread of their own with sigwait, so the clean-up runs as ordinary code (it takes a lock and
+// unlinks files), never inside a signal handler. A signal this process was started ignoring (as
+// with nohup) stays ignored. Call before any other thread starts: threads inherit the blocking.
+void EndOnSignalsWithoutTemporaries() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+      sigaddset(&signals, signal);
+  }
+  if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+  try {
+    std::thread([signals] {
+      int signal = 0;
+      while (::sigwait(&signals, &signal) != 0) {
+      }
+      pelorim::AbandonWritesInFlight();
+      // The signal again, now with its default action and unblocked in this thread alone.
+      std::signal(signal, SIG_DFL);
+      sigset_t only;
+      sigemptyset(&only);
+      sigaddset(&only, signal);
+      ::raise(signal);
+      ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+      std::_Exit(128 + signal);  // not reached: the signal ends the process
+    }).detach();
+  } catch (const std::system_error&) {
+    // Without the thread the signals would never be taken: let them act as they would.
+    ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndOnSignalsWithoutTemporaries();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   DescriptorInput input_buffer(STDIN_FILENO);
   DescriptorOutput output_buffer(STDOUT_FILENO);

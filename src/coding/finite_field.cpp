@@ -1,5 +1,6 @@
 #include "coding/finite_field.h"
 
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -30,14 +31,6 @@ void SetTableAt(Table& table, int index, int value) {
   table[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
 }
 
-// Results of elements inside the field always fit; only far-out arguments can overflow.
-int Narrow(long long value) {
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    throw std::overflow_error("finite field: result leaves the 32-bit range");
-  }
-  return static_cast<int>(value);
-}
-
 // The loop bound of the trial division: sqrt(cofactor) + 2, rounded to nearest. No tie can occur
 // (the square root of an integer is never k + 1/2), so the rounding direction never matters.
 int TrialDivisionBound(int cofactor) {
@@ -47,6 +40,24 @@ int TrialDivisionBound(int cofactor) {
 }  // namespace
 
 FiniteField::FiniteField() = default;
+
+namespace {
+
+std::uint64_t NextTablesId() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+void FiniteField::ThrowIndex(int index) {
+  throw std::out_of_range("finite field: table index " + std::to_string(index) +
+                          " outside 0 ... 16383");
+}
+
+void FiniteField::ThrowOverflow() {
+  throw std::overflow_error("finite field: result leaves the 32-bit range");
+}
 
 bool FiniteField::Init(int size, int polynomial, int generator) {
   if (size < 2 || size > kTableSize) return false;
@@ -58,6 +69,7 @@ bool FiniteField::Init(int size, int polynomial, int generator) {
     log_table_[1] = 0;
     exp_table_[0] = 1;
     exp_table_[1] = 1;
+    tables_id_ = NextTablesId();
     return true;
   }
   const bool binary = (size & (size - 1)) == 0;
@@ -90,6 +102,7 @@ bool FiniteField::Init(int size, int polynomial, int generator) {
     SetTableAt(log, x, k);
     SetTableAt(exp, k, x);
   }
+  next.tables_id_ = NextTablesId();
   *this = next;
   return true;
 }
@@ -142,32 +155,6 @@ int FiniteField::FindGenerator() const {
     if (primitive) return g;
   }
   return 0;
-}
-
-int FiniteField::Add(int a, int b) const {
-  if (IsBinary()) return a ^ b;
-  long long sum = static_cast<long long>(a) + b;
-  if (sum >= size_) sum -= size_;
-  return Narrow(sum);
-}
-
-int FiniteField::Subtract(int a, int b) const {
-  if (IsBinary()) return a ^ b;
-  long long difference = static_cast<long long>(a) - b;
-  if (difference < 0) difference += size_;
-  return Narrow(difference);
-}
-
-int FiniteField::Negate(int a) const {
-  if (IsBinary() || a == 0) return a;
-  return Narrow(static_cast<long long>(size_) - a);
-}
-
-int FiniteField::Multiply(int a, int b) const {
-  if (a == 0 || b == 0) return 0;
-  int s = TableAt(log_table_, a) + TableAt(log_table_, b);
-  if (s >= size_ - 1) s -= size_ - 1;
-  return TableAt(exp_table_, s);
 }
 
 int FiniteField::Divide(int a, int b) const {

@@ -7,45 +7,146 @@
 
 namespace pelorim {
 
-namespace {
+namespace detail {
 
-// Four field elements side by side, XORed in one step.
-using Lanes = std::int32_t __attribute__((vector_size(16)));
-
-// row[0 ... 4*groups-1] ^= products[...], four entries at a time.
-template <int kGroups>
-void XorGroups(std::int32_t* __restrict row, const std::int32_t* __restrict products, int groups) {
-  const int count = kGroups > 0 ? kGroups : groups;
-  for (int g = 0; g < count; ++g) {
-    Lanes lanes;
-    Lanes other;
-    std::memcpy(&lanes, row + 4 * g, sizeof lanes);
-    std::memcpy(&other, products + 4 * g, sizeof other);
-    lanes ^= other;
-    std::memcpy(row + 4 * g, &lanes, sizeof lanes);
+void ProductRowCache::SetField(const FiniteField& field) {
+  ready_ = false;
+  if (field.TablesId() == tables_id_ && tables_id_ != 0) return;
+  tables_id_ = field.TablesId();
+  const int q = field.Size();
+  order_ = q - 1;
+  const auto log = field.LogTable();
+  const auto exp = field.ExpTable();
+  // Each logarithm held to 0 ... q-2, where it lies already in a field that Init set up.
+  for (int x = 0; x < q; ++x) {
+    log_[x] = static_cast<std::int16_t>(
+        std::min(static_cast<int>(static_cast<std::uint16_t>(log[x])), order_ - 1));
   }
+  // Each antilogarithm held to q bits' worth (q is a power of two), so that every product, and
+  // every XOR of products and symbols, is a lead with a row: in a field that Init set up they
+  // are elements already.
+  for (int s = 0; s < order_; ++s) {
+    antilog_[s] = static_cast<std::int16_t>(exp[s] & order_);
+    antilog_[s + order_] = antilog_[s];
+  }
+  // What a zero coefficient reaches from any lead: entries 2(q-1) ... 3(q-1)-1.
+  std::fill_n(antilog_.begin() + 2 * order_, order_, std::int16_t{0});
 }
 
-// The row lengths of QR Code (7 to 30 error-correction codewords: 2 to 8 groups) get loops of
-// fixed length, which the compiler lays out straight; any other length takes the general loop.
-void XorRow(std::int32_t* row, const std::int32_t* products, int groups) {
-  switch (groups) {
-    case 2:
-      return XorGroups<2>(row, products, groups);
-    case 3:
-      return XorGroups<3>(row, products, groups);
-    case 4:
-      return XorGroups<4>(row, products, groups);
-    case 5:
-      return XorGroups<5>(row, products, groups);
-    case 6:
-      return XorGroups<6>(row, products, groups);
-    case 7:
-      return XorGroups<7>(row, products, groups);
-    case 8:
-      return XorGroups<8>(row, products, groups);
-    default:
-      return XorGroups<0>(row, products, groups);
+void ProductRowCache::SetCode(std::span<const std::int32_t> coefficients) {
+  ec_count_ = static_cast<int>(coefficients.size());
+  for (int k = 0; k < ec_count_; ++k) {
+    const std::int32_t coefficient = coefficients[k];
+    coefficient_log_[k] = coefficient == 0 ? 2 * order_ : LogAt(coefficient & (kMaxFieldSize - 1));
+  }
+  stride_ = (ec_count_ + kGroup - 1) / kGroup * kGroup;
+  const auto size = static_cast<std::size_t>(kMaxFieldSize) * stride_;
+  if (rows_.size() < size) rows_.resize(size);
+  row_ready_.fill(false);
+  ready_ = true;
+}
+
+// The products lead * g_k, k = 0 ... E-1, then zeros up to the stride. The padding lies within
+// the row's last group, so that group is cleared first and the products overwrite whichever of
+// its entries are not padding.
+const std::int32_t* ProductRowCache::FillRow(int lead) {
+  std::int32_t* row = rows_.data() + static_cast<std::size_t>(lead) * stride_;
+  std::fill_n(row + stride_ - kGroup, kGroup, 0);
+  // Locals: the stores into the row could alias the members, which would reload them.
+  const int e = ec_count_;
+  const int* coefficient_log = coefficient_log_.data();
+  const std::int16_t* shifted = antilog_.data() + LogAt(lead);
+  for (int k = 0; k < e; ++k)
+    row[k] = shifted[coefficient_log[k]];
+  row_ready_[lead] = true;
+  return row;
+}
+
+namespace {
+
+#if defined(__GNUC__)
+// GCC and Clang: a group as one vector of four lanes, XORed in one instruction where the target
+// has one.
+using Group = std::int32_t __attribute__((vector_size(16)));
+#endif
+
+// row[0 ... count-1] ^= products[0 ... count-1], count a multiple of four.
+void XorGroups(std::int32_t* row, const std::int32_t* products, int count) {
+#if defined(__GNUC__)
+  for (int g = 0; g < count; g += 4) {
+    Group a;
+    Group b;
+    std::memcpy(&a, row + g, sizeof a);
+    std::memcpy(&b, products + g, sizeof b);
+    a ^= b;
+    std::memcpy(row + g, &a, sizeof a);
+  }
+#else
+  for (int k = 0; k < count; ++k)
+    row[k] ^= products[k];
+#endif
+}
+
+}  // namespace
+
+void ProductRowCache::ComputeParity(std::span<const std::int32_t> message,
+                                    std::span<std::int32_t> parity) {
+  const int e = ec_count_;  // locals: the stores below could alias the members
+  const int stride = stride_;
+  const int k = static_cast<int>(message.size());
+  // W(0 ... E-1) = 0, the data above, and zeros where the last rows' padding reaches.
+  std::array<std::int32_t, ReedSolomon::kMaxLength + kGroup> work;
+  std::fill_n(work.begin(), e, 0);
+  std::copy(message.begin(), message.end(), work.begin() + e);
+  std::fill_n(work.begin() + e + k, kGroup, 0);
+
+  for (int i = k - 1; i >= 0; --i) {
+    const int lead = work[e + i];
+    if (lead == 0) continue;
+    XorGroups(work.data() + i, Row(lead), stride);
+  }
+  std::copy_n(work.begin(), e, parity.begin());
+}
+
+void LongDivisionParity(const FiniteField& field, std::span<const std::int32_t> generator_low,
+                        std::span<const std::int32_t> message, std::span<std::int32_t> parity) {
+  // W holds the parity places (0) and the data above them. Highest data coefficient first, each
+  // step subtracts lead * x^i * g(x), which clears the lead W(E+i) (not read again, so not
+  // written). What is left in W(0 ... E-1) is the remainder; the parity is its negation, so that
+  // the whole block is a multiple of g(x).
+  const int e = static_cast<int>(generator_low.size());
+  const int k = static_cast<int>(message.size());
+  std::array<std::int32_t, ReedSolomon::kMaxLength> work;
+  std::fill_n(work.begin(), e, 0);
+  std::copy(message.begin(), message.end(), work.begin() + e);
+  for (int i = k - 1; i >= 0; --i) {
+    const int lead = work[e + i];
+    for (int j = 0; j < e; ++j)
+      work[j + i] = field.Subtract(work[j + i], field.Multiply(lead, generator_low[j]));
+  }
+  for (int j = 0; j < e; ++j)
+    parity[j] = field.Negate(work[j]);
+}
+
+}  // namespace detail
+
+namespace {
+
+// g(x) = (x - r)(x - r*generator) ... (x - r*generator^(E-1)) into poly[0 ... E], ascending
+// powers, for t = -r: it starts as x + t, and each pass multiplies it by one more factor (x + t)
+// with t = -r*generator^(i-1).
+template <class MultiplyFn, class AddFn>
+void BuildGenerator(std::span<std::int32_t> poly, int t, int generator, MultiplyFn multiply,
+                    AddFn add) {
+  const int ec_count = static_cast<int>(poly.size()) - 1;
+  poly[0] = t;
+  poly[1] = 1;
+  for (int i = 2; i <= ec_count; ++i) {
+    t = multiply(t, generator);
+    poly[i] = 1;
+    for (int j = i - 1; j >= 1; --j)
+      poly[j] = add(poly[j - 1], multiply(poly[j], t));
+    poly[0] = multiply(poly[0], t);
   }
 }
 
@@ -57,7 +158,10 @@ bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, i
       static_cast<long long>(data_count) + ec_count > kMaxLength) {
     return false;
   }
-  if (field != nullptr) field_ = field;
+  if (field != nullptr && field != field_) {
+    field_ = field;
+    ForgetCode();
+  }
   if (field_ == nullptr) return false;
   if (generator == 0) generator = generator_;
   if (generator == 0) generator = field_->Generator();
@@ -72,76 +176,40 @@ bool ReedSolomon::Init(int data_count, int ec_count, const FiniteField* field, i
     if (bits > 1) power = f.Multiply(power, power);
   }
 
-  // g(x) = (x - r)(x - r*generator) ... (x - r*generator^(E-1)), one factor (x + t) at a time
-  // with t = -r*generator^(i-1). Built aside so that an element outside the field's tables
-  // (a thrown std::out_of_range) leaves the earlier code in place.
-  // Only entries 0 ... E are written here; the rest of the stored polynomial is kept at 0.
+  // Small binary fields divide through the product rows, whose copied tables also multiply
+  // here: with a generator in the field, every operand below is an element. Any other field,
+  // or a generator outside it, uses the field's own (checked) operations.
+  const bool product_rows =
+      detail::ProductRowCache::Serves(f) && generator > 0 && generator < f.Size();
   std::array<std::int32_t, kMaxLength> poly;
-  int t = f.Negate(root);
-  poly[0] = t;
-  poly[1] = 1;
-  const bool small_binary = f.IsBinary() && f.Size() <= kProductRows;
-  if (small_binary && generator > 0 && generator < f.Size()) {
-    // Every operand is an element of the field here, so Multiply is written out over the
-    // antilogarithms laid out twice (a sum of two logarithms needs no reduction), and Add is XOR.
-    const auto& log = f.log_table_;
-    const int order = f.Size() - 1;
-    // Nothing below can throw, so the kept table is filled in place.
-    std::array<std::int16_t, 2 * kProductRows>& antilog = antilog_;
-    std::copy_n(f.exp_table_.begin(), order, antilog.begin());
-    std::copy_n(f.exp_table_.begin(), order, antilog.begin() + order);
-    auto multiply = [&](int a, int b) {
-      return a == 0 || b == 0 ? 0 : static_cast<int>(antilog[log[a] + log[b]]);
-    };
-    for (int i = 2; i <= ec_count; ++i) {
-      t = multiply(t, generator);
-      poly[i] = 1;
-      for (int j = i - 1; j >= 1; --j)
-        poly[j] = poly[j - 1] ^ multiply(poly[j], t);
-      poly[0] = multiply(poly[0], t);
-    }
+  if (product_rows) {
+    // Nothing below can throw, so the kept tables are replaced in place.
+    product_rows_.SetField(f);
+    const detail::ProductRowCache& rows = product_rows_;
+    BuildGenerator(
+        std::span(poly).first(ec_count + 1), f.Negate(root), generator,
+        [&rows](int a, int b) { return rows.Multiply(a, b); }, [](int a, int b) { return a ^ b; });
   } else {
-    for (int i = 2; i <= ec_count; ++i) {
-      t = f.Multiply(t, generator);
-      poly[i] = 1;
-      for (int j = i - 1; j >= 1; --j)
-        poly[j] = f.Add(poly[j - 1], f.Multiply(poly[j], t));
-      poly[0] = f.Multiply(poly[0], t);
-    }
-    if (small_binary) {
-      const int order = f.Size() - 1;
-      std::copy_n(f.exp_table_.begin(), order, antilog_.begin());
-      std::copy_n(f.exp_table_.begin(), order, antilog_.begin() + order);
-    }
+    // Built aside, so that an element outside the field's tables (a thrown std::out_of_range)
+    // leaves the code as it was.
+    BuildGenerator(
+        std::span(poly).first(ec_count + 1), f.Negate(root), generator,
+        [&f](int a, int b) { return f.Multiply(a, b); },
+        [&f](int a, int b) { return f.Add(a, b); });
   }
 
-  // Entries above the old degree are 0 already; those between the new and the old degree are
-  // cleared.
-  const int old_degree = ec_count_;
+  std::fill_n(generator_poly_.begin(), ec_count_ + 1, 0);
   std::copy_n(poly.begin(), ec_count + 1, generator_poly_.begin());
-  if (old_degree > ec_count) {
-    std::fill(generator_poly_.begin() + ec_count + 1, generator_poly_.begin() + old_degree + 1, 0);
-  }
   data_count_ = data_count;
   ec_count_ = ec_count;
   generator_ = generator;
   first_root_ = first_root;
-
-  // Products with the new generator are computed again as blocks need them.
-  product_stride_ = (ec_count + 3) / 4 * 4;
-  product_row_ready_.fill(false);
-  use_product_rows_ = small_binary;
-  zero_coefficient_ = false;
-  if (small_binary) {
-    for (int k = 0; k < ec_count; ++k) {
-      const int coefficient = poly[static_cast<std::size_t>(k)];
-      zero_coefficient_ = zero_coefficient_ || coefficient == 0;
-      coefficient_log_[static_cast<std::size_t>(k)] =
-          coefficient == 0 ? std::int16_t{-1} : f.log_table_[coefficient];
-    }
+  code_field_size_ = f.Size();
+  if (product_rows) {
+    product_rows_.SetCode(std::span(generator_poly_).first(ec_count));
+  } else {
+    product_rows_.Clear();
   }
-  const auto cache_size = static_cast<std::size_t>(kProductRows) * product_stride_;
-  if (use_product_rows_ && product_rows_.size() < cache_size) product_rows_.resize(cache_size);
   return true;
 }
 
@@ -153,11 +221,11 @@ void ReedSolomon::ComputeParity(std::span<std::int32_t> buffer) const {
                             " entries, the code needs " + std::to_string(ec + data) +
                             " and an entry at " + std::to_string(ec));
   }
-  if (ec_count_ == 0) return;  // no code yet
-  if (field_ == nullptr) throw std::logic_error("Reed-Solomon code without a field");
+  if (ec_count_ == 0) return;  // no code
+  // A code exists only over the field held (a change of field ends it), but that field may have
+  // been set up again since: the symbols are checked against the field the code was built over.
   const FiniteField& f = *field_;
-  const int q = f.Size();
-
+  const int q = std::min(code_field_size_, f.Size());
   const std::span<const std::int32_t> message = buffer.subspan(ec, data);
   for (const std::int32_t symbol : message) {
     if (symbol < 0 || symbol >= q) {
@@ -166,110 +234,28 @@ void ReedSolomon::ComputeParity(std::span<std::int32_t> buffer) const {
     }
   }
 
-  // The work array: parity places 0 ... E-1 cleared, the data above them, and 0 in the few
-  // entries past E+K-1 that the four-wide rows of the product path may touch.
-  std::array<std::int32_t, kMaxLength + 4> work;
-  std::fill_n(work.begin(), ec_count_, 0);
-  std::copy(message.begin(), message.end(), work.begin() + ec_count_);
-  std::fill_n(work.begin() + ec_count_ + data_count_, 4, 0);
-
-  if (use_product_rows_) {
-    // Small binary fields (GF(256) among them): subtracting lead * g(x) is XOR with the row of
-    // products for that lead, computed once per lead value and code (Multiply written out: lead
-    // and coefficients are field elements, the lead a sum of checked data symbols). The rows are
-    // padded with 0 to a multiple of four entries, so the XOR runs four entries at a time; the
-    // padding changes nothing it touches.
-    const std::int16_t* __restrict log = f.log_table_.data();
-    const int e = ec_count_;
-    const int stride = product_stride_;
-    const int groups = stride / 4;
-    const std::int16_t* __restrict clog = coefficient_log_.data();
-    const std::int16_t* __restrict antilog = antilog_.data();
-    const bool zero_coefficient = zero_coefficient_;
-
-    std::int32_t* __restrict cache = product_rows_.data();
-    bool* __restrict ready = product_row_ready_.data();
-    for (int i = data_count_ - 1; i >= 0; --i) {
-      std::int32_t* __restrict row = work.data() + i;
-      const int lead = row[e];
-      if (lead == 0) continue;
-      std::int32_t* __restrict products = cache + static_cast<std::size_t>(lead) * stride;
-      if (!ready[lead]) {
-        // The padding lies within the last three entries of the row (the stride is E rounded up
-        // to four); the products overwrite whichever of them are not padding.
-        products[stride - 3] = 0;
-        products[stride - 2] = 0;
-        products[stride - 1] = 0;
-        const std::int16_t* __restrict shifted = antilog + log[lead];
-        if (!zero_coefficient) {
-          for (int k = 0; k < e; ++k)
-            products[k] = shifted[clog[k]];
-        } else {
-          for (int k = 0; k < e; ++k)
-            products[k] = clog[k] < 0 ? 0 : shifted[clog[k]];
-        }
-        ready[lead] = true;
-      }
-      XorRow(row, products, groups);
-    }
-    std::copy_n(work.begin(), ec_count_, buffer.begin());
+  // The same long division either way: through the rows of products in small binary fields (the
+  // QR Code field among them), with the field's own operations in any other.
+  if (product_rows_.Ready()) {
+    product_rows_.ComputeParity(message, buffer.first(ec));
     return;
   }
+  detail::LongDivisionParity(f, std::span(generator_poly_).first(ec), message, buffer.first(ec));
+}
 
-  // Multiply written out for the inner loop. It applies while every coefficient is a non-zero
-  // element whose logarithm lies below q - 1 (true in any field Init set up) and to every lead
-  // whose logarithm does too: the product of lead l and coefficient c is then
-  // ExpTable(Log(l) + Log(c)) with the sum reduced by q - 1 once. The antilogarithms are laid
-  // out twice over so that the sum, below 2(q - 1), needs no reduction; the logarithms of the
-  // coefficients are taken once per block instead of once per product.
-  const int order = q - 1;
-  std::array<std::uint16_t, kMaxLength> coefficient_log;
-  bool tables_apply = order >= 1;
-  for (int k = 0; k < ec_count_ && tables_apply; ++k) {
-    const int coefficient = generator_poly_[static_cast<std::size_t>(k)];
-    tables_apply = coefficient > 0 && coefficient < q && f.log_table_[coefficient] < order;
-    coefficient_log[static_cast<std::size_t>(k)] =
-        tables_apply ? static_cast<std::uint16_t>(f.log_table_[coefficient]) : 0;
-  }
-  std::array<std::int16_t, 2 * FiniteField::kTableSize> exp_twice;
-  if (tables_apply) {
-    const auto* exp_begin = f.exp_table_.begin();
-    std::copy(exp_begin, exp_begin + order, exp_twice.begin());
-    std::copy(exp_begin, exp_begin + order, exp_twice.begin() + order);
-  }
+void ReedSolomon::SetField(const FiniteField* field) {
+  if (field == field_) return;
+  field_ = field;
+  ForgetCode();
+}
 
-  const bool binary = f.IsBinary();
-  const int e = ec_count_;  // a local: the rows' stores could alias the member
-  const std::uint16_t* logs = coefficient_log.data();
-  const std::int32_t* coefficients = generator_poly_.data();
-
-  // Long division by the monic g(x), highest data coefficient first. The lead W(E+i) itself is
-  // not cleared: it is not read again.
-  for (int i = data_count_ - 1; i >= 0; --i) {
-    std::int32_t* row = work.data() + i;
-    const int lead = row[e];
-    if (tables_apply && lead > 0 && lead < q && f.log_table_[lead] < order) {
-      const std::int16_t* products = exp_twice.data() + f.log_table_[lead];
-      if (binary) {
-#pragma GCC unroll 4
-        for (int k = 0; k < e; ++k)
-          row[k] ^= products[logs[k]];
-      } else {
-#pragma GCC unroll 4
-        for (int k = 0; k < e; ++k) {
-          const int difference = row[k] - products[logs[k]];
-          row[k] = difference < 0 ? difference + q : difference;
-        }
-      }
-      continue;
-    }
-    if (binary && lead == 0) continue;  // subtracting 0 is XOR with 0
-    for (int k = 0; k < e; ++k)
-      row[k] = f.Subtract(row[k], f.Multiply(lead, coefficients[k]));
-  }
-
-  for (std::size_t k = 0; k < ec; ++k)
-    buffer[k] = binary ? work[k] : f.Negate(work[k]);
+void ReedSolomon::ForgetCode() {
+  std::fill_n(generator_poly_.begin(), ec_count_ + 1, 0);
+  data_count_ = 0;
+  ec_count_ = 0;
+  first_root_ = 0;
+  code_field_size_ = 0;
+  product_rows_.Clear();
 }
 
 int ReedSolomon::GeneratorCoefficient(int d) const {

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 
+#include "bits/swar.h"
 #include "encoder/segmentation.h"
 
 namespace pelorim::detail {
@@ -50,14 +50,10 @@ struct BitWriter {
     }
   }
 
-  // Eight bits of a byte. Unchecked on a little-endian machine, the multiplication spreads bit
-  // 7-j of the byte to bit 8j of a 64-bit word (the eight shifted copies of the byte, 9 bits
-  // apart, do not overlap), so one 8-byte store writes all of them.
+  // Eight bits of a byte. Unchecked, one 8-byte store writes all of them, spread one to a byte.
   void PutByte(std::uint8_t byte) {
-    if constexpr (!kChecked && std::endian::native == std::endian::little) {
-      const std::uint64_t spread =
-          ((byte * std::uint64_t{0x8040201008040201}) >> 7) & std::uint64_t{0x0101010101010101};
-      std::memcpy(out + pos, &spread, 8);
+    if constexpr (!kChecked) {
+      bits::Store8(out + pos, bits::SpreadBitsMsbFirst(byte));
       pos += 8;
     } else {
       Put(byte, 8);

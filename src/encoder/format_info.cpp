@@ -30,7 +30,7 @@ std::uint8_t* MatrixFor(std::span<std::uint8_t> matrix, int version) {
 }
 
 std::uint8_t Bit(std::int32_t word, int k) {
-  return (word & kPowerOfTwo[k]) != 0 ? 1 : 0;
+  return static_cast<std::uint8_t>((word >> k) & 1);
 }
 
 }  // namespace

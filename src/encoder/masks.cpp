@@ -3,32 +3,13 @@
 #include <array>
 #include <stdexcept>
 
-#include "encoder/swar.h"
+#include "bits/swar.h"
 
 namespace pelorim::detail {
 
-bool MaskCondition(int pattern, int i, int j) {
-  switch (pattern) {
-    case 0:
-      return (i + j) % 2 == 0;
-    case 1:
-      return i % 2 == 0;
-    case 2:
-      return j % 3 == 0;
-    case 3:
-      return (i + j) % 3 == 0;
-    case 4:
-      return (i / 2 + j / 3) % 2 == 0;
-    case 5:
-      return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6:
-      return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    case 7:
-      return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    default:
-      return false;
-  }
-}
+using bits::LeadingBytes;
+using bits::Load8;
+using bits::Store8;
 
 namespace {
 
@@ -38,28 +19,35 @@ constexpr int kTileRows = 12;
 constexpr int kTileColumns = 24;
 using Tile = std::array<std::array<std::uint8_t, kTileColumns>, kTileRows>;
 
-template <typename Condition>
-constexpr Tile TileOf(Condition inverted) {
+// One period of a pattern as bytes 1 (invert) and 0.
+constexpr Tile TileOf(int pattern) {
   Tile tile{};
   for (int i = 0; i < kTileRows; ++i) {
     for (int j = 0; j < kTileColumns; ++j)
-      tile[i][j] = inverted(i, j) ? 1 : 0;
+      tile[i][j] = MaskCondition(pattern, i, j) ? 1 : 0;
   }
   return tile;
 }
 
-// One period of every pattern as bytes 1 (invert) and 0, each pattern with its own loops, built
-// at compile time so that masking a small symbol costs no setup.
-constexpr std::array<Tile, 8> kTiles{
-    TileOf([](int i, int j) { return ((i ^ j) & 1) == 0; }),
-    TileOf([](int i, int) { return i % 2 == 0; }),
-    TileOf([](int, int j) { return j % 3 == 0; }),
-    TileOf([](int i, int j) { return (i + j) % 3 == 0; }),
-    TileOf([](int i, int j) { return (i / 2 + j / 3) % 2 == 0; }),
-    TileOf([](int i, int j) { return (i & j & 1) + (i * j) % 3 == 0; }),
-    TileOf([](int i, int j) { return (((i & j) & 1) + (i * j) % 3) % 2 == 0; }),
-    TileOf([](int i, int j) { return (((i ^ j) & 1) + (i * j) % 3) % 2 == 0; }),
-};
+// The periods hold: over two periods each way, every cell equals its cell in the first tile.
+static_assert([] {
+  for (int pattern = 0; pattern < 8; ++pattern) {
+    for (int i = 0; i < 2 * kTileRows; ++i) {
+      for (int j = 0; j < 2 * kTileColumns; ++j) {
+        if (MaskCondition(pattern, i, j) !=
+            MaskCondition(pattern, i % kTileRows, j % kTileColumns)) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}());
+
+// One period of every pattern, built at compile time so that masking a small symbol costs no
+// setup.
+constexpr std::array<Tile, 8> kTiles{TileOf(0), TileOf(1), TileOf(2), TileOf(3),
+                                     TileOf(4), TileOf(5), TileOf(6), TileOf(7)};
 
 }  // namespace
 

@@ -1,15 +1,14 @@
 // The encoding pipeline: data stream, version choice, padding, blocks and error correction,
-// interleaving, then the module matrix and its picture.
+// interleaving, then the module matrix.
 #include <array>
-#include <bit>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bits/swar.h"
 #include "encoder/bit_stream.h"
 #include "encoder/format_info.h"
 #include "encoder/function_patterns.h"
@@ -17,14 +16,12 @@
 #include "encoder/placement.h"
 #include "encoder/qr_code.h"
 #include "encoder/tables.h"
-#include "encoder/zero_fill.h"
 
 namespace pelorim {
 
 namespace {
 
 using detail::BlockLayout;
-using detail::kPowerOfTwo;
 
 // The three version bands that share the character-count widths (ISO/IEC 18004, Table 3).
 struct Band {
@@ -54,35 +51,13 @@ int SmallestFittingVersion(std::span<const std::uint8_t> data, int level, KanjiM
 }
 
 // Codeword value of 8 stream entries (each 0 or 1), the first the most significant bit.
-int CodewordAt(const std::uint8_t* bits) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // Entry i sits at bit 8i of the little-endian word; the multiplier moves it to bit 63 - i,
-    // and no two partial products meet, so the top byte is the codeword.
-    std::uint64_t word;
-    std::memcpy(&word, bits, sizeof word);
-    return static_cast<int>((word * 0x8040201008040201ULL) >> 56);
-  } else {
-    int value = 0;
-    for (int i = 0; i < 8; ++i) {
-      if (bits[i] != 0) value |= kPowerOfTwo[7 - i];
-    }
-    return value;
-  }
+int CodewordAt(const std::uint8_t* entries) {
+  return bits::PackBitsMsbFirst(bits::Load8(entries));
 }
 
-// The 8 stream entries of every codeword value, most significant bit first.
-constexpr std::array<std::array<std::uint8_t, 8>, 256> kCodewordBits = [] {
-  std::array<std::array<std::uint8_t, 8>, 256> table{};
-  for (int value = 0; value < 256; ++value) {
-    for (int i = 0; i < 8; ++i)
-      table[value][i] = (value & kPowerOfTwo[7 - i]) != 0 ? 1 : 0;
-  }
-  return table;
-}();
-
-// Writes the 8 bits of value (0 ... 255, most significant first) at bits[0 ... 7].
-void PutCodeword(std::uint8_t* bits, int value) {
-  std::memcpy(bits, kCodewordBits[value & 0xFF].data(), 8);
+// Writes the 8 bits of value (0 ... 255, most significant first) at entries[0 ... 7].
+void PutCodeword(std::uint8_t* entries, int value) {
+  bits::Store8(entries, bits::SpreadBitsMsbFirst(static_cast<std::uint8_t>(value)));
 }
 
 }  // namespace
@@ -127,11 +102,9 @@ QRCode::QRCode() {
 
 namespace {
 
-// EncodeSymbol; keep_segments false leaves the symbol's segment list empty (Encode only wants the
-// picture).
 EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
-                        std::span<const std::uint8_t> data, int version, int level, int mask,
-                        KanjiMode kanji, bool keep_segments) {
+                        detail::EncodeBuffers& buffers, std::span<const std::uint8_t> data,
+                        int version, int level, int mask, KanjiMode kanji) {
   if (level < kLevelL || level > kLevelH) level = kLevelM;
   if (version < 0) {
     return EncodeFailure{EncodeFailure::Reason::kNegativeVersion, version, level, 0};
@@ -145,29 +118,27 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   // and is never truncated to an int.
   if (data.size() > static_cast<std::size_t>(kBitStreamSize)) return does_not_fit(0);
 
-  // The two bit streams of the call, one bit per entry, in one allocation: the data stream, then
-  // the codeword stream. Not cleared: every entry that is read is written first (the segments and
-  // terminator by EncodeData, the padding and the codewords below).
-  const auto streams = std::make_unique_for_overwrite<std::uint8_t[]>(2 * kBitStreamSize);
-  const std::span<std::uint8_t> stream(streams.get(), kBitStreamSize);
-
   std::vector<Segment> kept_segments;
-  std::vector<Segment>* const segments = keep_segments ? &kept_segments : nullptr;
+  std::vector<Segment>* const segments = &kept_segments;
   int length = 0;
   if (automatic) {
     version = SmallestFittingVersion(data, level, kanji);
     if (version == 0) return does_not_fit(0);
   }
 
+  const BlockLayout layout = detail::BlockLayoutOf(version, level);
+  const int capacity_bits = layout.data_codewords * 8;
+  // The data stream, one bit per entry: the segments and the terminator, then the padding up to
+  // the capacity. Data whose stream would run past capacity + 4 entries cannot fit (the 4
+  // terminator bits need not), and WriteData reports it as an overflow.
+  std::vector<std::uint8_t>& data_stream = buffers.data_stream;
+  data_stream.assign(static_cast<std::size_t>(capacity_bits) + 4, 0);
+  const std::span<std::uint8_t> stream(data_stream);
   try {
     length = detail::WriteData(stream, data, version, kanji, segments);
   } catch (const BitStreamOverflow&) {
-    // Longer than any bit stream, so longer than any symbol at the given version's band.
     return does_not_fit(SmallestFittingVersion(data, level, kanji));
   }
-
-  const BlockLayout layout = detail::BlockLayoutOf(version, level);
-  const int capacity_bits = layout.data_codewords * 8;
   // The 4 terminator bits need not fit: they are cut short by the capacity.
   if (capacity_bits < length - 4) {
     return does_not_fit(SmallestFittingVersion(data, level, kanji));
@@ -193,9 +164,10 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   const int long_data = layout.long_data;
   const int short_blocks = layout.short_blocks;
   coder.Init(long_data, ec, &field, 0, 0);
-  // Every one of its first 8 * T entries is written exactly once below (the interleaving is a
-  // permutation), and placement reads no others.
-  const std::span<std::uint8_t> codewords(streams.get() + kBitStreamSize, kBitStreamSize);
+  // The codeword stream, one bit per entry: the 8 * T bits of the interleaved data and
+  // error-correction codewords, each written once below (the interleaving is a permutation).
+  std::vector<std::uint8_t>& codewords = buffers.codeword_stream;
+  codewords.assign(static_cast<std::size_t>(detail::CodewordCount(version)) * 8, 0);
   std::array<std::int32_t, 256> block{};
   int source = 0;
   for (int h = 0; h < blocks; ++h) {
@@ -222,13 +194,12 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   // column, so that the stages may store eight cells at a time past a row's end.
   const int n = detail::SymbolSize(version);
   const int stride = detail::MatrixStride(version);
-  std::vector<std::uint8_t> matrix;
-  detail::ZeroFill(matrix, static_cast<std::size_t>(stride) * stride);
+  std::vector<std::uint8_t>& matrix = buffers.matrix;
+  matrix.assign(static_cast<std::size_t>(stride) * stride, 0);
   detail::DrawFunctionPatterns(matrix, version);
-  // The data layer takes the place of the data stream, which is no longer needed (n * n is at
-  // most 31 329 entries). Placement writes every one of its cells, 0 where no bit goes, so it is
-  // not cleared first.
-  const std::span<std::uint8_t> layer = stream.first(static_cast<std::size_t>(n) * n);
+  // The data layer: n x n cells, the placed codeword bits, then masked.
+  std::vector<std::uint8_t>& layer = buffers.layer;
+  layer.assign(static_cast<std::size_t>(n) * n, 0);
   detail::PlaceCodewords(matrix, layer, codewords, version);
   const int pattern = detail::ApplyMask(layer, n, mask);
   detail::AssembleMatrix(matrix, layer, version);
@@ -236,10 +207,11 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   detail::WriteFormatInformation(matrix, version, level, pattern);
 
   // The finished symbol keeps the n x n modules without the working margin.
-  std::vector<std::uint8_t> modules(static_cast<std::size_t>(n) * n);
+  std::vector<std::uint8_t> modules;
+  modules.reserve(static_cast<std::size_t>(n) * n);
   for (int y = 0; y < n; ++y) {
-    std::memcpy(&modules[static_cast<std::size_t>(y) * n],
-                &matrix[static_cast<std::size_t>(y) * stride], static_cast<std::size_t>(n));
+    const auto row = matrix.begin() + static_cast<std::ptrdiff_t>(y) * stride;
+    modules.insert(modules.end(), row, row + n);
   }
   return Symbol(version, level, pattern, length - 4, capacity_bits, std::move(kept_segments),
                 std::move(modules));
@@ -249,16 +221,7 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
 
 EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
                                   int mask, KanjiMode kanji) {
-  return MakeSymbol(field_, coder_, data, version, level, mask, kanji, true);
-}
-
-std::optional<Picture> QRCode::Encode(std::span<const std::uint8_t> data, int version, int level,
-                                      int mask, KanjiMode kanji, Colour background,
-                                      Colour foreground) {
-  const EncodeResult result = MakeSymbol(field_, coder_, data, version, level, mask, kanji, false);
-  const Symbol* symbol = std::get_if<Symbol>(&result);
-  if (symbol == nullptr) return std::nullopt;
-  return SymbolPicture(*symbol, background, foreground);
+  return MakeSymbol(field_, coder_, buffers_, data, version, level, mask, kanji);
 }
 
 Symbol::Symbol(int version, int level, int mask, int data_bits, int capacity_bits,
@@ -277,12 +240,6 @@ Symbol::Symbol(int version, int level, int mask, int data_bits, int capacity_bit
   if (modules_.size() != static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_)) {
     throw std::invalid_argument("Symbol: modules are not size x size");
   }
-}
-
-Picture SymbolPicture(const Symbol& symbol, Colour background, Colour foreground) {
-  // The n x n modules at offset 2 with extras 2: a two-module light margin on every side.
-  const int n = symbol.size();
-  return MatrixToPicture(symbol.modules(), n, n, 2, 2, 2, 2, background, foreground);
 }
 
 }  // namespace pelorim

@@ -1,15 +1,21 @@
 #include "encoder/placement.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "encoder/swar.h"
+#include "bits/swar.h"
 #include "encoder/tables.h"
 
 namespace pelorim::detail {
+
+using bits::kLowBitOfEachByte;
+using bits::LeadingBytes;
+using bits::Load8;
+using bits::Store8;
 namespace {
 
 void CheckSizes(std::size_t matrix_size, std::size_t layer_size, int version, const char* what) {
@@ -27,8 +33,13 @@ void CheckSizes(std::size_t matrix_size, std::size_t layer_size, int version, co
 
 namespace {
 
+// The placement walk of placement.h, a column pair and up to four rows at a time. It must place
+// exactly as the plain one-module-at-a-time walk in tests/support/reference_symbol.cpp does;
+// Placement.EveryVersionAndMaskEqualsThePlainStages compares the two for every version.
+
 // The two stream entries at bits, the first for the right cell, as the 16 bits of a (left, right)
-// cell pair in memory.
+// cell pair in memory: the walk takes the right cell of a pair first, but memory holds the left
+// cell (the lower x) first, so the two entries change places.
 inline std::uint16_t SwappedPair(const std::uint8_t* bits) {
   std::uint16_t pair;
   std::memcpy(&pair, bits, sizeof pair);
@@ -60,6 +71,9 @@ int WalkPair(const std::uint8_t* m, std::uint8_t* l, std::ptrdiff_t m_step, std:
       Store2(lr - 1, 0);
       return;
     }
+    // One cell free: 0u - free is all ones for a free cell and 0 for a function cell, so a free
+    // cell gets the next entry and a function cell 0, and the stream moves on only past a free
+    // cell.
     lr[0] = static_cast<std::uint8_t>(bits[0] & (0u - right_free));
     bits += right_free;
     lr[-1] = static_cast<std::uint8_t>(bits[0] & (0u - left_free));
@@ -102,9 +116,8 @@ void PlaceCodewords(std::span<const std::uint8_t> matrix, std::span<std::uint8_t
   if (codeword_stream.size() < static_cast<std::size_t>(total_bits)) {
     throw std::invalid_argument("PlaceCodewords: codeword stream shorter than 8 * T bits");
   }
-  // Column 6, the vertical timing pattern, belongs to no pair; the walk writes every other cell.
-  for (int y = 0; y < n; ++y)
-    layer[static_cast<std::size_t>(y) * n + 6] = 0;
+  // Cleared first: column 6, the vertical timing pattern, belongs to no pair and stays 0.
+  std::fill(layer.begin(), layer.begin() + static_cast<std::ptrdiff_t>(n) * n, std::uint8_t{0});
   // A pair takes at most 2n entries. Once fewer than that are left, the walk reads a copy of the
   // rest followed by 0s: it then needs no end test, and the free cells behind the last bit, the
   // remainder modules (at most 7), get 0.

@@ -1,9 +1,8 @@
-// The QR Code encoder: bytes, version, error-correction level and mask in; a finished symbol and
-// its picture out, or no symbol when the data does not fit.
+// The QR Code encoder: bytes, version, error-correction level and mask in; a finished symbol out,
+// or no symbol when the data does not fit. Its picture is drawn by render/symbol_picture.h.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -12,7 +11,6 @@
 #include "coding/finite_field.h"
 #include "coding/reed_solomon.h"
 #include "encoder/segment.h"
-#include "render/picture.h"
 
 namespace pelorim {
 
@@ -84,6 +82,17 @@ struct EncodeFailure {
 
 using EncodeResult = std::variant<Symbol, EncodeFailure>;
 
+namespace detail {
+// The working buffers of an encoder, one bit or module per byte: kept from call to call so that
+// their memory is reused, and cleared to each call's sizes before use.
+struct EncodeBuffers {
+  std::vector<std::uint8_t> data_stream;      // the segments, terminator and padding
+  std::vector<std::uint8_t> codeword_stream;  // the interleaved codewords, 8 * T bits
+  std::vector<std::uint8_t> matrix;           // (n+3) x (n+3): function patterns, then the modules
+  std::vector<std::uint8_t> layer;            // n x n: the placed and masked codeword bits
+};
+}  // namespace detail
+
 class QRCode {
  public:
   // Builds the GF(256) field (polynomial 0x11D, generator 2) that every symbol uses.
@@ -95,20 +104,12 @@ class QRCode {
   EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
                             KanjiMode kanji);
 
-  // The symbol's picture at one pixel per module with a two-module margin, (n+4) x (n+4) pixels,
-  // module (x, y) at pixel (x+2, y+2); std::nullopt when EncodeSymbol makes no symbol.
-  std::optional<Picture> Encode(std::span<const std::uint8_t> data, int version, int level,
-                                int mask, KanjiMode kanji, Colour background = kWhite,
-                                Colour foreground = kBlack);
-
   const FiniteField& Field() const { return field_; }
 
  private:
   FiniteField field_;
   ReedSolomon coder_;
+  detail::EncodeBuffers buffers_;
 };
-
-// The picture of a finished symbol, as Encode draws it.
-Picture SymbolPicture(const Symbol& symbol, Colour background = kWhite, Colour foreground = kBlack);
 
 }  // namespace pelorim

@@ -81,7 +81,6 @@ static_assert(DataCodewordCount(5, 3) == 62);  // 5-Q: 2 blocks (33, 15) and 2 b
 static_assert(DataCodewordCount(40, 1) == 2956 && DataCodewordCount(40, 4) == 1276);
 static_assert(kAlignmentStep[7 - 1] == 16 && kAlignmentStep[32 - 1] == 26 &&
               kAlignmentStep[40 - 1] == 28);
-static_assert(kPowerOfTwo[0] == 1 && kPowerOfTwo[17] == 131072);
 // The widest stream the encoder writes (version 40, all codewords) fits the bit streams.
 static_assert(CodewordCount(40) * 8 + 7 <= 32768);
 

@@ -38,18 +38,13 @@ inline constexpr std::array<std::array<std::uint8_t, 4>, 40> kEcCodewordsPerBloc
     {30, 28, 30, 30}, {30, 28, 30, 30}, {30, 28, 30, 30}, {30, 28, 30, 30}, {30, 28, 30, 30},
 }};
 
-// Bit masks 2^0 ... 2^17: every bit read from or written to a codeword or an information word
-// (the 18-bit version word is the widest) is tested or set with them.
-inline constexpr std::array<std::int32_t, 18> kPowerOfTwo = [] {
-  std::array<std::int32_t, 18> powers{};
-  for (int k = 0; k < 18; ++k)
-    powers[k] = std::int32_t{1} << k;
-  return powers;
-}();
-
 // Distance between successive alignment-pattern centre coordinates, counted down from n - 7, per
-// version (index version - 1). Versions 1 to 6 hold 255 so that no second coordinate is produced.
-// The band rules reproduce the alignment-pattern position table of ISO/IEC 18004, Annex E.
+// version (index version - 1); the last centre is always 6, wherever the steps end. Versions 1 to
+// 6 hold 255 so that no second coordinate is produced. The five band rules give the centres of
+// the alignment-pattern position table of ISO/IEC 18004, Annex E (Table E.1) for every version,
+// as Tables.AlignmentStepGivesTheStandardCentres checks against the table typed in. A worked
+// row: version 32 (n = 145) is in the band 28 ... 34, step (32 / 3) * 2 + 6 = 26, so the centres
+// are 138, 112, 86, 60, 34 counted down from 145 - 7, then 6: Table E.1's 6, 34, 60, 86, 112, 138.
 inline constexpr std::array<std::uint8_t, 40> kAlignmentStep = [] {
   std::array<std::uint8_t, 40> steps{};
   for (int v = 1; v <= 40; ++v) {

@@ -6,6 +6,7 @@
 
 #include "generation/text_encoding.h"
 #include "render/scaling.h"
+#include "render/symbol_picture.h"
 
 namespace pelorim {
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -219,15 +220,39 @@ int AnsiCodePageForLocale(std::string_view locale) {
   return 1252;
 }
 
-int SystemAnsiCodePage() {
-  if (const char* chosen = std::getenv("PELORIM_ANSI_CODEPAGE"); chosen != nullptr) {
-    if (const std::optional<int> code_page = CodePageFromName(chosen)) return *code_page;
+AnsiCodePageChoice ChooseAnsiCodePage() {
+  AnsiCodePageChoice choice;
+  const char* chosen = std::getenv("PELORIM_ANSI_CODEPAGE");
+  if (chosen != nullptr) {
+    if (const std::optional<int> code_page = CodePageFromName(chosen)) {
+      choice.code_page = *code_page;
+      return choice;
+    }
   }
+  choice.code_page = AnsiCodePageForLocale("C");
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return AnsiCodePageForLocale(value);
+    if (value != nullptr && *value != '\0') {
+      choice.code_page = AnsiCodePageForLocale(value);
+      break;
+    }
   }
-  return AnsiCodePageForLocale("C");
+  if (chosen != nullptr) {
+    // The value quoted on one line: control characters as "?", at most 100 bytes.
+    std::string value(chosen, std::min<std::size_t>(std::strlen(chosen), 100));
+    for (char& c : value) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    if (std::strlen(chosen) > value.size()) value += "...";
+    choice.warning = "PELORIM_ANSI_CODEPAGE='" + value +
+                     "' names no supported code page; using the locale's code page " +
+                     std::to_string(choice.code_page);
+  }
+  return choice;
+}
+
+int SystemAnsiCodePage() {
+  return ChooseAnsiCodePage().code_page;
 }
 
 std::optional<int> CodePageFromName(std::string_view name) {

@@ -2,6 +2,7 @@
 // window's "ANSI" choice and the command-line tool's --encoding do.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,24 @@ int AnsiCodePageForLocale(std::string_view locale);
 // The "ANSI" code page of this process: PELORIM_ANSI_CODEPAGE when it names a supported code page
 // (a number or a name), else the one of the locale (LC_ALL, LC_CTYPE, LANG in that order).
 int SystemAnsiCodePage();
+
+// SystemAnsiCodePage with what a front end tells its user about the choice.
+struct AnsiCodePageChoice {
+  int code_page = 1252;
+  // When PELORIM_ANSI_CODEPAGE is set but names no supported code page: one line (no line break)
+  // naming the value and the locale's code page used instead. Empty otherwise.
+  std::string warning;
+};
+AnsiCodePageChoice ChooseAnsiCodePage();
+
+// The most bytes of text, before conversion to code_page, that any symbol can hold. Version 40-L
+// holds 7089 digits (ISO/IEC 18004 Table 7), the fewest bits per byte of any mode; converting
+// from UTF-8 turns at most four bytes (one character, or one byte that is not UTF-8) into at least
+// one byte. A longer text fits no symbol, so a reader may stop after this many bytes plus one.
+inline constexpr std::size_t kMostDigitsInASymbol = 7089;
+inline constexpr std::size_t LongestFittingText(int code_page) {
+  return code_page == kCodePageUtf8 ? kMostDigitsInASymbol : 4 * kMostDigitsInASymbol;
+}
 
 // A code page from a number ("936") or a name ("gbk", "shift_jis", "cp1252", "utf-8", ...);
 // std::nullopt when it is unknown or unsupported. "ansi" is not resolved here.

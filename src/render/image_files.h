@@ -1,10 +1,8 @@
 // Picture files: 24-bit BMP and SVG forms of a symbol (PNG is in png_file.h, apart, so that only
-// the programs that write PNG link libpng), and writing a file whole or not at all.
+// the programs that write PNG link libpng).
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -22,10 +20,5 @@ std::vector<std::uint8_t> EncodeBmp(const Picture& picture);
 // An SVG document: one background rectangle and one path of the dark pixels of picture, each
 // pixel scale x scale units, with shape-rendering="crispEdges".
 std::string EncodeSvg(const Picture& picture, int scale);
-
-// Writes bytes to path through a temporary file in the same folder, flushed to disk and renamed
-// over path, so that a failure never leaves a damaged file where a good one was. Throws
-// std::system_error (with the path in its message) on any failure; the temporary file is removed.
-void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace pelorim

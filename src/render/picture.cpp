@@ -6,23 +6,20 @@
 #include <stdexcept>
 #include <vector>
 
-#include "encoder/swar.h"
-#include "encoder/zero_fill.h"
+#include "bits/swar.h"
 
 namespace pelorim {
 namespace {
 
-using detail::kLowBitOfEachByte;
-using detail::LeadingBytes;
-using detail::Load8;
-using detail::Store8;
+using bits::kLowBitOfEachByte;
+using bits::LeadingBytes;
+using bits::Load8;
+using bits::Store8;
 
-// Turns every nonzero byte of word into 1: per byte, (b & 0x7F) + 0x7F sets the high bit when the
-// low seven bits are not all 0 (no carry leaves the byte), OR b catches 0x80.
-std::uint64_t NormaliseToBits(std::uint64_t word) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  if ((word & ~kLowBitOfEachByte) == 0) return word;  // already 0s and 1s, as the encoder's are
-  return ((((word & kLow7) + kLow7) | word) >> 7) & kLowBitOfEachByte;
+// Each nonzero byte of word to 1; words of 0s and 1s, as a symbol's modules are, pass unchanged.
+std::uint64_t ZeroOrOne(std::uint64_t word) {
+  if ((word & ~kLowBitOfEachByte) == 0) return word;
+  return bits::NonZeroBytesToOne(word);
 }
 
 // Copies count input pixels to out as 0 and 1, eight at a time. out[count ... count+7] and
@@ -33,11 +30,11 @@ void CopyRow(std::uint8_t* out, const std::uint8_t* in, std::size_t count, std::
              std::size_t in_room) {
   std::size_t x = 0;
   for (; x + 8 <= count; x += 8)
-    Store8(out + x, NormaliseToBits(Load8(in + x)));
+    Store8(out + x, ZeroOrOne(Load8(in + x)));
   const std::size_t rest = count - x;
   if (rest == 0) return;
   if (x + 8 <= out_room && x + 8 <= in_room) {
-    Store8(out + x, NormaliseToBits(Load8(in + x) & LeadingBytes(static_cast<int>(rest))));
+    Store8(out + x, ZeroOrOne(Load8(in + x) & LeadingBytes(static_cast<int>(rest))));
     return;
   }
   for (; x < count; ++x)
@@ -74,7 +71,7 @@ Picture MatrixToPicture(std::span<const std::uint8_t> bits, int width, int heigh
   const auto width_out = static_cast<std::size_t>(out_width);
   const auto height_out = static_cast<std::size_t>(out_height);
   const std::size_t total = width_out * height_out;
-  detail::ZeroFill(picture.pixels, total);
+  picture.pixels.assign(total, 0);
   const int x_begin = std::max(0, -offset_x);
   const int x_end = static_cast<int>(std::min<long long>(width, out_width - offset_x));
   const int y_begin = std::max(0, -offset_y);

@@ -3,13 +3,13 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "bits/swar.h"
 #include "render/image_files.h"
 
 namespace pelorim {
@@ -44,22 +44,7 @@ void PngWarn(png_structp, png_const_charp) {}
 // Eight pixels (0 background, anything else foreground) as the bits of one byte, the first pixel
 // in the most significant bit.
 png_byte PackEight(const std::uint8_t* pixels) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t word;
-    std::memcpy(&word, pixels, sizeof word);
-    // Each byte to 0 or 1: (b & 0x7F) + 0x7F sets the high bit when the low seven are not all 0
-    // (no carry leaves the byte), OR b catches 0x80.
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    word = ((((word & kLow7) + kLow7) | word) >> 7) & 0x0101010101010101ULL;
-    // Byte i holds its bit at bit 8i; the multiplier moves it to bit 63 - i without two partial
-    // products meeting, so the top byte is the eight pixels in order.
-    return static_cast<png_byte>((word * 0x8040201008040201ULL) >> 56);
-  } else {
-    unsigned byte = 0;
-    for (int i = 0; i < 8; ++i)
-      byte = (byte << 1) | (pixels[i] != 0 ? 1u : 0u);
-    return static_cast<png_byte>(byte);
-  }
+  return bits::PackBitsMsbFirst(bits::NonZeroBytesToOne(bits::Load8(pixels)));
 }
 
 // Every libpng call that can fail sits in this function, between setjmp and its return. No object

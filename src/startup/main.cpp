@@ -17,6 +17,7 @@
 #include "version.h"
 #include "windows/dialogs.h"
 #include "windows/main_window.h"
+#include "windows/translations.h"
 
 namespace {
 
@@ -92,6 +93,9 @@ std::optional<int> AnswerInformationOptions(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Said first, before anything the toolkit prints: an override that cannot be used.
+  const pelorim::AnsiCodePageChoice ansi = pelorim::ChooseAnsiCodePage();
+  if (!ansi.warning.empty()) std::fprintf(stderr, "pelorim: %s\n", ansi.warning.c_str());
   QCoreApplication::setApplicationName(QStringLiteral("Pelorim"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PELORIM_VERSION));
   if (const std::optional<int> answered = AnswerInformationOptions(argc, argv)) return *answered;
@@ -116,9 +120,10 @@ int main(int argc, char* argv[]) {
     }
   }
   Held().held.clear();
+  pelorim::LoadQtTranslations(app);
 
-  pelorim::MainWindow window(QCoreApplication::applicationDirPath(), pelorim::SystemAnsiCodePage(),
-                             std::make_unique<pelorim::ToolkitDialogs>());
+  pelorim::MainWindow window(QCoreApplication::applicationDirPath(), ansi.code_page,
+                             std::make_unique<pelorim::QtDialogs>());
   QApplication::setWindowIcon(window.windowIcon());
   window.show();
   return QApplication::exec();

@@ -1,9 +1,11 @@
-// Two small controls the main window needs beyond the toolkit's own: a picture that reports
+// Two small controls the main window needs beyond Qt's own: a picture that reports
 // clicks, and a path box that takes dropped files.
 #pragma once
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 
 namespace pelorim {
 
@@ -21,6 +23,36 @@ class ClickablePicture : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// A frame drawn as the classic Windows frame looks: an etched line (a grey line with a white one
+// beside it) around the whole rectangle, and the caption on the top line, which is broken behind
+// it. The line runs along the very edges, so it never crosses the controls inside; Qt's own group
+// box sets its line below the caption, where it ran under controls placed near the top.
+class CaptionFrame : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  explicit CaptionFrame(const QString& caption, QWidget* parent = nullptr);
+
+  // Where the top line runs, in the frame's coordinates: half the caption's height down.
+  int TopLineY() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// Makes a combo box's list open as a drop-down of at most maxVisibleItems() entries with a
+// scroll bar, in every style: some styles (Fusion among them) otherwise open the whole list as
+// a pop-up menu, 41 entries of the version list at once. One instance serves every list.
+class ScrollingListStyle : public QProxyStyle {
+  Q_OBJECT
+
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override;
+  // The one instance, owned by the application.
+  static ScrollingListStyle* Instance();
+};
+
 // A text box for a file path that takes dropped files: a drop puts the first dropped file's
 // path into the text. Drops without file names (dragged text, for example) are refused.
 class FileDropEdit : public QLineEdit {
@@ -29,10 +61,18 @@ class FileDropEdit : public QLineEdit {
  public:
   explicit FileDropEdit(QWidget* parent = nullptr);
 
+  // The hint shown until a path is given: while the box shows it, a click selects it all, so
+  // that typing replaces it.
+  void SetHint(const QString& hint);
+
  protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+
+ private:
+  QString hint_;
 };
 
 }  // namespace pelorim

@@ -4,11 +4,20 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
 
 namespace pelorim {
+
+// What the save dialog returns: the chosen file, the filter it was chosen under (an index into
+// the filters given) and whether the "包含 Logo" box was ticked.
+struct SaveChoice {
+  QString path;
+  int filter = 0;
+  bool include_logo = false;
+};
 
 class Dialogs {
  public:
@@ -22,16 +31,30 @@ class Dialogs {
                                           const QString& folder, const QString& filter) = 0;
   // A message box with an OK button only, no icon, the program's name as caption.
   virtual void Message(QWidget* parent, const QString& text) = 0;
+  // A save dialog opening in folder with name proposed, the first filter chosen; with offer_logo
+  // it carries the check box "包含 Logo" (ticked at first). std::nullopt for Cancel.
+  virtual std::optional<SaveChoice> SaveFile(QWidget* parent, const QString& title,
+                                             const QString& folder, const QString& name,
+                                             const QStringList& filters, bool offer_logo) {
+    (void)parent, (void)title, (void)folder, (void)name, (void)filters, (void)offer_logo;
+    return std::nullopt;
+  }
 };
 
-// The toolkit's own dialogs: QColorDialog, QFileDialog and QMessageBox.
-class ToolkitDialogs : public Dialogs {
+// Qt's own dialogs: QColorDialog, QFileDialog and QMessageBox.
+class QtDialogs : public Dialogs {
  public:
   std::optional<QColor> ChooseColour(QWidget* parent, QColor current,
                                      const QString& title) override;
   std::optional<QString> OpenFile(QWidget* parent, const QString& title, const QString& folder,
                                   const QString& filter) override;
   void Message(QWidget* parent, const QString& text) override;
+  std::optional<SaveChoice> SaveFile(QWidget* parent, const QString& title, const QString& folder,
+                                     const QString& name, const QStringList& filters,
+                                     bool offer_logo) override;
 };
+
+// The check box of the save dialog.
+inline constexpr char kIncludeLogoCaption[] = "包含 Logo";
 
 }  // namespace pelorim

@@ -6,7 +6,7 @@
 
 #include "windows/fonts.h"
 #include "windows/geometry.h"
-#include "windows/main_window_model.h"
+#include "windows/window_title.h"
 
 namespace pelorim {
 
@@ -14,7 +14,7 @@ namespace {
 
 // The window's background: the menu text colour of the standard Windows scheme, black.
 const QColor kHelpBackground(0x00, 0x00, 0x00);
-const QColor kTitleColour(0x00, 0xFF, 0xFF);  // cyan, &H00FFFF00&
+const QColor kTitleColour(0x00, 0xFF, 0xFF);  // cyan
 const QColor kUsageColour(0xFF, 0xFF, 0xFF);  // white
 
 // Seven lines; the second, fourth and sixth are empty.

@@ -1,6 +1,11 @@
 #include "windows/main_window.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QDrag>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -9,19 +14,28 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
-#include "render/scaling.h"
+#include "render/atomic_file.h"
+#include "render/image_files.h"
 #include "windows/controls.h"
 #include "windows/fonts.h"
 #include "windows/geometry.h"
 #include "windows/help_window.h"
+#include "windows/logo_file.h"
 
 // The compiled-in pictures live in this static library; register them before first use.
 static void InitWindowResources() {
@@ -32,23 +46,20 @@ namespace pelorim {
 
 namespace {
 
-// Colours as the window's 0x00BBGGRR values name them.
-QColor FromBgr(std::uint32_t bgr) {
-  const Colour colour = Colour::FromBgr(bgr);
+const QColor kWindowColour(0x00, 0x00, 0x40);        // dark blue
+const QColor kLabelColour(0x00, 0xFF, 0xFF);         // cyan
+const QColor kFrameCaptionColour(0xFF, 0xFF, 0xFF);  // white
+const QColor kPreviewColour(0x00, 0x00, 0x80);       // navy
+const QColor kButtonColour(0xC0, 0xC0, 0xC0);        // light grey
+const QColor kSaveButtonColour(0x00, 0xFF, 0x00);    // green
+
+QColor ToQColor(Colour colour) {
   return QColor(colour.red, colour.green, colour.blue);
 }
-std::uint32_t ToBgr(const QColor& colour) {
+Colour FromQColor(const QColor& colour) {
   return Colour{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-                static_cast<std::uint8_t>(colour.blue())}
-      .ToBgr();
+                static_cast<std::uint8_t>(colour.blue())};
 }
-
-constexpr std::uint32_t kWindowColour = 0x400000;        // dark blue
-constexpr std::uint32_t kLabelColour = 0xFFFF00;         // cyan
-constexpr std::uint32_t kFrameCaptionColour = 0xFFFFFF;  // white
-constexpr std::uint32_t kPreviewColour = 0x800000;       // navy
-constexpr std::uint32_t kButtonColour = 0xC0C0C0;        // light grey
-constexpr std::uint32_t kSaveButtonColour = 0x00FF00;    // green
 
 // The preview image: 2300 twips square, 200 twips inside the preview frame's border.
 constexpr int kPreviewTwips = 2300;
@@ -71,15 +82,15 @@ QPixmap PixmapOf(const Picture& picture) {
   return QPixmap::fromImage(image);
 }
 
-void SetTextColour(QWidget* widget, std::uint32_t bgr) {
+void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, FromBgr(bgr));
+  palette.setColor(QPalette::WindowText, colour);
   widget->setPalette(palette);
 }
 
-void SetButtonColour(QPushButton* button, std::uint32_t bgr) {
+void SetButtonColour(QPushButton* button, const QColor& colour) {
   QPalette palette = button->palette();
-  palette.setColor(QPalette::Button, FromBgr(bgr));
+  palette.setColor(QPalette::Button, colour);
   palette.setColor(QPalette::ButtonText, Qt::black);
   button->setPalette(palette);
 }
@@ -93,7 +104,7 @@ QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect wher
 }
 
 QGroupBox* AddFrame(QWidget* parent, const char* name, const char* caption, QRect where) {
-  auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
+  auto* frame = new CaptionFrame(QString::fromUtf8(caption), parent);
   frame->setObjectName(QString::fromUtf8(name));
   frame->setGeometry(where);
   SetTextColour(frame, kFrameCaptionColour);
@@ -103,6 +114,7 @@ QGroupBox* AddFrame(QWidget* parent, const char* name, const char* caption, QRec
 // A list that takes no typing, in 宋体 9 pt.
 QComboBox* AddOptionList(QWidget* parent, const char* name, const char* tooltip, QRect where) {
   auto* list = new QComboBox(parent);
+  list->setStyle(ScrollingListStyle::Instance());
   list->setObjectName(QString::fromUtf8(name));
   list->setGeometry(where);
   list->setFont(SongTiFont(9));
@@ -115,6 +127,7 @@ QComboBox* AddOptionList(QWidget* parent, const char* name, const char* tooltip,
 // changes only by choosing from the list.
 QComboBox* AddChoiceBox(QWidget* parent, const char* name, QRect where) {
   auto* box = new QComboBox(parent);
+  box->setStyle(ScrollingListStyle::Instance());
   box->setObjectName(QString::fromUtf8(name));
   box->setGeometry(where);
   box->setEditable(true);
@@ -126,103 +139,21 @@ QComboBox* AddChoiceBox(QWidget* parent, const char* name, QRect where) {
 }
 
 QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, QRect where,
-                       std::uint32_t bgr) {
+                       const QColor& colour) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
   button->setObjectName(QString::fromUtf8(name));
   button->setGeometry(where);
   button->setAutoDefault(false);
-  SetButtonColour(button, bgr);
+  SetButtonColour(button, colour);
   return button;
 }
 
-// Little-endian and big-endian fields of picture file headers.
-quint32 Le32(const uchar* at) {
-  return at[0] | (quint32{at[1]} << 8) | (quint32{at[2]} << 16) | (quint32{at[3]} << 24);
-}
-quint16 Le16(const uchar* at) {
-  return static_cast<quint16>(at[0] | (at[1] << 8));
-}
-quint16 Be16(const uchar* at) {
-  return static_cast<quint16>((at[0] << 8) | at[1]);
-}
-
-// Whether an uncompressed BMP holds all the pixel rows its header declares. The reader fills the
-// rows of a file cut short with nothing and returns a picture that is partly made up.
-bool BmpIsComplete(const uchar* data, qint64 size) {
-  if (size < 26) return false;
-  const qint64 pixel_offset = Le32(data + 10);
-  const quint32 header_size = Le32(data + 14);
-  qint64 width = 0;
-  qint64 height = 0;
-  int bits = 0;
-  quint32 compression = 0;
-  if (header_size == 12) {  // OS/2 BITMAPCOREHEADER
-    width = Le16(data + 18);
-    height = Le16(data + 20);
-    bits = Le16(data + 24);
-  } else {
-    if (size < 34) return false;
-    width = static_cast<qint32>(Le32(data + 18));
-    height = static_cast<qint32>(Le32(data + 22));
-    bits = Le16(data + 28);
-    compression = Le32(data + 30);
-  }
-  // BI_RGB and BI_BITFIELDS rows are fixed in size; run-length coded files end where their data
-  // does and are left to the reader.
-  if (compression != 0 && compression != 3) return true;
-  const qint64 stride = (std::abs(width) * bits + 31) / 32 * 4;
-  return pixel_offset + stride * std::abs(height) <= size;
-}
-
-// Whether a JPEG file reaches its end-of-image marker (ISO/IEC 10918-1, B.2): the marker
-// segments up to each start of scan, then the entropy-coded data, in which a 0xFF byte is
-// followed by 0x00 (a stuffed byte) or a restart marker 0xD0 ... 0xD7, and any other marker ends
-// the scan. The decoder pads a file cut short with grey and returns it with only a warning.
-bool JpegIsComplete(const uchar* data, qint64 size) {
-  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
-  qint64 at = 2;
-  bool in_scan = false;
-  while (at + 1 < size) {
-    if (in_scan) {
-      if (data[at] != 0xFF) {
-        ++at;
-        continue;
-      }
-      const uchar next = data[at + 1];
-      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-        at += 2;
-        continue;
-      }
-      if (next == 0xFF) {
-        ++at;
-        continue;
-      }
-      in_scan = false;
-    }
-    if (data[at] != 0xFF) return false;
-    const uchar marker = data[at + 1];
-    if (marker == 0xFF) {  // fill byte before a marker
-      ++at;
-      continue;
-    }
-    if (marker == 0xD9) return true;                             // end of image
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length field
-      at += 2;
-      continue;
-    }
-    if (at + 3 >= size) return false;
-    at += 2 + Be16(data + at + 2);
-    if (marker == 0xDA) in_scan = true;  // start of scan: entropy-coded data follows
-  }
-  return false;
-}
-
-// Whether the picture file holds all the data its headers promise, for the formats whose reader
-// returns a picture from a file cut short (BMP, JPEG); other readers refuse such files.
-bool PictureFileIsComplete(QFile& file, const QByteArray& format) {
-  const bool bmp = format == "bmp";
-  const bool jpeg = format == "jpeg" || format == "jpg";
-  if (!bmp && !jpeg) return true;
+// Whether the picture file holds all the data its headers promise.
+bool FileIsComplete(QFile& file, const QByteArray& format) {
+  const PictureFileKind kind = format == "bmp"                       ? PictureFileKind::kBmp
+                               : format == "jpeg" || format == "jpg" ? PictureFileKind::kJpeg
+                                                                     : PictureFileKind::kOther;
+  if (kind == PictureFileKind::kOther) return true;
   const qint64 size = file.size();
   if (size <= 0) return false;
   uchar* mapped = file.map(0, size);
@@ -232,13 +163,22 @@ bool PictureFileIsComplete(QFile& file, const QByteArray& format) {
     read = file.read(size);
     if (read.size() != size) return false;
   }
-  const uchar* data = mapped != nullptr ? mapped : reinterpret_cast<const uchar*>(read.constData());
-  const bool complete = bmp ? BmpIsComplete(data, size) : JpegIsComplete(data, size);
+  const auto* data = mapped != nullptr ? mapped : reinterpret_cast<const uchar*>(read.constData());
+  const bool complete =
+      pelorim::PictureFileIsComplete({data, static_cast<std::size_t>(size)}, kind);
   if (mapped != nullptr) file.unmap(mapped);
   return complete;
 }
 
 }  // namespace
+
+QString EveryLoadablePictureFilter() {
+  QStringList patterns;
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+  }
+  return QStringLiteral("所有支持的图片(") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
 
 std::optional<QImage> LoadLogoImage(const QString& path) {
   // Read through an opened file: given a name, the reader would also try the name with each
@@ -251,7 +191,7 @@ std::optional<QImage> LoadLogoImage(const QString& path) {
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
   // A file cut short is no loadable picture either, even where the reader makes one up.
-  if (!PictureFileIsComplete(file, format)) return std::nullopt;
+  if (!FileIsComplete(file, format)) return std::nullopt;
   return image;
 }
 
@@ -266,6 +206,7 @@ MainWindow::MainWindow(QString program_folder, int ansi_code_page, std::unique_p
   InitWindowResources();
   setObjectName(QStringLiteral("mainWindow"));
   BuildControls();
+  BuildActions();
   Load();
   ConnectHandlers();
 }
@@ -275,7 +216,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildControls() {
   setFixedSize(TwipsToPixels(7410), TwipsToPixels(5235));
   QPalette window_palette = palette();
-  window_palette.setColor(QPalette::Window, FromBgr(kWindowColour));
+  window_palette.setColor(QPalette::Window, kWindowColour);
   setPalette(window_palette);
   setAutoFillBackground(true);
 
@@ -325,7 +266,7 @@ void MainWindow::BuildControls() {
   preview_frame_->setLineWidth(2);
   preview_frame_->setFocusPolicy(Qt::TabFocus);
   QPalette preview_palette = preview_frame_->palette();
-  preview_palette.setColor(QPalette::Window, FromBgr(kPreviewColour));
+  preview_palette.setColor(QPalette::Window, kPreviewColour);
   preview_frame_->setPalette(preview_palette);
   preview_frame_->setAutoFillBackground(true);
   // Positions inside the frame count from the inside of its border.
@@ -347,8 +288,9 @@ void MainWindow::BuildControls() {
   logo_path_ = new FileDropEdit(saving);
   logo_path_->setObjectName(QStringLiteral("logoPath"));
   logo_path_->setGeometry(TwipsRect(1560, 260, 3855, 305));
-  logo_path_->setText(QStringLiteral("支持拖放JPG和BMP图片文件"));
-  logo_path_->setToolTip(QStringLiteral("支持拖放JPG和BMP图片文件"));
+  logo_path_->setText(QString::fromUtf8(kLogoHint));
+  logo_path_->setToolTip(QString::fromUtf8(kLogoHint));
+  logo_path_->SetHint(QString::fromUtf8(kLogoHint));
   choose_logo_ =
       AddButton(saving, "chooseLogo", "选择图片", TwipsRect(5520, 260, 1080, 305), kButtonColour);
 
@@ -374,6 +316,32 @@ void MainWindow::BuildControls() {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
   size_list_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::BuildActions() {
+  // Shortcuts work anywhere in the window; the context menu of the preview shows them. None of
+  // these takes a place in the tab order.
+  const auto add = [this](const char* caption, QKeySequence keys) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    addAction(action);
+    preview_frame_->addAction(action);
+    return action;
+  };
+  save_as_action_ = add(kSaveAsCaption, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  save_as_action_->setObjectName(QStringLiteral("saveAsAction"));
+  copy_action_ = add(kCopyCaption, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  copy_action_->setObjectName(QStringLiteral("copyAction"));
+  save_action_ = add(kSaveCaption, QKeySequence(Qt::CTRL | Qt::Key_S));
+  save_action_->setObjectName(QStringLiteral("saveAction"));
+  foreground_action_ = add(kForegroundCaption, QKeySequence());
+  foreground_action_->setObjectName(QStringLiteral("foregroundAction"));
+  preview_frame_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  preview_->installEventFilter(this);
+  logo_preview_->installEventFilter(this);  // lies over the preview's centre
+  last_export_folder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
 }
 
 void MainWindow::Load() {
@@ -427,21 +395,73 @@ void MainWindow::ConnectHandlers() {
   connect(choose_logo_, &QPushButton::clicked, this, &MainWindow::OnChooseLogo);
   connect(save_, &QPushButton::clicked, this, &MainWindow::OnSave);
   connect(help_button_, &QPushButton::clicked, this, &MainWindow::OnHelp);
+  connect(save_as_action_, &QAction::triggered, this, &MainWindow::OnSaveAs);
+  connect(copy_action_, &QAction::triggered, this, &MainWindow::CopyToClipboard);
+  // Ctrl+S presses the save button.
+  connect(save_action_, &QAction::triggered, save_, &QPushButton::click);
+  connect(foreground_action_, &QAction::triggered, this, &MainWindow::OnForegroundClicked);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // Entering the text box selects all of its text, so that typing replaces it at once.
   if (watched == text_input_ && event->type() == QEvent::FocusIn) text_input_->selectAll();
+  // Dragging the preview out hands over the picture as a PNG file.
+  if (watched == preview_ || watched == logo_preview_) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      drag_armed_ = mouse->button() == Qt::LeftButton;
+      drag_start_ = mouse->position().toPoint();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      drag_armed_ = false;
+    } else if (event->type() == QEvent::MouseMove && drag_armed_) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if ((mouse->position().toPoint() - drag_start_).manhattanLength() >=
+          QApplication::startDragDistance()) {
+        drag_armed_ = false;
+        if (QMimeData* data = DragData()) {
+          auto* drag = new QDrag(preview_);
+          drag->setMimeData(data);
+          drag->setPixmap(preview_->pixmap().scaled(64, 64));
+          drag->exec(Qt::CopyAction);
+        }
+        return true;
+      }
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::ShowModel() {
-  const std::optional<Picture>& picture = model_.preview();
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The preview follows the screen's scale: drawn again when the window moves to another screen.
+  if (QWindow* window = windowHandle(); window != nullptr && !screen_watched_) {
+    screen_watched_ = true;
+    connect(window, &QWindow::screenChanged, this, [this] { ShowPreview(); });
+  }
+  ShowPreview();
+}
+
+void MainWindow::ShowPreview() {
+  // Drawn at device pixels, so that at any screen scale every module is solid; at a scale of 1
+  // the picture is the preview's own size.
+  const qreal ratio = preview_->devicePixelRatioF();
+  const int side = std::max(1, qRound(preview_->width() * ratio));
+  const std::optional<Picture> picture = model_.PreviewAt(side);
   if (!picture) {
     preview_->clear();
     return;
   }
-  preview_->setPixmap(PixmapOf(StretchNearest(*picture, preview_->width(), preview_->height())));
+  QPixmap pixmap = PixmapOf(*picture);
+  pixmap.setDevicePixelRatio(ratio);
+  preview_->setPixmap(pixmap);
+}
+
+void MainWindow::ShowModel() {
+  ShowPreview();
+  const bool available = ExportAvailable();
+  save_as_action_->setEnabled(available);
+  copy_action_->setEnabled(available);
+  emit exportAvailabilityChanged(available);
 }
 
 void MainWindow::OnListActivated(OptionList list, int position) {
@@ -451,8 +471,8 @@ void MainWindow::OnListActivated(OptionList list, int position) {
 
 void MainWindow::OnForegroundClicked() {
   const std::optional<QColor> chosen = dialogs_->ChooseColour(
-      this, FromBgr(model_.dialog_colour()), QString::fromUtf8(kColourDialogTitle));
-  model_.ApplyDialogColour(chosen ? std::optional<std::uint32_t>(ToBgr(*chosen)) : std::nullopt);
+      this, ToQColor(model_.dialog_colour()), QString::fromUtf8(kColourDialogTitle));
+  model_.ApplyDialogColour(chosen ? std::optional<Colour>(FromQColor(*chosen)) : std::nullopt);
   ShowModel();
 }
 
@@ -460,26 +480,122 @@ void MainWindow::OnLogoPathChanged() {
   const QString path = logo_path_->text();
   if (path.isEmpty()) {
     logo_preview_->clear();
+    logo_image_.reset();
     return;
   }
   // A path that names no loadable picture (still being typed, the hint text) keeps the logo.
   if (std::optional<QImage> image = LoadLogoImage(path)) {
     logo_preview_->setPixmap(QPixmap::fromImage(*image));
+    logo_image_ = std::move(image);
   }
 }
 
 void MainWindow::OnChooseLogo() {
-  const std::optional<QString> path =
-      dialogs_->OpenFile(this, QString::fromUtf8(kLogoDialogTitle), program_folder_,
-                         QString::fromUtf8(kLogoDialogFilter));
+  const std::optional<QString> path = dialogs_->OpenFile(
+      this, QString::fromUtf8(kLogoDialogTitle), program_folder_,
+      QString::fromUtf8(kLogoDialogFilter) + QStringLiteral(";;") + EveryLoadablePictureFilter());
   if (!path) return;
   logo_path_->setText(*path);
   OnLogoPathChanged();
 }
 
 void MainWindow::OnSave() {
-  const SaveResult result = model_.Save();
+  // When the program's folder cannot be written (an installed copy), the user's pictures folder.
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  const SaveResult result = model_.Save(QFile::encodeName(pictures).toStdString());
   dialogs_->Message(this, QString::fromStdString(result.message));
+}
+
+std::optional<ExportSource> MainWindow::CurrentExport(bool with_logo) const {
+  std::optional<Picture> saved = model_.PictureToExport();
+  if (!saved || !model_.preview()) return std::nullopt;
+  ExportSource source{*model_.preview(), std::move(*saved), std::nullopt};
+  if (with_logo) source.logo = logo_image_;
+  return source;
+}
+
+void MainWindow::OnSaveAs() {
+  if (!ExportAvailable()) return;
+  QStringList filters;
+  for (const ExportFormatEntry& entry : kExportFormats)
+    filters << QString::fromUtf8(entry.filter);
+  const QString name =
+      QStringLiteral("二维码") + size_list_->currentText() + QStringLiteral(".png");
+  const std::optional<SaveChoice> choice =
+      dialogs_->SaveFile(this, QString::fromUtf8(kSaveAsTitle), last_export_folder_, name, filters,
+                         logo_image_.has_value());
+  if (!choice || choice->path.isEmpty()) return;
+
+  // The suffix typed decides the format; without one, the filter's suffix is added.
+  QString path = choice->path;
+  std::optional<ExportFormat> format = FormatOfSuffix(path);
+  if (!format) {
+    const ExportFormatEntry& entry =
+        kExportFormats[static_cast<std::size_t>(std::clamp(choice->filter, 0, 3))];
+    format = entry.format;
+    path += QLatin1Char('.') + QString::fromLatin1(entry.suffix);
+  }
+  last_export_folder_ = QFileInfo(path).absolutePath();
+  const std::optional<ExportSource> source = CurrentExport(choice->include_logo);
+  if (!source) return;
+  QString message;
+  try {
+    const QByteArray bytes = ExportBytes(*source, *format);
+    WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  static_cast<std::size_t>(bytes.size())));
+    message = QString::fromUtf8(kSavedToFolderMessage.data(),
+                                static_cast<qsizetype>(kSavedToFolderMessage.size())) +
+              path;
+    if (written_file_check_) {
+      const QString verdict = written_file_check_(path);
+      if (!verdict.isEmpty()) message += QLatin1Char('\n') + verdict;
+    }
+  } catch (const std::system_error& error) {
+    message = QString::fromUtf8(kSaveErrorPrefix.data(),
+                                static_cast<qsizetype>(kSaveErrorPrefix.size())) +
+              QStringLiteral("无法写入文件 ") + path + QStringLiteral("（") +
+              QString::fromStdString(error.code().message()) + QStringLiteral("）");
+  } catch (const std::exception& error) {
+    message = QString::fromUtf8(kSaveErrorPrefix.data(),
+                                static_cast<qsizetype>(kSaveErrorPrefix.size())) +
+              path + QStringLiteral("：") + QString::fromUtf8(error.what());
+  }
+  dialogs_->Message(this, message);
+}
+
+void MainWindow::CopyToClipboard() {
+  const std::optional<ExportSource> source = CurrentExport(true);
+  if (!source) return;
+  auto* data = new QMimeData;
+  data->setImageData(ExportImage(*source));
+  data->setData(QStringLiteral("image/svg+xml"), ExportBytes(*source, ExportFormat::kSvg));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QMimeData* MainWindow::DragData() {
+  const std::optional<ExportSource> source = CurrentExport(true);
+  if (!source) return nullptr;
+  if (!drag_folder_ || !drag_folder_->isValid()) {
+    drag_folder_ = std::make_unique<QTemporaryDir>();
+    if (!drag_folder_->isValid()) return nullptr;
+  }
+  const QString path =
+      QDir(drag_folder_->path())
+          .filePath(QStringLiteral("二维码") + size_list_->currentText() + QStringLiteral(".png"));
+  const QImage image = ExportImage(*source);
+  try {
+    const QByteArray bytes = ExportBytes(*source, ExportFormat::kPng);
+    WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  static_cast<std::size_t>(bytes.size())));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  auto* data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile(path)});
+  data->setImageData(image);
+  return data;
 }
 
 void MainWindow::OnHelp() {

@@ -5,20 +5,26 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "windows/dialogs.h"
 #include "windows/main_window_model.h"
+#include "windows/picture_export.h"
 
+class QAction;
 class QComboBox;
+class QTemporaryDir;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QFrame;
+class QMimeData;
 class QGroupBox;
 
 namespace pelorim {
@@ -31,6 +37,17 @@ class HelpWindow;
 inline constexpr char kLogoDialogTitle[] = "选择logo图片";
 inline constexpr char kLogoDialogFilter[] = "图片文件(*.jpg *.jpeg *.bmp)";
 inline constexpr char kColourDialogTitle[] = "颜色选择";
+// The actions beyond the buttons, in the preview's context menu.
+inline constexpr char kSaveAsCaption[] = "另存为…";
+inline constexpr char kCopyCaption[] = "复制图片";
+inline constexpr char kSaveCaption[] = "立即保存二维码";
+inline constexpr char kForegroundCaption[] = "前景色设定…";
+inline constexpr char kSaveAsTitle[] = "另存为";
+// The logo box's hint and tooltip.
+inline constexpr char kLogoHint[] = "支持拖放JPG和BMP图片文件";
+
+// The logo dialog's second filter: every picture format Qt's image reader takes (PNG, GIF, ...).
+QString EveryLoadablePictureFilter();
 
 // The most a logo file may make the image reader allocate, in megabytes: a file that declares
 // enormous dimensions is refused instead of exhausting memory.
@@ -50,29 +67,65 @@ class MainWindow : public QWidget {
   ~MainWindow() override;
 
   const MainWindowModel& model() const { return model_; }
+
+  // Whether Save As, copy and drag are offered: only when there is a symbol. When not, the reason
+  // is DescribeDoesNotFit(*model().last_failure()).
+  bool ExportAvailable() const { return model_.HasSymbol(); }
+  // A check of each file Save As writes, for example whether it will scan: a non-empty answer
+  // is added to the message after a successful write.
+  void SetWrittenFileCheck(std::function<QString(const QString& path)> check) {
+    written_file_check_ = std::move(check);
+  }
+  // What is exported for the current inputs (the saved picture, the symbol for vectors, and the
+  // logo when with_logo and one is shown); std::nullopt without a symbol.
+  std::optional<ExportSource> CurrentExport(bool with_logo) const;
+  // The picture and SVG put on the clipboard, and the data a drag carries with its PNG file.
+  void CopyToClipboard();
+  QMimeData* DragData();
+
   // The help window, once it has been opened.
   HelpWindow* helpWindow() const { return help_.get(); }
 
+ signals:
+  // After every generation run and at load: whether there is a symbol to export.
+  void exportAvailabilityChanged(bool available);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
   void ConnectHandlers();
   void Load();
   void ShowModel();
+  void ShowPreview();
   void OnListActivated(OptionList list, int position);
   void OnForegroundClicked();
   void OnLogoPathChanged();
   void OnChooseLogo();
   void OnSave();
+  void OnSaveAs();
   void OnHelp();
+  void BuildActions();
 
   QString program_folder_;
   std::unique_ptr<Dialogs> dialogs_;
   MainWindowModel model_;
   QIcon icon_;
   std::unique_ptr<HelpWindow> help_;
+  std::optional<QImage> logo_image_;            // the logo shown, as loaded
+  QString last_export_folder_;                  // where Save As opens; the pictures folder at first
+  std::unique_ptr<QTemporaryDir> drag_folder_;  // the PNG files drags hand out
+  QPoint drag_start_;
+  bool drag_armed_ = false;
+  bool screen_watched_ = false;
+  std::function<QString(const QString&)> written_file_check_;
+
+  QAction* save_as_action_ = nullptr;
+  QAction* copy_action_ = nullptr;
+  QAction* save_action_ = nullptr;
+  QAction* foreground_action_ = nullptr;
 
   QGroupBox* generation_options_ = nullptr;
   QGroupBox* save_options_ = nullptr;

@@ -1,5 +1,7 @@
 #include "windows/main_window_model.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <exception>
@@ -9,7 +11,9 @@
 
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
+#include "render/atomic_file.h"
 #include "render/image_files.h"
+#include "render/scaling.h"
 
 namespace pelorim {
 
@@ -140,7 +144,7 @@ void MainWindowModel::SelectPosition(OptionList list, int position) {
 void MainWindowModel::ChooseSize(std::string_view item) {
   size_item_ = std::string(item);
   for (const SizeChoice& choice : kSizeChoices) {
-    if (item == choice.item) pic_size_text_ = std::to_string(choice.pic_size_twips);
+    if (item == choice.item) surface_size_twips_text_ = std::to_string(choice.surface_size_twips);
   }
   Regenerate();
 }
@@ -153,10 +157,10 @@ void MainWindowModel::ChooseBackground(std::string_view name) {
   Regenerate();
 }
 
-void MainWindowModel::ApplyDialogColour(std::optional<std::uint32_t> chosen) {
+void MainWindowModel::ApplyDialogColour(std::optional<Colour> chosen) {
   // The dialog keeps its colour on Cancel; the foreground then gets that colour again.
-  if (chosen) dialog_colour_ = *chosen & 0xFFFFFF;
-  foreground_text_ = ColourText(dialog_colour_);
+  if (chosen) dialog_colour_ = *chosen;
+  foreground_text_ = ColourText(dialog_colour_.ToBgr());
   Regenerate();
 }
 
@@ -164,14 +168,14 @@ void MainWindowModel::Regenerate() {
   for (int position : positions_) {
     if (position < 0) return;
   }
-  const std::optional<std::int32_t> pic_size = ParseNumberText(pic_size_text_);
+  const std::optional<std::int32_t> surface_twips = ParseNumberText(surface_size_twips_text_);
   const std::optional<std::int32_t> background = ParseNumberText(background_text_);
   const std::optional<std::int32_t> foreground = ParseNumberText(foreground_text_);
   // The value texts are only ever written by the handlers above, so they always parse; should one
   // not, the run is abandoned and the previous pictures stay.
-  if (!pic_size || !background || !foreground) return;
-  if (*pic_size < std::numeric_limits<std::int16_t>::min() ||
-      *pic_size > std::numeric_limits<std::int16_t>::max()) {
+  if (!surface_twips || !background || !foreground) return;
+  if (*surface_twips < std::numeric_limits<std::int16_t>::min() ||
+      *surface_twips > std::numeric_limits<std::int16_t>::max()) {
     return;
   }
 
@@ -181,7 +185,7 @@ void MainWindowModel::Regenerate() {
   request.level = position(OptionList::kLevel) + 1;
   request.mask = position(OptionList::kMask) - 1;
   request.code_page = position(OptionList::kEncoding) == 1 ? kCodePageUtf8 : ansi_code_page_;
-  request.size = std::max(1, *pic_size / kTwipsPerPixel - kSurfaceBorderPixels);
+  request.size = std::max(1, *surface_twips / kTwipsPerPixel - kSurfaceBorderPixels);
   request.background = Colour::FromBgr(static_cast<std::uint32_t>(*background));
   request.foreground = Colour::FromBgr(static_cast<std::uint32_t>(*foreground));
 
@@ -191,19 +195,58 @@ void MainWindowModel::Regenerate() {
     Generation generation = Generate(*encoder_, request);
     preview_ = std::move(generation.picture);
     kept_picture_ = std::move(generation.saved_picture);
+    saved_side_ = request.size;
     last_failure_ = generation.failure;
   } catch (const std::exception&) {
     // Nothing reaches the user from this routine; the previous pictures stay.
   }
 }
 
-std::filesystem::path MainWindowModel::SavePath() const {
-  return program_folder_ / PathFromUtf8("二维码" + size_item_ + ".BMP");
+LogoPlace LogoPlaceOver(double side) {
+  constexpr double kPreviewTwips = 2300;
+  constexpr double kLogoOffsetTwips = 1130 - 200;  // logo and preview corners in the frame
+  constexpr double kLogoTwips = 440;
+  return {side * kLogoOffsetTwips / kPreviewTwips, side * kLogoOffsetTwips / kPreviewTwips,
+          side * kLogoTwips / kPreviewTwips};
 }
 
-SaveResult MainWindowModel::Save() {
+std::optional<Picture> MainWindowModel::PictureToExport() const {
+  if (kept_picture_) return kept_picture_;
+  if (!preview_) return std::nullopt;
+  return ScaleForSaving(*preview_, saved_side_);
+}
+
+std::optional<Picture> MainWindowModel::PreviewAt(int side) const {
+  if (!preview_) return std::nullopt;
+  return StretchNearest(*preview_, side, side);
+}
+
+bool ProgramFolderIsWritable(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path absolute =
+      std::filesystem::absolute(folder, error).lexically_normal();
+  if (error) return false;
+  for (const char* system :
+       {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc", "/boot", "/opt"}) {
+    const std::filesystem::path tree(system);
+    const auto [end, unused] =
+        std::mismatch(tree.begin(), tree.end(), absolute.begin(), absolute.end());
+    if (end == tree.end()) return false;
+  }
+  return ::access(folder.c_str(), W_OK) == 0;
+}
+
+std::filesystem::path MainWindowModel::SavePath(
+    const std::filesystem::path& fallback_folder) const {
+  const bool fall_back = !fallback_folder.empty() && !ProgramFolderIsWritable(program_folder_);
+  return (fall_back ? fallback_folder : program_folder_) /
+         PathFromUtf8("二维码" + size_item_ + ".BMP");
+}
+
+SaveResult MainWindowModel::Save(const std::filesystem::path& fallback_folder) {
   SaveResult result;
-  result.path = SavePath();
+  const bool fall_back = !fallback_folder.empty() && !ProgramFolderIsWritable(program_folder_);
+  result.path = SavePath(fallback_folder);
   if (!kept_picture_) {
     if (last_failure_) {
       result.message = std::string(kSaveErrorPrefix) + DescribeDoesNotFit(*last_failure_);
@@ -212,6 +255,15 @@ SaveResult MainWindowModel::Save() {
                        "没有可保存的二维码图片（这张图片已经保存过，修改文本或选项后会重新生成）";
     }
     return result;
+  }
+  if (fall_back) {
+    std::error_code error;
+    std::filesystem::create_directories(fallback_folder, error);
+    if (error) {
+      result.message = std::string(kSaveErrorPrefix) + "无法创建文件夹 " +
+                       Utf8FromPath(fallback_folder) + "（" + error.message() + "）";
+      return result;
+    }
   }
   try {
     WriteFileAtomically(result.path, EncodeBmp(*kept_picture_));
@@ -225,7 +277,8 @@ SaveResult MainWindowModel::Save() {
   }
   kept_picture_.reset();
   result.saved = true;
-  result.message = std::string(kSavedMessage);
+  result.message = fall_back ? std::string(kSavedToFolderMessage) + Utf8FromPath(fallback_folder)
+                             : std::string(kSavedMessage);
   return result;
 }
 

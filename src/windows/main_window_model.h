@@ -15,21 +15,24 @@
 #include "encoder/qr_code.h"
 #include "generation/generation.h"
 #include "render/picture.h"
+#include "windows/window_title.h"
 
 namespace pelorim {
 
-inline constexpr std::string_view kWindowTitle = "Pelorimv2.2 - Quenbay专版0475";
 inline constexpr std::string_view kDefaultText = "https://example.com/";
 
 // Messages of the save button.
 inline constexpr std::string_view kSavedMessage = "OK！生成的二维码图片已成功保存到程序当前目录中";
 inline constexpr std::string_view kSaveErrorPrefix = "保存图片时出现错误：";
+// When the program's folder cannot be written the picture goes to the user's pictures folder,
+// and the message names it: this text, then the folder.
+inline constexpr std::string_view kSavedToFolderMessage = "OK！生成的二维码图片已成功保存到 ";
 
 // The picture sizes: item text and the outer size of the full-size surface in twips,
 // (N + 2) x 15 for an N x N choice (15 twips per pixel at 96 dpi).
 struct SizeChoice {
   std::string_view item;
-  int pic_size_twips;
+  int surface_size_twips;
 };
 inline constexpr std::array<SizeChoice, 4> kSizeChoices{{
     {"128x128", 1950},
@@ -38,7 +41,7 @@ inline constexpr std::array<SizeChoice, 4> kSizeChoices{{
     {"512x512", 7710},
 }};
 inline constexpr std::string_view kDefaultSizeItem = "200x200";
-inline constexpr std::string_view kDefaultPicSizeText = "3030";
+inline constexpr std::string_view kDefaultSurfaceSizeTwipsText = "3030";
 
 // The background colours are the shared list kBackgroundColours (generation/generation.h); the
 // value text of one is ColourText of its 0x00BBGGRR value.
@@ -56,8 +59,10 @@ std::vector<std::string> OptionItems(OptionList list);
 // Position selected at load: version 0, level 3 (H), mask 0, encoding 1 (UTF-8).
 int DefaultPosition(OptionList list);
 
-// The toolkit's conversion of text to a number: optional blanks, then decimal digits with an
-// optional sign, or "&H" and 1 to 8 hexadecimal digits (two's complement in 32 bits, so
+// The number conversion the value texts are read with (the Basic-style one of the original
+// program, so that the texts stay readable state with the same meaning): optional blanks, then
+// decimal digits with an optional sign, or "&H" and 1 to 8 hexadecimal digits (two's complement in
+// 32 bits, so
 // "&HFFFFFFFF" is -1). std::nullopt for anything else or a decimal outside 32 bits.
 std::optional<std::int32_t> ParseNumberText(std::string_view text);
 
@@ -68,11 +73,27 @@ std::string ColourText(std::uint32_t colour);
 // The description that follows kSaveErrorPrefix when the text did not fit.
 std::string DescribeDoesNotFit(const EncodeFailure& failure);
 
+// Whether the save button may write into folder: false for a folder under one of the system's
+// own trees (/usr, /bin, /sbin, /lib*, /etc, /boot, /opt), even for root, whose permission checks
+// would let it through; otherwise whether the folder grants write access (access(2), which also
+// says no for a read-only file system).
+bool ProgramFolderIsWritable(const std::filesystem::path& folder);
+
 struct SaveResult {
   bool saved = false;
   std::string message;  // the message box text
   std::filesystem::path path;
 };
+
+// Where the logo lies over a picture of side x side pixels, as it lies over the preview: a
+// square of 440 twips at 930 twips from the corner of the 2300-twip preview image, in the same
+// proportions.
+struct LogoPlace {
+  double left = 0;
+  double top = 0;
+  double side = 0;
+};
+LogoPlace LogoPlaceOver(double side);
 
 class MainWindowModel {
  public:
@@ -87,33 +108,48 @@ class MainWindowModel {
   void ChooseSize(std::string_view item);
   // The background list's text after a click: sets the colour when it names one.
   void ChooseBackground(std::string_view name);
-  // The colour dialog's result: the chosen 0x00BBGGRR colour, or std::nullopt for Cancel, which
-  // keeps the dialog's previous colour. Writes the foreground text.
-  void ApplyDialogColour(std::optional<std::uint32_t> chosen);
+  // The colour dialog's result: the chosen colour, or std::nullopt for Cancel, which keeps the
+  // dialog's previous colour. Writes the foreground text.
+  void ApplyDialogColour(std::optional<Colour> chosen);
 
   // The generation routine: returns at once unless every list has a selection; otherwise
   // converts the text, encodes it and replaces the preview and the kept picture.
   void Regenerate();
 
   // Writes the kept picture as a 24-bit BMP "二维码" + size item + ".BMP" in the program's
-  // folder, replacing an older file through a temporary file. A successful save consumes the
+  // folder, replacing an older file through a temporary file. When that folder cannot be written
+  // (ProgramFolderIsWritable) and fallback_folder is given, the same file goes there instead (the
+  // folder is created when missing) and the message names it. A successful save consumes the
   // kept picture. Never throws; the result's message says what happened.
-  SaveResult Save();
+  SaveResult Save(const std::filesystem::path& fallback_folder = {});
 
   const std::string& text() const { return text_; }
   int position(OptionList list) const { return positions_[static_cast<int>(list)]; }
   const std::string& size_item() const { return size_item_; }
   const std::string& background_item() const { return background_item_; }
-  const std::string& pic_size_text() const { return pic_size_text_; }
+  const std::string& surface_size_twips_text() const { return surface_size_twips_text_; }
   const std::string& background_text() const { return background_text_; }
   const std::string& foreground_text() const { return foreground_text_; }
-  std::uint32_t dialog_colour() const { return dialog_colour_; }
+  Colour dialog_colour() const { return dialog_colour_; }
   const std::filesystem::path& program_folder() const { return program_folder_; }
-  std::filesystem::path SavePath() const;
+  // Where the save button writes: the program's folder, or fallback_folder when the program's
+  // folder cannot be written and a fallback is given.
+  std::filesystem::path SavePath(const std::filesystem::path& fallback_folder = {}) const;
 
   // The symbol picture at one pixel per module with its margin; empty before the first run and
   // when the text did not fit.
   const std::optional<Picture>& preview() const { return preview_; }
+  // The preview stretched (nearest neighbour) to side x side pixels, so that every module stays
+  // solid at any screen scale; empty when there is no preview. side 1 ... kMaxScaledSide.
+  std::optional<Picture> PreviewAt(int side) const;
+  // The picture the save button would write for the current inputs, also after a save consumed
+  // the kept picture; empty when there is no symbol.
+  std::optional<Picture> PictureToExport() const;
+  // Whether there is a symbol to export (the text fits).
+  bool HasSymbol() const { return preview_.has_value(); }
+  // The size choice's side in pixels (200 for "200x200").
+  int saved_side() const { return saved_side_; }
+
   // What the save button writes; empty when the text did not fit or after a save.
   const std::optional<Picture>& kept_picture() const { return kept_picture_; }
   const std::optional<EncodeFailure>& last_failure() const { return last_failure_; }
@@ -128,14 +164,17 @@ class MainWindowModel {
   std::array<int, kOptionListCount> positions_{-1, -1, -1, -1};
   std::string size_item_{kDefaultSizeItem};
   std::string background_item_{kDefaultBackgroundItem};
-  std::string pic_size_text_{kDefaultPicSizeText};
+  // The size and the colours are kept as the texts the handlers write ("3030" twips,
+  // "&HFFFFFF") and parsed on every run, because those texts are the window's readable state.
+  std::string surface_size_twips_text_{kDefaultSurfaceSizeTwipsText};
   std::string background_text_{kDefaultBackgroundText};
   std::string foreground_text_{kDefaultForegroundText};
-  std::uint32_t dialog_colour_ = 0;  // the colour dialog opens on it; black, as the foreground
+  Colour dialog_colour_ = kBlack;  // the colour dialog opens on it, as the foreground
   std::optional<Picture> preview_;
   std::optional<Picture> kept_picture_;
   std::optional<EncodeFailure> last_failure_;
   int generation_runs_ = 0;
+  int saved_side_ = 200;
 };
 
 }  // namespace pelorim

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "cli/cli_run_detail.h"
+#include "cli/text_forms.h"
+#include "render/scaling.h"
 
 namespace pelorim::cli {
 namespace {
@@ -336,6 +339,34 @@ TEST(RunCli, ReportsAStandardOutputThatCannotBeWritten) {
   std::ostringstream err;
   EXPECT_EQ(RunCli({"x"}, in, out, err), 2);
   EXPECT_EQ(err.str().rfind("pelorim-cli: cannot write standard output", 0), 0u) << err.str();
+}
+
+TEST(SmallestSavedSize, IsWhereTheSavedPictureFirstDrawsEveryModule) {
+  // For every symbol size: probe each module column with a picture dark in that column alone
+  // (the saved picture samples rows as it samples columns), at sizes around the smallest.
+  for (int version = 1; version <= 40; ++version) {
+    const int modules = 17 + 4 * version;
+    SCOPED_TRACE(modules);
+    const int smallest = detail::SmallestSavedSize(modules);
+    auto draws_every_module = [&](int size) {
+      Picture probe;
+      probe.width = modules + 4;
+      probe.height = 1;
+      for (int column = 2; column < modules + 2; ++column) {
+        probe.pixels.assign(static_cast<std::size_t>(probe.width), 0);
+        probe.pixels[static_cast<std::size_t>(column)] = 1;
+        const Picture saved = ScaleForSaving(probe, size);
+        bool drawn = false;
+        for (int x = 0; x < saved.width && !drawn; ++x)
+          drawn = saved.IsDark(x, 0);
+        if (!drawn) return false;
+      }
+      return true;
+    };
+    EXPECT_FALSE(draws_every_module(smallest - 1));
+    for (int size = smallest; size <= smallest + 3; ++size)
+      EXPECT_TRUE(draws_every_module(size)) << size;
+  }
 }
 
 }  // namespace

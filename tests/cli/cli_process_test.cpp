@@ -428,6 +428,78 @@ TEST_F(CliProcessTest, SizeGivesTheWindowsSavedPicture) {
   }
 }
 
+TEST_F(CliProcessTest, SizeBelowAPixelPerModuleIsRefusedNamingTheSmallest) {
+  // "https://pelorim.example/" at level M is version 2: 25 modules, so 27 pixels at least.
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string err;
+  };
+  const std::string too_small =
+      "is too small for a symbol of 25 modules: 27 pixels is the smallest size that draws every "
+      "module\n";
+  const Case cases[] = {
+      {"Ten", {"-s", "10", "-o", Path("a.png")}, 2, "pelorim-cli: -s 10 " + too_small},
+      {"OneBelow", {"-s", "26", "-o", Path("b.bmp")}, 2, "pelorim-cli: -s 26 " + too_small},
+      {"Smallest", {"-s", "27", "-o", Path("c.png")}, 0, ""},
+      {"Batch",
+       {"--batch", "-s", "26", "-o", Path("%d.png")},
+       2,
+       "pelorim-cli: line 1: -s 26 " + too_small},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"-l", "M"});
+    if (c.arguments[0] != "--batch") arguments.push_back("https://pelorim.example/");
+    const ToolRun run = RunTool(arguments, "https://pelorim.example/\n");
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.err, c.err);
+  }
+  // Nothing is written for a refused size.
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"c.png"}));
+}
+
+TEST_F(CliProcessTest, HelpSaysSizeIsTheWholePictureAndScaleIsPerModule) {
+  const ToolRun run = RunTool({"--help"});
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("--scale K            pixels per module"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("-s, --size N             the whole picture's side"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(CliProcessTest, AnUnknownAnsiOverrideIsNamedThenTheLocaleIsUsed) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const std::string warning =
+      "pelorim-cli: PELORIM_ANSI_CODEPAGE='cp-nonsense' names no supported code page; using the "
+      "locale's code page 1251\n";
+  const Case cases[] = {
+      {"Single", {"--info", "-e", "ansi", "Ж"}, warning},
+      {"Batch", {"--batch", "--info", "-e", "ansi"}, warning},
+      {"NotUsed", {"--info", "-e", "utf-8", "Ж"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch launch;
+    launch.arguments = c.arguments;
+    launch.input = "Ж\n";
+    launch.environment = {"PELORIM_ANSI_CODEPAGE=cp-nonsense", "LC_ALL=ru_RU.UTF-8"};
+    const ToolRun run = RunTool(launch);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_GE(run.err.size(), c.err.size());
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+    // Code page 1251 has Ж as one byte; UTF-8 has two.
+    const char* segment =
+        c.err.empty() ? R"({"mode":"byte","count":2})" : R"({"mode":"byte","count":1})";
+    EXPECT_NE(run.err.find(segment), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(CliProcessTest, PaintsTheChosenColours) {
   const ToolRun run = RunTool({"--foreground", "#804020", "--background", "亮绿", "--scale", "2",
                                "-o", Path("c.bmp"), "HELLO"});

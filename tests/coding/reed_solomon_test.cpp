@@ -261,14 +261,90 @@ TEST(ReedSolomon, GeneratorOutsideTheTablesThrowsAndKeepsTheCode) {
   EXPECT_EQ(rs.GeneratorCoefficient(0), 193);
 }
 
-TEST(ReedSolomon, FieldRemovedAfterInitIsAnError) {
-  const FiniteField f = QrField();
+// The code belongs to the field it was built over: once the instance holds another field (by
+// SetField, or by an Init that stored its field and was then refused), it has no code until the
+// next Init succeeds, exactly like a new instance.
+void ExpectNoCode(const ReedSolomon& rs) {
+  EXPECT_EQ(rs.DataCount(), 0);
+  EXPECT_EQ(rs.EcCount(), 0);
+  EXPECT_EQ(rs.FirstRoot(), 0);
+  for (int d = 0; d < ReedSolomon::kMaxLength; ++d)
+    ASSERT_EQ(rs.GeneratorCoefficient(d), 0) << "d=" << d;
+}
+
+TEST(ReedSolomon, AnotherFieldEndsTheCode) {
+  const FiniteField qr = QrField();
+  FiniteField gf16;
+  ASSERT_TRUE(gf16.Init(16, 0x13, 2));
+  FiniteField gf4096;
+  ASSERT_TRUE(gf4096.Init(4096, 0x1069, 2));
+  struct Change {
+    const char* name;
+    const FiniteField* field;
+    bool by_init;  // a refused Init (the generator leaves the tables) instead of SetField
+    int symbol;    // every data symbol of the block computed afterwards
+  };
+  const Change changes[] = {
+      {"RefusedInitOverAWiderField", &gf4096, true, 4000},
+      {"RefusedInitOverASmallerField", &gf16, true, 9},
+      {"SetFieldToAWiderField", &gf4096, false, 4000},
+      {"SetFieldToASmallerField", &gf16, false, 9},
+      {"SetFieldToNone", nullptr, false, 9},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    ReedSolomon rs;
+    ASSERT_TRUE(rs.Init(10, 4, &qr, 0, 0));
+    if (change.by_init) {
+      EXPECT_THROW(rs.Init(10, 4, change.field, 20000, 1), std::out_of_range);
+    } else {
+      rs.SetField(change.field);
+    }
+    EXPECT_EQ(rs.Field(), change.field);
+    EXPECT_EQ(rs.Generator(), 2);  // a setting for the next Init, like the field
+    ExpectNoCode(rs);
+    Block block(14, change.symbol);
+    rs.ComputeParity(block);
+    EXPECT_EQ(block, Block(14, change.symbol));
+    if (change.field == nullptr) continue;
+
+    // The next Init without a field builds the code over the one now held.
+    ASSERT_TRUE(rs.Init(10, 4, nullptr, 0, 0));
+    ReedSolomon fresh;
+    ASSERT_TRUE(fresh.Init(10, 4, change.field, 2, 0));
+    Block expected(14, change.symbol);
+    fresh.ComputeParity(expected);
+    rs.ComputeParity(block);
+    EXPECT_EQ(block, expected);
+  }
+}
+
+TEST(ReedSolomon, RefusalOverTheSameFieldKeepsTheWholeCode) {
+  const FiniteField qr = QrField();
   ReedSolomon rs;
-  ASSERT_TRUE(rs.Init(16, 10, &f, 0, 0));
-  rs.SetField(nullptr);
-  Block block(26, 1);
-  EXPECT_THROW(rs.ComputeParity(block), std::logic_error);
-  EXPECT_EQ(block, Block(26, 1));
+  ASSERT_TRUE(rs.Init(16, 10, &qr, 0, 0));
+  Block expected = MakeBlock(10, std::vector<int>(16, 0x11));
+  rs.ComputeParity(expected);
+  EXPECT_THROW(rs.Init(10, 4, &qr, 20000, 1), std::out_of_range);
+  EXPECT_FALSE(rs.Init(0, 4, &qr, 0, 0));
+  rs.SetField(&qr);
+  EXPECT_EQ(rs.DataCount(), 16);
+  EXPECT_EQ(rs.EcCount(), 10);
+  Block block = MakeBlock(10, std::vector<int>(16, 0x11));
+  rs.ComputeParity(block);
+  EXPECT_EQ(block, expected);
+}
+
+// A field set up again in place for a wider field cannot widen the code built over it: symbols
+// beyond the code's field are refused before anything is written.
+TEST(ReedSolomon, FieldSetUpAgainInPlaceCannotWidenTheCode) {
+  FiniteField f = QrField();
+  ReedSolomon rs;
+  ASSERT_TRUE(rs.Init(10, 4, &f, 0, 0));
+  ASSERT_TRUE(f.Init(4096, 0x1069, 2));
+  Block block(14, 4000);
+  EXPECT_THROW(rs.ComputeParity(block), std::out_of_range);
+  EXPECT_EQ(block, Block(14, 4000));
 }
 
 TEST(ReedSolomon, NoFieldOnNewInstanceIsRefused) {

@@ -3,82 +3,64 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <random>
 #include <vector>
+
+#include "support/reference_symbol.h"
 
 namespace pelorim::detail {
 namespace {
 
-// The data-mask conditions of ISO/IEC 18004, Table 10, i the row and j the column.
-const std::vector<std::function<bool(int, int)>> kConditions{
-    [](int i, int j) { return (i + j) % 2 == 0; },
-    [](int i, int) { return i % 2 == 0; },
-    [](int, int j) { return j % 3 == 0; },
-    [](int i, int j) { return (i + j) % 3 == 0; },
-    [](int i, int j) { return (i / 2 + j / 3) % 2 == 0; },
-    [](int i, int j) { return (i * j) % 2 + (i * j) % 3 == 0; },
-    [](int i, int j) { return ((i * j) % 2 + (i * j) % 3) % 2 == 0; },
-    [](int i, int j) { return ((i * j) % 3 + (i + j) % 2) % 2 == 0; },
-};
-
-TEST(Masks, EachPatternOnAZeroLayerLeavesExactlyItsCells) {
-  for (int side : {21, 22, 25, 45, 177}) {
+// Every side of a symbol (21 ... 177, step 4) and a few others, every pattern, on a layer of
+// random bits: the word-at-a-time masking must equal the cell-by-cell one.
+TEST(Masks, EveryPatternAndSideEqualsThePlainCellByCellMask) {
+  std::vector<int> sides;
+  for (int side = 21; side <= 177; side += 4)
+    sides.push_back(side);
+  for (int side : {1, 7, 8, 22, 23, 24, 25 + 24, 48, 178})
+    sides.push_back(side);
+  std::mt19937 random(20240611);
+  for (int side : sides) {
+    std::vector<std::uint8_t> original(static_cast<std::size_t>(side) * side);
+    for (auto& cell : original)
+      cell = static_cast<std::uint8_t>(random() & 1);
     for (int pattern = 0; pattern < 8; ++pattern) {
       SCOPED_TRACE(::testing::Message() << "side " << side << " pattern " << pattern);
-      std::vector<std::uint8_t> layer(static_cast<std::size_t>(side) * side, 0);
-      EXPECT_EQ(ApplyMask(layer, side, pattern), pattern);
+      std::vector<std::uint8_t> fast = original;
+      std::vector<std::uint8_t> plain = original;
+      EXPECT_EQ(ApplyMask(fast, side, pattern), pattern);
+      testing::ApplyMaskPlainly(plain, side, pattern);
       int wrong = 0;
-      for (int i = 0; i < side; ++i) {
-        for (int j = 0; j < side; ++j) {
-          const std::uint8_t expected = kConditions[pattern](i, j) ? 1 : 0;
-          if (layer[static_cast<std::size_t>(i) * side + j] != expected) ++wrong;
-        }
-      }
+      for (std::size_t k = 0; k < fast.size(); ++k)
+        wrong += fast[k] != plain[k] ? 1 : 0;
       EXPECT_EQ(wrong, 0);
     }
   }
 }
 
-TEST(Masks, MaskConditionFollowsTheStandardTable) {
-  for (int pattern = 0; pattern < 8; ++pattern) {
-    for (int i = 0; i < 12; ++i) {
-      for (int j = 0; j < 12; ++j) {
-        ASSERT_EQ(MaskCondition(pattern, i, j), kConditions[pattern](i, j))
-            << pattern << " at " << i << ", " << j;
-      }
-    }
-  }
-}
-
-TEST(Masks, CellZeroZeroIsInvertedByEveryPattern) {
-  for (int pattern = 0; pattern < 8; ++pattern) {
-    std::vector<std::uint8_t> layer(21 * 21, 0);
-    ApplyMask(layer, 21, pattern);
-    EXPECT_EQ(layer[0], 1) << pattern;
-  }
-}
-
-TEST(Masks, Pattern2InvertsEveryThirdColumn) {
-  std::vector<std::uint8_t> layer(25 * 25, 0);
-  ApplyMask(layer, 25, 2);
-  for (int y = 0; y < 25; ++y) {
-    for (int x = 0; x < 25; ++x) {
-      ASSERT_EQ(layer[y * 25 + x], x % 3 == 0 ? 1 : 0) << x << ", " << y;
-    }
-  }
-}
-
-TEST(Masks, Pattern4Blocks) {
-  std::vector<std::uint8_t> layer(25 * 25, 0);
-  ApplyMask(layer, 25, 4);
-  // Rows 0 and 1: columns 0-2, 6-8, ...; rows 2 and 3: 3-5, 9-11, ...; period 4 rows.
-  for (int y = 0; y < 25; ++y) {
-    for (int x = 0; x < 25; ++x) {
-      const bool first_kind = (y % 4) < 2;
-      const bool on = ((x / 3) % 2 == 0) == first_kind;
-      ASSERT_EQ(layer[y * 25 + x], on ? 1 : 0) << x << ", " << y;
-    }
+TEST(Masks, WorkedCells) {
+  // Cells worked out by hand from the patterns' pictures: (0, 0) is inverted by every pattern;
+  // pattern 1 takes the even rows, pattern 2 every third column from the left; pattern 4 takes
+  // 3 x 2 blocks in a checkerboard (columns 0-2 of rows 0-1, columns 3-5 of rows 2-3, ...).
+  struct Case {
+    int pattern;
+    int x;
+    int y;
+    bool inverted;
+  };
+  const std::vector<Case> cases{
+      {0, 0, 0, true}, {1, 0, 0, true},  {2, 0, 0, true},  {3, 0, 0, true},  {4, 0, 0, true},
+      {5, 0, 0, true}, {6, 0, 0, true},  {7, 0, 0, true},  {0, 1, 0, false}, {0, 1, 1, true},
+      {1, 5, 2, true}, {1, 5, 3, false}, {2, 3, 7, true},  {2, 4, 7, false}, {2, 24, 1, true},
+      {4, 2, 1, true}, {4, 3, 1, false}, {4, 0, 2, false}, {4, 3, 2, true},  {4, 6, 4, true},
+      {3, 1, 2, true}, {3, 2, 2, false}, {5, 1, 1, false}, {5, 6, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "pattern " << c.pattern << " at x " << c.x << ", y " << c.y);
+    std::vector<std::uint8_t> layer(25 * 25, 0);
+    ApplyMask(layer, 25, c.pattern);
+    EXPECT_EQ(layer[static_cast<std::size_t>(c.y) * 25 + c.x], c.inverted ? 1 : 0);
   }
 }
 

@@ -11,7 +11,9 @@
 #include "encoder/function_patterns.h"
 #include "encoder/qr_code.h"
 #include "encoder/tables.h"
+#include "render/symbol_picture.h"
 #include "support/decode.h"
+#include "support/reference_symbol.h"
 
 namespace pelorim {
 namespace {
@@ -40,72 +42,7 @@ Bytes ReaderDataCodewords(const Picture& picture) {
   return Bytes(raw.begin(), raw.end());
 }
 
-// The codewords of each block read straight from the symbol, without any error correction:
-// unmask with the standard's condition, walk the codeword modules in the order of ISO/IEC 18004,
-// 7.7.3, and undo the interleaving of 7.6. blocks[h] holds the block's data, then its parity.
-std::vector<Bytes> BlocksFromSymbol(const Symbol& symbol) {
-  const int v = symbol.version();
-  const int n = symbol.size();
-  const int stride = detail::MatrixStride(v);
-  std::vector<std::uint8_t> functions(static_cast<std::size_t>(stride) * stride);
-  detail::DrawFunctionPatterns(functions, v);
-  auto masked = [&](int i, int j) {  // Table 10, i row, j column
-    switch (symbol.mask()) {
-      case 0:
-        return (i + j) % 2 == 0;
-      case 1:
-        return i % 2 == 0;
-      case 2:
-        return j % 3 == 0;
-      case 3:
-        return (i + j) % 3 == 0;
-      case 4:
-        return (i / 2 + j / 3) % 2 == 0;
-      case 5:
-        return (i * j) % 2 + (i * j) % 3 == 0;
-      case 6:
-        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-      default:
-        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    }
-  };
-  const int total = detail::CodewordCount(v);
-  Bytes sequence(total, 0);
-  int bit = 0;
-  for (int right = n - 1; right >= 1 && bit < 8 * total; right -= 2) {
-    if (right == 6) right = 5;
-    const bool upward = ((right + 1) & 2) == 0;
-    for (int step = 0; step < n; ++step) {
-      for (int side = 0; side < 2; ++side) {
-        const int x = right - side;
-        const int y = upward ? n - 1 - step : step;
-        if (functions[static_cast<std::size_t>(y) * stride + x] != 0) continue;
-        if (bit >= 8 * total) continue;
-        const int value = (symbol.IsDark(x, y) ? 1 : 0) ^ (masked(y, x) ? 1 : 0);
-        sequence[bit / 8] |= static_cast<std::uint8_t>(value << (7 - bit % 8));
-        ++bit;
-      }
-    }
-  }
-  const int blocks = detail::EcBlockCount(v, symbol.level());
-  const int ec = detail::EcCodewordsPerBlock(v, symbol.level());
-  const int data = total - blocks * ec;
-  const int short_blocks = blocks - data % blocks;
-  const int short_length = data / blocks;  // data codewords of a short block
-  std::vector<Bytes> result(blocks);
-  int next = 0;
-  for (int column = 0; column <= short_length; ++column) {
-    for (int h = 0; h < blocks; ++h) {
-      if (column == short_length && h < short_blocks) continue;
-      result[h].push_back(sequence[next++]);
-    }
-  }
-  for (int column = 0; column < ec; ++column) {
-    for (int h = 0; h < blocks; ++h)
-      result[h].push_back(sequence[next++]);
-  }
-  return result;
-}
+using testing::BlocksFromSymbol;
 
 // Every block is a codeword of the Reed-Solomon code with roots 2^0 ... 2^(E-1).
 void ExpectValidCodewords(const Symbol& symbol, const FiniteField& field) {
@@ -138,7 +75,7 @@ Symbol Get(const EncodeResult& result) {
   return std::get<Symbol>(result);
 }
 
-class PipelineTest : public ::testing::Test {
+class Pipeline : public ::testing::Test {
  protected:
   EncodeResult Run(const Bytes& data, int version, int level, int mask = 0,
                    KanjiMode kanji = KanjiMode::kOff) {
@@ -147,7 +84,7 @@ class PipelineTest : public ::testing::Test {
   QRCode qr_;
 };
 
-TEST_F(PipelineTest, StandardExample01234567At1M) {
+TEST_F(Pipeline, StandardExample01234567At1M) {
   // ISO/IEC 18004, Annex I: "01234567" in version 1-M.
   const EncodeResult result = Run(ToBytes("01234567"), 1, kLevelM, 2);
   const Symbol s = Get(result);
@@ -165,7 +102,7 @@ TEST_F(PipelineTest, StandardExample01234567At1M) {
   EXPECT_EQ(ReaderDataCodewords(SymbolPicture(s)), Bytes(expected.begin(), expected.begin() + 16));
 }
 
-TEST_F(PipelineTest, EmptyInput) {
+TEST_F(Pipeline, EmptyInput) {
   const Symbol s = Get(Run({}, 0, kLevelM));
   EXPECT_EQ(s.version(), 1);
   EXPECT_EQ(s.data_bits(), 0);
@@ -176,7 +113,7 @@ TEST_F(PipelineTest, EmptyInput) {
   ExpectValidCodewords(s, qr_.Field());
 }
 
-TEST_F(PipelineTest, PaddingBehindAPartialCodeword) {
+TEST_F(Pipeline, PaddingBehindAPartialCodeword) {
   // "1234567": 42 bits with the terminator, so 6 zero bits complete the sixth codeword.
   const Symbol s = Get(Run(ToBytes("1234567"), 1, kLevelM));
   const Bytes expected{0x10, 0x1C, 0x7B, 0x72, 0x1C, 0x00, 0xEC, 0x11,
@@ -184,7 +121,7 @@ TEST_F(PipelineTest, PaddingBehindAPartialCodeword) {
   EXPECT_EQ(DataOfBlocks(s), expected);
 }
 
-TEST_F(PipelineTest, PaddingOnACodewordBoundary) {
+TEST_F(Pipeline, PaddingOnACodewordBoundary) {
   // 17 bytes at 1-L: 4 + 8 + 136 + 4 = 152 bits = all 19 codewords; no zero bits, no pad.
   const Bytes data(17, 'a');
   const Symbol s = Get(Run(data, 1, kLevelL));
@@ -195,7 +132,7 @@ TEST_F(PipelineTest, PaddingOnACodewordBoundary) {
   EXPECT_EQ(testing::DecodeQr(SymbolPicture(s)).bytes, data);
 }
 
-TEST_F(PipelineTest, TerminatorCut) {
+TEST_F(Pipeline, TerminatorCut) {
   struct Case {
     std::string name;
     std::string text;
@@ -231,7 +168,7 @@ TEST_F(PipelineTest, TerminatorCut) {
   }
 }
 
-TEST_F(PipelineTest, EveryVersionAndLevelGivesValidBlocks) {
+TEST_F(Pipeline, EveryVersionAndLevelGivesValidBlocks) {
   // Block split, parity and interleaving of all 160 block structures, checked without error
   // correction; the data read back must be the reader's data codewords too.
   std::mt19937 random(7);
@@ -250,7 +187,7 @@ TEST_F(PipelineTest, EveryVersionAndLevelGivesValidBlocks) {
   }
 }
 
-TEST_F(PipelineTest, LevelOutOfRangeMeansM) {
+TEST_F(Pipeline, LevelOutOfRangeMeansM) {
   const Bytes data = ToBytes("HELLO WORLD");
   const Symbol reference = Get(Run(data, 1, kLevelM));
   for (int level : {0, 5, -1}) {
@@ -262,7 +199,7 @@ TEST_F(PipelineTest, LevelOutOfRangeMeansM) {
   }
 }
 
-TEST_F(PipelineTest, VersionAboveFortyMeansAutomatic) {
+TEST_F(Pipeline, VersionAboveFortyMeansAutomatic) {
   const Bytes data = ToBytes("https://example.com/some/longer/path?query=1234567890");
   const EncodeResult automatic = Run(data, 0, kLevelQ);
   const Symbol reference = Get(automatic);
@@ -274,7 +211,7 @@ TEST_F(PipelineTest, VersionAboveFortyMeansAutomatic) {
   }
 }
 
-TEST_F(PipelineTest, NegativeVersionGivesNoSymbol) {
+TEST_F(Pipeline, NegativeVersionGivesNoSymbol) {
   for (int version : {-1, -2, -3, -4}) {
     SCOPED_TRACE(version);
     const EncodeResult result = Run(ToBytes("1"), version, kLevelM);
@@ -282,11 +219,11 @@ TEST_F(PipelineTest, NegativeVersionGivesNoSymbol) {
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->reason, EncodeFailure::Reason::kNegativeVersion);
     EXPECT_EQ(failure->requested_version, version);
-    EXPECT_FALSE(qr_.Encode(ToBytes("1"), version, kLevelM, 0, KanjiMode::kOff).has_value());
+    EXPECT_FALSE(Encode(qr_, ToBytes("1"), version, kLevelM, 0, KanjiMode::kOff).has_value());
   }
 }
 
-TEST_F(PipelineTest, MaskOutOfRangeMeansPattern0) {
+TEST_F(Pipeline, MaskOutOfRangeMeansPattern0) {
   const Bytes data = ToBytes("MASK TEST 42");
   const Symbol reference = Get(Run(data, 2, kLevelL, 0));
   for (int mask : {-1, 8, 100}) {
@@ -303,7 +240,7 @@ TEST_F(PipelineTest, MaskOutOfRangeMeansPattern0) {
   }
 }
 
-TEST_F(PipelineTest, AutomaticChoiceIsTheSmallestGivenVersionThatFits) {
+TEST_F(Pipeline, AutomaticChoiceIsTheSmallestGivenVersionThatFits) {
   std::mt19937 random(12345);
   const std::string alphabet = "0123456789ABCDEF abc/:-.";
   for (int trial = 0; trial < 40; ++trial) {
@@ -328,7 +265,7 @@ TEST_F(PipelineTest, AutomaticChoiceIsTheSmallestGivenVersionThatFits) {
   }
 }
 
-TEST_F(PipelineTest, ByteInputMeasuredAgainInTheNextBand) {
+TEST_F(Pipeline, ByteInputMeasuredAgainInTheNextBand) {
   // Version 9-L holds 232 codewords: 230 bytes need 4 + 8 + 1840 = 1852 bits and fit; 231 bytes
   // need 1860 and go on to version 10, where the count field has 16 bits.
   EXPECT_EQ(Get(Run(Bytes(230, 'x'), 0, kLevelL)).version(), 9);
@@ -337,7 +274,7 @@ TEST_F(PipelineTest, ByteInputMeasuredAgainInTheNextBand) {
   EXPECT_EQ(s.data_bits(), 4 + 16 + 231 * 8);
 }
 
-TEST_F(PipelineTest, DoesNotFitSaysWhatWouldHelp) {
+TEST_F(Pipeline, DoesNotFitSaysWhatWouldHelp) {
   const Bytes data(20, 'a');
   const EncodeResult result = Run(data, 1, kLevelH);
   const auto* failure = std::get_if<EncodeFailure>(&result);
@@ -349,7 +286,7 @@ TEST_F(PipelineTest, DoesNotFitSaysWhatWouldHelp) {
   EXPECT_EQ(failure->Describe(), "does not fit version 1 at level H (version 3 would hold it)");
 }
 
-TEST_F(PipelineTest, TooLongForAnyVersion) {
+TEST_F(Pipeline, TooLongForAnyVersion) {
   const Bytes data(3000, 'a');  // 40-L holds 2953 bytes
   const EncodeResult automatic = Run(data, 0, kLevelL);
   const auto* failure = std::get_if<EncodeFailure>(&automatic);
@@ -360,7 +297,7 @@ TEST_F(PipelineTest, TooLongForAnyVersion) {
   EXPECT_FALSE(std::holds_alternative<Symbol>(Run(Bytes(2954, 'a'), 0, kLevelL)));
 }
 
-TEST_F(PipelineTest, StreamOverflowIsDoesNotFit) {
+TEST_F(Pipeline, StreamOverflowIsDoesNotFit) {
   // 5000 bytes at a given version overflow the 32768-entry stream while it is written.
   for (int version : {5, 40}) {
     SCOPED_TRACE(version);
@@ -370,10 +307,10 @@ TEST_F(PipelineTest, StreamOverflowIsDoesNotFit) {
     EXPECT_EQ(failure->reason, EncodeFailure::Reason::kDoesNotFit);
     EXPECT_EQ(failure->smallest_fitting_version, 0);
   }
-  EXPECT_FALSE(qr_.Encode(Bytes(100000, '1'), 40, kLevelL, 0, KanjiMode::kOff).has_value());
+  EXPECT_FALSE(Encode(qr_, Bytes(100000, '1'), 40, kLevelL, 0, KanjiMode::kOff).has_value());
 }
 
-TEST_F(PipelineTest, KanjiModeIsPassedDown) {
+TEST_F(Pipeline, KanjiModeIsPassedDown) {
   const Bytes text{0x93, 0x5F, 0xE4, 0xAA};  // two Shift JIS characters
   const Symbol kanji = Get(Run(text, 1, kLevelM, 0, KanjiMode::kShiftJis));
   ASSERT_EQ(kanji.segments().size(), 1u);
@@ -385,11 +322,11 @@ TEST_F(PipelineTest, KanjiModeIsPassedDown) {
   EXPECT_EQ(testing::DecodeQr(SymbolPicture(kanji)).bytes, text);
 }
 
-TEST_F(PipelineTest, PictureOfASymbol) {
+TEST_F(Pipeline, PictureOfASymbol) {
   const Colour background = Colour::FromBgr(0x40FF00);
   const Colour foreground = Colour::FromBgr(0x800000);
   const Bytes data = ToBytes("PICTURE");
-  const auto picture = qr_.Encode(data, 1, kLevelM, 0, KanjiMode::kOff, background, foreground);
+  const auto picture = Encode(qr_, data, 1, kLevelM, 0, KanjiMode::kOff, background, foreground);
   ASSERT_TRUE(picture.has_value());
   const Symbol s = Get(Run(data, 1, kLevelM));
   EXPECT_EQ(*picture, SymbolPicture(s, background, foreground));

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "encoder/function_patterns.h"
+#include "encoder/masks.h"
 #include "encoder/tables.h"
+#include "support/reference_symbol.h"
 
 namespace pelorim::detail {
 namespace {
@@ -40,41 +43,83 @@ std::vector<std::uint8_t> StreamWithOneBit(int index) {
   return stream;
 }
 
-TEST(Placement, FirstEightBitsOfVersion1) {
+TEST(Placement, WorkedBitsOfVersion1) {
   // ISO/IEC 18004, Figure 13: the first codeword fills the bottom-right 2 x 4 block upward,
-  // right column first.
-  const std::array<std::array<int, 2>, 8> expected{
-      {{20, 20}, {19, 20}, {20, 19}, {19, 19}, {20, 18}, {19, 18}, {20, 17}, {19, 17}}};
-  for (int k = 0; k < 8; ++k) {
-    SCOPED_TRACE(k);
+  // right column first; codeword 1 continues up the rightmost column pair (rows 16 to 13). Rows
+  // 9 ... 20 of the first pair hold codewords 0 to 2; codeword 3 starts the second pair (17, 18)
+  // downward at row 9, the first free row below the upper-right finder.
+  struct Case {
+    int bit;
+    int x;
+    int y;
+  };
+  const std::array<Case, 12> cases{{{0, 20, 20},
+                                    {1, 19, 20},
+                                    {2, 20, 19},
+                                    {3, 19, 19},
+                                    {4, 20, 18},
+                                    {5, 19, 18},
+                                    {6, 20, 17},
+                                    {7, 19, 17},
+                                    {8, 20, 16},
+                                    {15, 19, 13},
+                                    {24, 18, 9},
+                                    {26, 18, 10}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "bit " << c.bit);
     Grid g(1);
-    PlaceCodewords(g.matrix, g.layer, StreamWithOneBit(k), 1);
+    PlaceCodewords(g.matrix, g.layer, StreamWithOneBit(c.bit), 1);
     int ones = 0;
     for (int y = 0; y < g.n; ++y) {
       for (int x = 0; x < g.n; ++x)
         ones += g.Layer(x, y);
     }
     EXPECT_EQ(ones, 1);
-    EXPECT_EQ(g.Layer(expected[k][0], expected[k][1]), 1);
+    EXPECT_EQ(g.Layer(c.x, c.y), 1);
   }
 }
 
-TEST(Placement, SecondCodewordOfVersion1ContinuesUpward) {
-  // Codeword 1 continues up the rightmost column pair: rows 16 down to 13.
-  Grid g(1);
-  PlaceCodewords(g.matrix, g.layer, StreamWithOneBit(8), 1);
-  EXPECT_EQ(g.Layer(20, 16), 1);
-  Grid h(1);
-  PlaceCodewords(h.matrix, h.layer, StreamWithOneBit(15), 1);
-  EXPECT_EQ(h.Layer(19, 13), 1);
-  // Rows 9 ... 20 of the first pair hold codewords 0 to 2; codeword 3 starts the second pair
-  // (17, 18) downward at row 9, the first free row below the upper-right finder.
-  Grid t(1);
-  PlaceCodewords(t.matrix, t.layer, StreamWithOneBit(24), 1);
-  EXPECT_EQ(t.Layer(18, 9), 1);
-  Grid u(1);
-  PlaceCodewords(u.matrix, u.layer, StreamWithOneBit(26), 1);
-  EXPECT_EQ(u.Layer(18, 10), 1);
+// Placement, every mask and assembly against their plain cell-by-cell forms, for every version:
+// random codeword bits, then each stage compared cell for cell, so that a fault names its stage.
+TEST(Placement, EveryVersionAndMaskEqualsThePlainStages) {
+  std::mt19937 random(7);
+  for (int v = 1; v <= 40; ++v) {
+    SCOPED_TRACE(::testing::Message() << "version " << v);
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(CodewordCount(v)) * 8);
+    for (auto& bit : bits)
+      bit = static_cast<std::uint8_t>(random() & 1);
+    Grid g(v);
+    // Placement must not depend on what the layer held before.
+    std::fill(g.layer.begin(), g.layer.end(), std::uint8_t{0x5A});
+    PlaceCodewords(g.matrix, g.layer, bits, v);
+    const std::vector<std::uint8_t> plain_layer = testing::PlaceCodewordsPlainly(v, bits);
+    ASSERT_EQ(g.layer, plain_layer) << "PlaceCodewords";
+
+    const std::vector<std::uint8_t> functions = testing::FunctionModules(v);
+    for (int pattern = 0; pattern < 8; ++pattern) {
+      SCOPED_TRACE(::testing::Message() << "pattern " << pattern);
+      std::vector<std::uint8_t> layer = g.layer;
+      ApplyMask(layer, g.n, pattern);
+      std::vector<std::uint8_t> plain = plain_layer;
+      testing::ApplyMaskPlainly(plain, g.n, pattern);
+      ASSERT_EQ(layer, plain) << "ApplyMask";
+
+      std::vector<std::uint8_t> matrix = g.matrix;
+      AssembleMatrix(matrix, layer, v);
+      const std::vector<std::uint8_t> modules = testing::AssemblePlainly(v, functions, plain);
+      int wrong = 0;
+      for (int y = 0; y < g.stride; ++y) {
+        for (int x = 0; x < g.stride; ++x) {
+          const std::size_t at = static_cast<std::size_t>(y) * g.stride + x;
+          const bool inside = x < g.n && y < g.n;
+          const std::uint8_t expected =
+              inside ? modules[static_cast<std::size_t>(y) * g.n + x] : g.matrix[at];
+          if (matrix[at] != expected) ++wrong;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "AssembleMatrix";
+    }
+  }
 }
 
 TEST(Placement, EveryBitLandsOnAFreeModuleAndRemaindersStayZero) {

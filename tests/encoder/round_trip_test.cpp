@@ -11,6 +11,7 @@
 #include "encoder/bit_stream.h"
 #include "encoder/qr_code.h"
 #include "encoder/tables.h"
+#include "render/symbol_picture.h"
 #include "support/decode.h"
 
 namespace pelorim {
@@ -135,7 +136,7 @@ TEST_P(RoundTrip, EveryLevelAndMask) {
       // character with a new segment header).
       EXPECT_LT(symbol.capacity_bits() - symbol.data_bits(), 4 + 16 + 13 + 4);
 
-      const auto picture = qr.Encode(data, version, level, mask, kanji);
+      const auto picture = Encode(qr, data, version, level, mask, kanji);
       ASSERT_TRUE(picture.has_value());
       EXPECT_EQ(picture->width, 4 * version + 21);
       EXPECT_EQ(picture->height, 4 * version + 21);
@@ -151,7 +152,7 @@ TEST_P(RoundTrip, EveryLevelAndMask) {
         int smallest = 1;
         while (!Fits(data, smallest, level, kanji))
           ++smallest;
-        const auto automatic = qr.Encode(data, 0, level, -1, kanji);
+        const auto automatic = Encode(qr, data, 0, level, -1, kanji);
         ASSERT_TRUE(automatic.has_value());
         EXPECT_EQ(automatic->width, 4 * smallest + 21);
         const testing::Decoded again = testing::DecodeQr(*automatic);

@@ -70,7 +70,7 @@ constexpr SegmentMode kN = SegmentMode::kNumeric;
 constexpr SegmentMode kA = SegmentMode::kAlphanumeric;
 constexpr SegmentMode kK = SegmentMode::kKanji;
 
-TEST(SegmentationTest, CharClassOfEveryByte) {
+TEST(Segmentation, CharClassOfEveryByte) {
   constexpr std::string_view kDigits = "0123456789";
   constexpr std::string_view kOthers = "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
   for (int b = 0; b < 256; ++b) {
@@ -86,7 +86,7 @@ TEST(SegmentationTest, CharClassOfEveryByte) {
   }
 }
 
-TEST(SegmentationTest, KanjiPairBoundaries) {
+TEST(Segmentation, KanjiPairBoundaries) {
   struct Case {
     std::uint8_t first, second;
     bool expected;
@@ -105,7 +105,7 @@ TEST(SegmentationTest, KanjiPairBoundaries) {
 }
 
 // ISO/IEC 18004 Table 3, at the edges of each band.
-TEST(SegmentationTest, CountWidthsByVersion) {
+TEST(Segmentation, CountWidthsByVersion) {
   struct Case {
     int version;
     int band;
@@ -263,7 +263,7 @@ std::vector<PathCase> PathCases() {
   };
 }
 
-TEST(SegmentationTest, WorkedPaths) {
+TEST(Segmentation, WorkedPaths) {
   for (const PathCase& c : PathCases()) {
     SCOPED_TRACE(c.name);
     std::vector<SegmentMode> modes;
@@ -437,7 +437,7 @@ Bytes RandomInput(std::mt19937& rng, int max_run) {
   return testing::RandomInput(rng, {.max_run = max_run});
 }
 
-TEST(SegmentationTest, MatchesPlainCostTable) {
+TEST(Segmentation, MatchesPlainCostTable) {
   std::mt19937 rng(20240611);
   for (int trial = 0; trial < 1500; ++trial) {
     // Mostly short inputs; some long enough to fill segments in the small band.
@@ -467,7 +467,7 @@ TEST(SegmentationTest, MatchesPlainCostTable) {
 // its digit group or character pair, and the one case where they did not (alphanumeric behind a
 // Kanji pair whose second byte was a letter) is gone, since the second byte of a character is
 // never alphanumeric. Longer input can cost more; see ExceedsTheLeastSplitPastACountLimit.
-TEST(SegmentationTest, CostIsThatOfARealSplit) {
+TEST(Segmentation, CostIsThatOfARealSplit) {
   std::mt19937 rng(7);
   for (int trial = 0; trial < 600; ++trial) {
     const Bytes data = RandomInput(rng, trial % 20 == 0 ? 200 : 10);
@@ -497,7 +497,7 @@ TEST(SegmentationTest, CostIsThatOfARealSplit) {
 // the cheaper one so far is not the cheaper one once its segment is full. Such input does not
 // fit versions 1-9 (at most 1856 data bits) anyway. Without a full segment no input comes out
 // above its least split, with Kanji mode off or on (CostIsThatOfARealSplit).
-TEST(SegmentationTest, ExceedsTheLeastSplitPastACountLimit) {
+TEST(Segmentation, ExceedsTheLeastSplitPastACountLimit) {
   const Bytes data = FromText("1") + Bytes(255, 'a');
   for (KanjiMode kanji : {KanjiMode::kOff, KanjiMode::kShiftJis}) {
     SCOPED_TRACE(static_cast<int>(kanji));
@@ -508,7 +508,7 @@ TEST(SegmentationTest, ExceedsTheLeastSplitPastACountLimit) {
   }
 }
 
-TEST(SegmentationTest, StopAboveOnlyEndsPathsThatCostMore) {
+TEST(Segmentation, StopAboveOnlyEndsPathsThatCostMore) {
   std::mt19937 rng(99);
   for (int trial = 0; trial < 400; ++trial) {
     const Bytes data = RandomInput(rng, 80);
@@ -527,7 +527,7 @@ TEST(SegmentationTest, StopAboveOnlyEndsPathsThatCostMore) {
   }
 }
 
-TEST(SegmentationTest, EmptyInputHasNoModes) {
+TEST(Segmentation, EmptyInputHasNoModes) {
   std::vector<SegmentMode> modes = {kN};
   EXPECT_EQ(ChooseModes({}, 0, KanjiMode::kShiftJis, &modes), 0);
   EXPECT_TRUE(modes.empty());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "encoder/qr_code.h"
+#include "render/symbol_picture.h"
 #include "support/decode.h"
 
 namespace pelorim {
@@ -84,7 +85,7 @@ void ExpectReadBackAsText(QRCode& qr, std::string_view utf8) {
   const Symbol& symbol = std::get<Symbol>(result);
   EXPECT_EQ(SplitCharacters(symbol, data), 0) << Describe(symbol);
 
-  const auto picture = qr.Encode(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
+  const auto picture = Encode(qr, data, 0, kLevelL, 0, KanjiMode::kShiftJis);
   ASSERT_TRUE(picture.has_value());
   const testing::Decoded decoded = testing::DecodeQr(*picture, "Shift_JIS");
   ASSERT_TRUE(decoded.ok) << decoded.error;
@@ -92,7 +93,7 @@ void ExpectReadBackAsText(QRCode& qr, std::string_view utf8) {
   EXPECT_EQ(decoded.text, utf8) << Describe(symbol);
 }
 
-TEST(ShiftJisTextTest, KeepsTheFirstCharacterOfTheExampleWhole) {
+TEST(ShiftJisText, KeepsTheFirstCharacterOfTheExampleWhole) {
   const Bytes data = ToShiftJis("蝨A衡碯嶄慰");
   ASSERT_EQ(data, (Bytes{0xE5, 0x9C, 0x41, 0x8D, 0x74, 0xE1, 0xF3, 0x9B, 0xCE, 0x88, 0xD4}));
   QRCode qr;
@@ -106,7 +107,7 @@ TEST(ShiftJisTextTest, KeepsTheFirstCharacterOfTheExampleWhole) {
   ExpectReadBackAsText(qr, "蝨A衡碯嶄慰");
 }
 
-TEST(ShiftJisTextTest, MixedTextsReadBackAsText) {
+TEST(ShiftJisText, MixedTextsReadBackAsText) {
   // A trail byte that is also a lead byte value (蝨 E5 9C, 東 93 8C, 京 8B 9E, 字 8E 9A, 号 8D 86)
   // before ASCII, half-width katakana or another double-byte character is where a Kanji pair
   // could start inside a character; trail bytes 5C (表 95 5C, ソ 83 5C) are ASCII values, and
@@ -177,7 +178,7 @@ Faults ReadBackRandomTexts(const std::vector<std::vector<std::string>>& kinds, u
     EXPECT_TRUE(std::holds_alternative<Symbol>(result)) << text;
     if (!std::holds_alternative<Symbol>(result)) continue;
     if (SplitCharacters(std::get<Symbol>(result), data) != 0) ++faults.split;
-    const auto picture = qr.Encode(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
+    const auto picture = Encode(qr, data, 0, kLevelL, 0, KanjiMode::kShiftJis);
     EXPECT_TRUE(picture.has_value()) << text;
     if (!picture.has_value()) continue;
     const testing::Decoded decoded = testing::DecodeQr(*picture, "Shift_JIS");
@@ -191,7 +192,7 @@ Faults ReadBackRandomTexts(const std::vector<std::vector<std::string>>& kinds, u
 }
 
 // Words of ASCII, half-width katakana, kana and Kanji.
-TEST(ShiftJisTextTest, RandomTextsReadBackAsText) {
+TEST(ShiftJisText, RandomTextsReadBackAsText) {
   const std::vector<std::vector<std::string>> kinds = {
       {"A", "b", "Z", "@", "x", "1", "7", " ", "-", ".", "/", ":", "?", "="},
       {"ｱ", "ｶ", "ﾀ", "ﾅ", "ﾜ", "ｰ", "ﾞ", "ﾟ", "｡", "ｿ", "ﾝ"},
@@ -208,7 +209,7 @@ TEST(ShiftJisTextTest, RandomTextsReadBackAsText) {
 // Words of upper-case letters and digits beside double-byte characters whose second byte is a
 // letter A-Z (、。，．・：；？！ 81 41-49, ア-カ 83 41-4A, ス 83 58, ０-９ 82 4F-58), and of
 // lower-case ASCII and half-width katakana, which put byte segments before them.
-TEST(ShiftJisTextTest, RandomTextsWithLetterSecondBytesReadBackAsText) {
+TEST(ShiftJisText, RandomTextsWithLetterSecondBytesReadBackAsText) {
   const std::vector<std::vector<std::string>> kinds = {
       {"A", "Q", "Z", "1", "7", "0", " ", "-", ".", "/", ":", "$", "%", "*", "+"},
       {"a", "q", "z", "@", "=", "?", "ｱ", "ｶ", "ﾀ", "ﾝ", "ﾞ"},

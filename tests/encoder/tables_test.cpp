@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "encoder/qr_code.h"
+
 namespace pelorim::detail {
 namespace {
 
@@ -15,6 +17,12 @@ constexpr std::array<int, 40> kStandardTotalCodewords{
     26,   44,   70,   100,  134,  172,  196,  242,  292,  346,  404,  466,  532,  581,
     655,  733,  815,  901,  991,  1085, 1156, 1258, 1364, 1474, 1588, 1706, 1828, 1921,
     2051, 2185, 2323, 2465, 2611, 2761, 2876, 3034, 3196, 3362, 3532, 3706};
+
+// Remainder bits per version, ISO/IEC 18004 Table 1: the modules left over once the codewords
+// are placed.
+constexpr std::array<int, 40> kStandardRemainderBits{0, 7, 7, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 3,
+                                                     3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 3,
+                                                     3, 3, 3, 3, 3, 3, 0, 0, 0, 0, 0, 0};
 
 // Data codewords per version and level (L, M, Q, H), ISO/IEC 18004 Table 7.
 constexpr std::array<std::array<int, 4>, 40> kStandardDataCodewords{{
@@ -121,11 +129,7 @@ TEST(Tables, CodewordCountMatchesTheStandardForEveryVersion) {
 TEST(Tables, RemainderModules) {
   for (int v = 1; v <= 40; ++v) {
     SCOPED_TRACE(v);
-    const int expected = (v >= 2 && v <= 6)                             ? 7
-                         : (v >= 14 && v <= 20) || (v >= 28 && v <= 34) ? 3
-                         : (v >= 21 && v <= 27)                         ? 4
-                                                                        : 0;
-    EXPECT_EQ(RemainderModuleCount(v), expected);
+    EXPECT_EQ(RemainderModuleCount(v), kStandardRemainderBits[v - 1]);
   }
 }
 
@@ -155,31 +159,34 @@ TEST(Tables, BlockCountsAndSizesOfTheWorkedVersions) {
   }
 }
 
-TEST(Tables, BlockLayoutOfVersion5Q) {
-  const BlockLayout layout = BlockLayoutOf(5, 3);
-  EXPECT_EQ(layout.blocks, 4);
-  EXPECT_EQ(layout.ec_per_block, 18);
-  EXPECT_EQ(layout.total_codewords, 134);
-  EXPECT_EQ(layout.data_codewords, 62);
-  EXPECT_EQ(layout.long_data, 16);
-  EXPECT_EQ(layout.short_blocks, 2);
-}
-
-TEST(Tables, BlockLayoutOfVersion40L) {
-  const BlockLayout layout = BlockLayoutOf(40, 1);
-  EXPECT_EQ(layout.data_codewords, 2956);
-  EXPECT_EQ(layout.short_blocks, 19);
-  EXPECT_EQ(layout.long_data - 1, 118);
-  EXPECT_EQ(layout.blocks - layout.short_blocks, 6);
-  EXPECT_EQ(layout.long_data, 119);
-}
-
-TEST(Tables, BlockLayoutOfVersion1M) {
-  const BlockLayout layout = BlockLayoutOf(1, 2);
-  EXPECT_EQ(layout.blocks, 1);
-  EXPECT_EQ(layout.data_codewords, 16);
-  EXPECT_EQ(layout.ec_per_block, 10);
-  EXPECT_EQ(layout.short_blocks, 0);
+TEST(Tables, BlockLayoutOfTheWorkedVersions) {
+  // ISO/IEC 18004, Table 9: blocks B, error-correction codewords per block E, data codewords D,
+  // data codewords of a long block K, short blocks S (the long blocks have one data codeword
+  // more).
+  struct Case {
+    int version;
+    int level;
+    int blocks;
+    int ec_per_block;
+    int data_codewords;
+    int long_data;
+    int short_blocks;
+  };
+  const std::array<Case, 3> cases{{
+      {5, kLevelQ, 4, 18, 62, 16, 2},
+      {40, kLevelL, 25, 30, 2956, 119, 19},
+      {1, kLevelM, 1, 10, 16, 16, 0},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "version " << c.version << " level " << c.level);
+    const BlockLayout layout = BlockLayoutOf(c.version, c.level);
+    EXPECT_EQ(layout.blocks, c.blocks);
+    EXPECT_EQ(layout.ec_per_block, c.ec_per_block);
+    EXPECT_EQ(layout.data_codewords, c.data_codewords);
+    EXPECT_EQ(layout.long_data, c.long_data);
+    EXPECT_EQ(layout.short_blocks, c.short_blocks);
+    EXPECT_EQ(layout.total_codewords, c.data_codewords + c.blocks * c.ec_per_block);
+  }
 }
 
 TEST(Tables, InterleavingOfVersion5Q) {
@@ -230,12 +237,6 @@ TEST(Tables, AlignmentStepGivesTheStandardCentres) {
     EXPECT_EQ(std::vector<int>(centres.begin(), centres.end()), expected);
     EXPECT_EQ(static_cast<int>(expected.size()), AlignmentsPerSide(v));
   }
-}
-
-TEST(Tables, PowerOfTwo) {
-  for (int k = 0; k < 18; ++k)
-    EXPECT_EQ(kPowerOfTwo[k], 1 << k);
-  EXPECT_EQ(kPowerOfTwo[17], 131072);
 }
 
 }  // namespace

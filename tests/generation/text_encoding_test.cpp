@@ -1,5 +1,7 @@
 #include "generation/text_encoding.h"
 
+#include "generation/generation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -299,6 +301,74 @@ TEST(SystemAnsiCodePage, FollowsTheOverrideThenTheLocaleVariables) {
     environment.Set("LC_CTYPE", c.lc_ctype);
     environment.Set("LANG", c.lang);
     EXPECT_EQ(SystemAnsiCodePage(), c.expected);
+  }
+}
+
+TEST(ChooseAnsiCodePage, NamesAnUnusableOverrideAndFallsBackToTheLocale) {
+  struct Case {
+    const char* name;
+    const char* override_page;
+    int expected;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"Usable", "gbk", 936, ""},
+      {"Unset", nullptr, 1251, ""},
+      {"Unknown", "nonsense", 1251,
+       "PELORIM_ANSI_CODEPAGE='nonsense' names no supported code page; using the locale's code "
+       "page 1251"},
+      {"UnsupportedNumber", "12345", 1251,
+       "PELORIM_ANSI_CODEPAGE='12345' names no supported code page; using the locale's code page "
+       "1251"},
+      {"Empty", "", 1251,
+       "PELORIM_ANSI_CODEPAGE='' names no supported code page; using the locale's code page 1251"},
+      {"ControlCharacters", "a\nb", 1251,
+       "PELORIM_ANSI_CODEPAGE='a?b' names no supported code page; using the locale's code page "
+       "1251"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnvironment environment;
+    environment.Set("PELORIM_ANSI_CODEPAGE", c.override_page);
+    environment.Set("LC_ALL", "ru_RU.UTF-8");
+    const AnsiCodePageChoice choice = ChooseAnsiCodePage();
+    EXPECT_EQ(choice.code_page, c.expected);
+    EXPECT_EQ(choice.warning, c.warning);
+    EXPECT_EQ(SystemAnsiCodePage(), c.expected);
+  }
+  // A long value is cut, and the line stays one line.
+  ScopedEnvironment environment;
+  environment.Set("PELORIM_ANSI_CODEPAGE", std::string(5000, 'x').c_str());
+  const std::string warning = ChooseAnsiCodePage().warning;
+  EXPECT_LT(warning.size(), 250u);
+  EXPECT_NE(warning.find(std::string(100, 'x') + "...'"), std::string::npos) << warning;
+}
+
+TEST(LongestFittingText, NoLongerTextFitsAnySymbol) {
+  QRCode encoder;
+  auto fits = [&](const std::string& text, int code_page) {
+    GenerationRequest request;
+    request.text = text;
+    request.level = kLevelL;
+    request.code_page = code_page;
+    request.size = 0;
+    return Generate(encoder, request).symbol.has_value();
+  };
+  // UTF-8 unchanged: digits are the densest text, and the bound is exact.
+  EXPECT_TRUE(fits(std::string(LongestFittingText(kCodePageUtf8), '7'), kCodePageUtf8));
+  EXPECT_FALSE(fits(std::string(LongestFittingText(kCodePageUtf8) + 1, '7'), kCodePageUtf8));
+  // Through a code page, the texts that shrink the most: four-byte characters the page lacks
+  // (one "?" each), and digits, one byte each.
+  for (const int code_page : {932, 936, 950, 1252, 54936}) {
+    SCOPED_TRACE(code_page);
+    const std::size_t longest = LongestFittingText(code_page);
+    std::string emoji;
+    while (emoji.size() <= longest)
+      emoji += "\xF0\x9F\x98\x80";  // U+1F600
+    EXPECT_FALSE(fits(emoji, code_page));
+    EXPECT_FALSE(fits(std::string(longest + 1, '7'), code_page));
+    EXPECT_GE(ConvertFromUtf8(emoji.substr(0, longest + 1), code_page).size(),
+              kMostDigitsInASymbol + 1);
   }
 }
 

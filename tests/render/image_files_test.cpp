@@ -1,28 +1,16 @@
 #include "render/image_files.h"
-#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <regex>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace pelorim {
 namespace {
 
-namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 // A picture with a fixed pseudo-random pattern (fixed seed) and two distinct colours.
@@ -136,106 +124,6 @@ TEST(EncodeSvg, IsOnePathOfTheDarkPixelsSizedByScale) {
   EXPECT_EQ(svg.find("<path", svg.find("<path") + 1), std::string::npos) << "more than one path";
   const std::vector<std::uint8_t> cells = PathCells(path[1], 29, 29, scale);
   EXPECT_EQ(cells, picture.pixels);  // each dark pixel exactly once, each light one never
-}
-
-// --- Writing files -----------------------------------------------------------------------------
-
-class WriteFileAtomicallyTest : public ::testing::Test {
- protected:
-  static Bytes Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> Entries() const { return scratch_.Entries(); }
-
-  pelorim::testing::ScratchFolder scratch_{"pelorim-files"};
-  const fs::path& folder_ = scratch_.path();
-};
-
-TEST_F(WriteFileAtomicallyTest, CreatesAndReplacesFilesLeavingNothingElse) {
-  const fs::path path = folder_ / "symbol.png";
-  WriteFileAtomically(path, Bytes{1, 2, 3});
-  EXPECT_EQ(Read(path), (Bytes{1, 2, 3}));
-  WriteFileAtomically(path, Bytes{9});
-  EXPECT_EQ(Read(path), (Bytes{9}));
-  WriteFileAtomically(path, Bytes{});
-  EXPECT_EQ(Read(path), Bytes{});
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"symbol.png"}));
-}
-
-TEST_F(WriteFileAtomicallyTest, KeepsThePermissionsOfAReplacedFile) {
-  const fs::path path = folder_ / "kept.bmp";
-  WriteFileAtomically(path, Bytes{1});
-  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  WriteFileAtomically(path, Bytes{2});
-  struct stat status {};
-  ASSERT_EQ(::stat(path.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0640u);
-}
-
-TEST_F(WriteFileAtomicallyTest, FailsWithThePathForAMissingFolder) {
-  const fs::path path = folder_ / "missing" / "symbol.png";
-  try {
-    WriteFileAtomically(path, Bytes{1});
-    FAIL() << "no error";
-  } catch (const std::system_error& error) {
-    EXPECT_EQ(error.code().value(), ENOENT);
-    EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
-  }
-  EXPECT_TRUE(Entries().empty());
-}
-
-TEST_F(WriteFileAtomicallyTest, DoesNotReplaceAFolder) {
-  const fs::path path = folder_ / "folder";
-  fs::create_directory(path);
-  fs::create_directory(path / "inside");
-  EXPECT_THROW(WriteFileAtomically(path, Bytes{1}), std::system_error);
-  EXPECT_TRUE(fs::is_directory(path / "inside"));
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"folder"}));
-}
-
-TEST_F(WriteFileAtomicallyTest, WritesIntoDevicesInPlace) {
-  // /dev/null takes anything; /dev/full fails every write with ENOSPC, which must be reported.
-  EXPECT_NO_THROW(WriteFileAtomically("/dev/null", Bytes{1, 2}));
-  try {
-    WriteFileAtomically("/dev/full", Bytes(100, 7));
-    FAIL() << "no error";
-  } catch (const std::system_error& error) {
-    EXPECT_EQ(error.code().value(), ENOSPC);
-    EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos);
-  }
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
-}
-
-TEST_F(WriteFileAtomicallyTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
-  // A file size limit makes the write fail part-way, as a full disk would. It is set in a child
-  // process so that this one keeps its limits.
-  const fs::path path = folder_ / "old.png";
-  const Bytes old(5000, 0x55);
-  WriteFileAtomically(path, old);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    int code = 0;
-    try {
-      WriteFileAtomically(path, Bytes(100000, 0xAA));
-      code = 10;  // no error reported
-    } catch (const std::system_error& error) {
-      code = error.code().value() == EFBIG ? 0 : 11;
-    } catch (...) {
-      code = 12;
-    }
-    std::_Exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Read(path), old);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"old.png"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "encoder/qr_code.h"
 #include "render/scaling.h"
+#include "render/symbol_picture.h"
 #include "support/decode.h"
 
 namespace pelorim {
@@ -40,8 +41,9 @@ Picture RandomRows(int width, int height, unsigned seed, int repeat = 1) {
 // A symbol of text at level L (version chosen to fit, mask 0), scale pixels a module.
 Picture SymbolAtScale(const std::string& text, int version, int scale) {
   const Bytes data(text.begin(), text.end());
+  QRCode encoder;
   const std::optional<Picture> symbol =
-      QRCode().Encode(data, version, 1, 0, KanjiMode::kOff, kWhite, kBlack);
+      Encode(encoder, data, version, 1, 0, KanjiMode::kOff, kWhite, kBlack);
   if (!symbol) throw std::logic_error("the text does not fit");
   return StretchNearest(*symbol, symbol->width * scale, symbol->height * scale);
 }

@@ -57,8 +57,16 @@ class RecordingDialogs : public Dialogs {
     return answer;
   }
   void Message(QWidget*, const QString& text) override { messages.push_back(text); }
+  std::optional<SaveChoice> SaveFile(QWidget*, const QString&, const QString&, const QString&,
+                                     const QStringList&, bool) override {
+    if (saves.empty()) return std::nullopt;
+    const SaveChoice answer = saves.front();
+    saves.pop_front();
+    return answer;
+  }
 
   std::deque<QString> files;
+  std::deque<SaveChoice> saves;
   std::vector<QString> messages;
 };
 
@@ -86,7 +94,13 @@ QStringList Entries(const QString& folder) {
 
 class WindowFixture : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    // The user's folders lie in the scratch folder: nothing a test saves reaches the real home.
+    home_ = QDir(folder_.path()).filePath(QStringLiteral("home"));
+    qputenv("HOME", QFile::encodeName(home_));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_ + QStringLiteral("/.config")));
+  }
   void TearDown() override {
     for (QWidget* widget : QApplication::topLevelWidgets())
       widget->close();
@@ -138,6 +152,7 @@ class WindowFixture : public ::testing::Test {
   }
 
   QTemporaryDir folder_;
+  QString home_;
   RecordingDialogs* dialogs_ = nullptr;
   std::unique_ptr<MainWindow> window_;
 };
@@ -478,7 +493,7 @@ TEST_F(SaveFixture, ASecondTryAfterAFullFileSystemSavesTheSamePicture) {
   EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), std::string(kDefaultText));
 }
 
-TEST_F(SaveFixture, AReadOnlyFileSystemKeepsTheOldFile) {
+TEST_F(SaveFixture, AReadOnlyFileSystemKeepsTheOldFileAndSavesIntoThePicturesFolder) {
   std::string reason;
   if (!MountSmallFileSystem(reason)) GTEST_SKIP() << reason;
   ASSERT_NO_FATAL_FAILURE(Open(mount_point_));
@@ -486,13 +501,53 @@ TEST_F(SaveFixture, AReadOnlyFileSystemKeepsTheOldFile) {
   ASSERT_TRUE(WriteBytes(path, kOldFile));
   // Read-only for every user, root included.
   ASSERT_TRUE(RemountReadOnly()) << std::strerror(errno);
+  // The program's folder cannot be written: the picture goes to the user's pictures folder.
   ClickSave();
   ASSERT_EQ(dialogs_->messages.size(), 1u);
-  EXPECT_TRUE(dialogs_->messages[0].startsWith(Q(kSaveErrorPrefix)));
-  EXPECT_TRUE(dialogs_->messages[0].contains(QStringLiteral("Read-only file system")))
-      << dialogs_->messages[0].toStdString();
+  const QString pictures = home_ + QStringLiteral("/Pictures");
+  EXPECT_EQ(dialogs_->messages[0], Q(kSavedToFolderMessage) + pictures);
   EXPECT_EQ(ReadBytes(path), kOldFile);
   EXPECT_EQ(Entries(mount_point_), QStringList{QStringLiteral("二维码200x200.BMP")});
+  EXPECT_EQ(QImage(SavedPath(pictures, "200x200")).size(), QSize(200, 200));
+  EXPECT_EQ(Entries(pictures), QStringList{QStringLiteral("二维码200x200.BMP")});
+}
+
+TEST_F(SaveFixture, SaveAsOntoAFullOrReadOnlyFileSystemKeepsTheOldFile) {
+  std::string reason;
+  if (!MountSmallFileSystem(reason)) GTEST_SKIP() << reason;
+  ASSERT_NO_FATAL_FAILURE(Open(folder_.path()));
+  ChooseSize("512x512");
+  const struct {
+    const char* name;
+    int filter;
+  } formats[] = {{"qr.png", 0}, {"qr.svg", 1}, {"qr.pdf", 2}, {"qr.bmp", 3}};
+  // An earlier file of each name, then the file system filled up.
+  for (const auto& format : formats) {
+    ASSERT_TRUE(WriteBytes(QDir(mount_point_).filePath(QString::fromUtf8(format.name)), kOldFile));
+  }
+  ASSERT_NO_FATAL_FAILURE(Fill());
+  for (bool read_only : {false, true}) {
+    if (read_only) {
+      QFile::remove(mount_point_ + QStringLiteral("/filler"));
+      ASSERT_TRUE(RemountReadOnly()) << std::strerror(errno);
+    }
+    for (const auto& format : formats) {
+      SCOPED_TRACE(std::string(format.name) + (read_only ? " read-only" : " full"));
+      const QString path = QDir(mount_point_).filePath(QString::fromUtf8(format.name));
+      const QStringList entries = Entries(mount_point_);
+      dialogs_->messages.clear();
+      dialogs_->saves.push_back({path, format.filter, false});
+      QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+      ASSERT_EQ(dialogs_->messages.size(), 1u);
+      EXPECT_TRUE(dialogs_->messages[0].startsWith(Q(kSaveErrorPrefix)));
+      EXPECT_TRUE(dialogs_->messages[0].contains(path)) << dialogs_->messages[0].toStdString();
+      EXPECT_TRUE(dialogs_->messages[0].contains(read_only ? QStringLiteral("Read-only file system")
+                                                           : QStringLiteral("No space left")))
+          << dialogs_->messages[0].toStdString();
+      EXPECT_EQ(ReadBytes(path), kOldFile);
+      EXPECT_EQ(Entries(mount_point_), entries);
+    }
+  }
 }
 
 TEST_F(SaveFixture, AProgramFolderThatIsAFileIsReported) {
@@ -511,11 +566,3 @@ TEST_F(SaveFixture, AProgramFolderThatIsAFileIsReported) {
 
 }  // namespace
 }  // namespace pelorim
-
-int main(int argc, char** argv) {
-  // Also when the test list is read at build time, outside CTest's environment.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -62,7 +62,7 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
-TEST(NumberTextTest, ConvertsAsTheToolkitDoes) {
+TEST(NumberTextTest, ConvertsAsTheValueTextsAreRead) {
   struct Case {
     const char* name;
     const char* text;
@@ -127,7 +127,7 @@ TEST(OptionItemsTest, ListsAndDefaults) {
 TEST(MainWindowModelTest, GenerationWaitsUntilEveryListHasASelection) {
   TempFolder folder;
   MainWindowModel model(folder.path(), 1252);
-  EXPECT_EQ(model.pic_size_text(), "3030");
+  EXPECT_EQ(model.surface_size_twips_text(), "3030");
   EXPECT_EQ(model.background_text(), "&HFFFFFF");
   EXPECT_EQ(model.foreground_text(), "&H000000");
   for (int list = 0; list < kOptionListCount - 1; ++list) {
@@ -160,7 +160,7 @@ TEST(MainWindowModelTest, SizeChoicesSetThePictureSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     model.ChooseSize(c.item);
-    EXPECT_EQ(model.pic_size_text(), c.pic_size);
+    EXPECT_EQ(model.surface_size_twips_text(), c.pic_size);
     ASSERT_TRUE(model.kept_picture().has_value());
     EXPECT_EQ(model.kept_picture()->width, c.pixels);
     EXPECT_EQ(model.kept_picture()->height, c.pixels);
@@ -169,7 +169,7 @@ TEST(MainWindowModelTest, SizeChoicesSetThePictureSize) {
   // A text that names no size keeps the last one, and the symbol is still rebuilt.
   const int runs = model.generation_runs();
   model.ChooseSize("300x300");
-  EXPECT_EQ(model.pic_size_text(), "7710");
+  EXPECT_EQ(model.surface_size_twips_text(), "7710");
   EXPECT_EQ(model.generation_runs(), runs + 1);
 }
 
@@ -188,11 +188,11 @@ TEST(MainWindowModelTest, BackgroundNamesSetTheColourText) {
 TEST(MainWindowModelTest, ColourDialogCancelKeepsTheDialogsColour) {
   TempFolder folder;
   MainWindowModel model = LoadedModel(folder.path());
-  model.ApplyDialogColour(0x0000FF);  // pure red
+  model.ApplyDialogColour(Colour{0xFF, 0x00, 0x00});  // pure red
   EXPECT_EQ(model.foreground_text(), "&H0000FF");
   model.ApplyDialogColour(std::nullopt);
   EXPECT_EQ(model.foreground_text(), "&H0000FF");
-  EXPECT_EQ(model.dialog_colour(), 0x0000FFu);
+  EXPECT_EQ(model.dialog_colour(), (Colour{0xFF, 0x00, 0x00}));
   ASSERT_TRUE(model.preview().has_value());
   // Module (0, 0) is the dark corner of the top-left finder pattern, at pixel (2, 2).
   EXPECT_EQ(model.preview()->ColourAt(2, 2), (Colour{0xFF, 0x00, 0x00}));
@@ -300,6 +300,88 @@ TEST(MainWindowModelTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(result.message.rfind(kSaveErrorPrefix, 0), 0u);
   EXPECT_EQ(ReadFile(path), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+}
+
+TEST(MainWindowModelTest, PreviewAtRepeatsEachModuleOverWholePixels) {
+  TempFolder folder;
+  MainWindowModel model = LoadedModel(folder.path());
+  const Picture& picture = *model.preview();
+  // 153 pixels: the preview's size at a screen scale of 1; 2 and 3 times the picture: each
+  // module becomes exactly 2 x 2 or 3 x 3 pixels of its own colour.
+  for (int side : {153, 2 * picture.width, 3 * picture.width}) {
+    SCOPED_TRACE(side);
+    const std::optional<Picture> scaled = model.PreviewAt(side);
+    ASSERT_TRUE(scaled.has_value());
+    ASSERT_EQ(scaled->width, side);
+    ASSERT_EQ(scaled->height, side);
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        // The module under the pixel's centre.
+        ASSERT_EQ(scaled->IsDark(x, y), picture.IsDark((2 * x + 1) * picture.width / (2 * side),
+                                                       (2 * y + 1) * picture.height / (2 * side)))
+            << x << ", " << y;
+      }
+    }
+  }
+  model.SetText(std::string(3000, 'a'));  // fits no version at level H
+  EXPECT_FALSE(model.PreviewAt(153).has_value());
+}
+
+TEST(ProgramFolderTest, SystemTreesAreNeverWritten) {
+  TempFolder folder;
+  const struct {
+    fs::path folder;
+    bool writable;
+  } cases[] = {
+      {"/usr/bin", false},
+      {"/usr/local/bin", false},
+      {"/usr", false},
+      {"/usr/lib/pelorim/../../bin", false},  // still /usr
+      {"/bin", false},
+      {"/opt/pelorim", false},
+      {"/etc", false},
+      {"/lib64", false},
+      {"/tmp/../usr/share", false},
+      {"/tmp", true},  // written by anyone, and no system tree
+      {folder.path(), true},
+      {folder.path() / "missing", false},
+      {"/usrlocal-no-such-folder", false},  // not /usr, but missing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder.string());
+    EXPECT_EQ(ProgramFolderIsWritable(c.folder), c.writable);
+  }
+}
+
+TEST(MainWindowModelTest, SaveFallsBackWhenTheProgramFolderIsASystemFolder) {
+  TempFolder folder;
+  const fs::path pictures = folder.path() / "home" / "Pictures";  // created by the save
+  MainWindowModel model("/usr/lib/pelorim-not-installed-here", 1252);
+  for (int list = 0; list < kOptionListCount; ++list) {
+    model.SelectPosition(static_cast<OptionList>(list),
+                         DefaultPosition(static_cast<OptionList>(list)));
+  }
+  EXPECT_EQ(model.SavePath(pictures), pictures / Utf8Path("二维码200x200.BMP"));
+  const SaveResult result = model.Save(pictures);
+  EXPECT_TRUE(result.saved) << result.message;
+  EXPECT_EQ(result.path, pictures / Utf8Path("二维码200x200.BMP"));
+  EXPECT_EQ(result.message, std::string(kSavedToFolderMessage) + pictures.string());
+  EXPECT_EQ(ReadFile(result.path).size(), 54u + 200u * 200u * 3u);
+  // Without a fallback the Part's message says why it failed.
+  model.SetText("again");
+  const SaveResult without = model.Save();
+  EXPECT_FALSE(without.saved);
+  EXPECT_EQ(without.message.rfind(kSaveErrorPrefix, 0), 0u);
+}
+
+TEST(MainWindowModelTest, SaveIntoAWritableProgramFolderIgnoresTheFallback) {
+  TempFolder folder;
+  MainWindowModel model = LoadedModel(folder.path());
+  const SaveResult result = model.Save(folder.path() / "elsewhere");
+  EXPECT_TRUE(result.saved);
+  EXPECT_EQ(result.message, std::string(kSavedMessage));
+  EXPECT_EQ(result.path.parent_path(), folder.path());
+  EXPECT_FALSE(fs::exists(folder.path() / "elsewhere"));
 }
 
 TEST(MainWindowModelTest, AnsiUsesTheGivenCodePage) {

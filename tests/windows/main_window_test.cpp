@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -16,18 +18,24 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "support/decode.h"
 #include "support/picture_files.h"
+#include "windows/controls.h"
 #include "windows/dialogs.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
+#include "windows/translations.h"
 
 namespace pelorim {
 namespace {
@@ -141,9 +149,18 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
+    // The user's folders lie in the scratch folder: nothing a test saves reaches the real home.
+    home_ = QDir(folder_.path()).filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home_));
+    qputenv("HOME", QFile::encodeName(home_));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_ + QStringLiteral("/.config")));
+    Open(folder_.path());
+  }
+  void Open(const QString& program_folder) {
+    window_.reset();
     auto dialogs = std::make_unique<FakeDialogs>();
     dialogs_ = dialogs.get();
-    window_ = std::make_unique<MainWindow>(folder_.path(), 936, std::move(dialogs));
+    window_ = std::make_unique<MainWindow>(program_folder, 936, std::move(dialogs));
     window_->show();
     QApplication::setActiveWindow(window_.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -207,6 +224,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir folder_;
+  QString home_;
   FakeDialogs* dialogs_ = nullptr;
   std::unique_ptr<MainWindow> window_;
 };
@@ -232,7 +250,7 @@ TEST_F(MainWindowTest, StateAfterLoad) {
 
   // Hidden values and the generation runs: the lists' defaults fire it four times, but only the
   // last, with every list selected, and the load's own call build a symbol.
-  EXPECT_EQ(window_->model().pic_size_text(), "3030");
+  EXPECT_EQ(window_->model().surface_size_twips_text(), "3030");
   EXPECT_EQ(window_->model().background_text(), "&HFFFFFF");
   EXPECT_EQ(window_->model().foreground_text(), "&H000000");
   EXPECT_EQ(window_->model().generation_runs(), 2);
@@ -373,7 +391,7 @@ TEST_F(MainWindowTest, SizeChoicesAndFileNames) {
     EXPECT_EQ(static_cast<unsigned char>(header[28]), 24);
   }
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files).size(), 4);
-  EXPECT_EQ(window_->model().pic_size_text(), "7710");
+  EXPECT_EQ(window_->model().surface_size_twips_text(), "7710");
 }
 
 TEST_F(MainWindowTest, BackgroundColoursExactPixels) {
@@ -488,13 +506,65 @@ TEST_F(MainWindowTest, SaveWhereTheFileCannotBeWritten) {
   EXPECT_TRUE(QFileInfo(SavedPath(QStringLiteral("200x200"))).isDir());
 }
 
+// An installed copy: the program's folder lies under /usr, which the save button never writes
+// into, root or not. The folder does not exist, so a save that went there could not succeed.
+const QString kInstalledFolder = QStringLiteral("/usr/lib/pelorim-not-installed-here/bin");
+
+TEST_F(MainWindowTest, InstalledCopySavesIntoThePicturesFolderOfTheUserDirs) {
+  ASSERT_TRUE(QDir().mkpath(home_ + QStringLiteral("/.config")));
+  QFile dirs(home_ + QStringLiteral("/.config/user-dirs.dirs"));
+  ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+  dirs.write("XDG_PICTURES_DIR=\"$HOME/\xE5\x9B\xBE\xE7\x89\x87\"\n");  // $HOME/图片
+  dirs.close();
+  ASSERT_NO_FATAL_FAILURE(Open(kInstalledFolder));
+  ClickSave();
+  const QString pictures = home_ + QStringLiteral("/图片");
+  ASSERT_EQ(dialogs_->messages.size(), 1u);
+  EXPECT_EQ(dialogs_->messages[0], Q(kSavedToFolderMessage) + pictures);
+  const QImage saved(pictures + QStringLiteral("/二维码200x200.BMP"));
+  ASSERT_EQ(saved.size(), QSize(200, 200));
+  const testing::Decoded decoded = DecodeImage(saved);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
+  EXPECT_EQ(QDir(pictures).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("二维码200x200.BMP")});
+  // The Part's rules hold there too: the save consumed the picture.
+  ClickSave();
+  ASSERT_EQ(dialogs_->messages.size(), 2u);
+  EXPECT_TRUE(dialogs_->messages[1].startsWith(Q(kSaveErrorPrefix)));
+}
+
+TEST_F(MainWindowTest, InstalledCopyWithoutUserDirsSavesIntoHomePictures) {
+  ASSERT_NO_FATAL_FAILURE(Open(kInstalledFolder));
+  Choose(List("sizeList"), 3);  // 512x512
+  ClickSave();
+  const QString pictures = home_ + QStringLiteral("/Pictures");
+  ASSERT_EQ(dialogs_->messages.size(), 1u);
+  EXPECT_EQ(dialogs_->messages[0], Q(kSavedToFolderMessage) + pictures);
+  EXPECT_EQ(QImage(pictures + QStringLiteral("/二维码512x512.BMP")).size(), QSize(512, 512));
+}
+
+TEST_F(MainWindowTest, InstalledCopyWhosePicturesFolderIsAFileSaysSo) {
+  QFile in_the_way(home_ + QStringLiteral("/Pictures"));
+  ASSERT_TRUE(in_the_way.open(QIODevice::WriteOnly));
+  in_the_way.write("not a folder");
+  in_the_way.close();
+  ASSERT_NO_FATAL_FAILURE(Open(kInstalledFolder));
+  ClickSave();
+  ASSERT_EQ(dialogs_->messages.size(), 1u);
+  EXPECT_TRUE(dialogs_->messages[0].startsWith(Q(kSaveErrorPrefix)))
+      << dialogs_->messages[0].toStdString();
+  EXPECT_TRUE(dialogs_->messages[0].contains(home_ + QStringLiteral("/Pictures")));
+  EXPECT_TRUE(QFileInfo(home_ + QStringLiteral("/Pictures")).isFile());
+}
+
 TEST_F(MainWindowTest, TypingIntoTheComboBoxesChangesNothing) {
   for (const char* name : {"sizeList", "backgroundList"}) {
     SCOPED_TRACE(name);
     QComboBox* box = List(name);
     const QString before = box->currentText();
     const int index = box->currentIndex();
-    const std::string pic_size = window_->model().pic_size_text();
+    const std::string pic_size = window_->model().surface_size_twips_text();
     const std::string background = window_->model().background_text();
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("512x"));
@@ -507,7 +577,7 @@ TEST_F(MainWindowTest, TypingIntoTheComboBoxesChangesNothing) {
     EXPECT_EQ(box->currentText(), before);
     EXPECT_EQ(box->lineEdit()->text(), before);
     EXPECT_EQ(box->currentIndex(), index);
-    EXPECT_EQ(window_->model().pic_size_text(), pic_size);
+    EXPECT_EQ(window_->model().surface_size_twips_text(), pic_size);
     EXPECT_EQ(window_->model().background_text(), background);
   }
 }
@@ -631,6 +701,17 @@ TEST_F(LogoTest, DropUsesTheFirstFile) {
   EXPECT_EQ(logo_path->text(), first);
 }
 
+TEST_F(LogoTest, FirstClickSelectsTheHintSoTypingReplacesIt) {
+  QLineEdit* logo_path = Find<QLineEdit>("logoPath");
+  QTest::mouseClick(logo_path, Qt::LeftButton, Qt::NoModifier, QPoint(30, 8));
+  EXPECT_EQ(logo_path->selectedText(), QStringLiteral("支持拖放JPG和BMP图片文件"));
+  TypeKeys(logo_path, QStringLiteral("/a"));
+  EXPECT_EQ(logo_path->text(), QStringLiteral("/a"));
+  // A path of the user's own is not selected by a click: the click places the cursor.
+  QTest::mouseClick(logo_path, Qt::LeftButton, Qt::NoModifier, QPoint(30, 8));
+  EXPECT_TRUE(logo_path->selectedText().isEmpty());
+}
+
 TEST_F(LogoTest, DialogPutsThePathIntoTheBox) {
   const QString path = WriteLogo(QStringLiteral("chosen.bmp"), Qt::red, "BMP");
   QLineEdit* logo_path = Find<QLineEdit>("logoPath");
@@ -642,7 +723,14 @@ TEST_F(LogoTest, DialogPutsThePathIntoTheBox) {
   ASSERT_EQ(dialogs_->file_calls.size(), 1u);
   EXPECT_EQ(dialogs_->file_calls[0].title, QStringLiteral("选择logo图片"));
   EXPECT_EQ(dialogs_->file_calls[0].folder, folder_.path());
-  EXPECT_EQ(dialogs_->file_calls[0].filter, QStringLiteral("图片文件(*.jpg *.jpeg *.bmp)"));
+  // The first entry as the original program has it, then every format the reader takes.
+  const QStringList filters = dialogs_->file_calls[0].filter.split(QStringLiteral(";;"));
+  ASSERT_EQ(filters.size(), 2);
+  EXPECT_EQ(filters[0], QStringLiteral("图片文件(*.jpg *.jpeg *.bmp)"));
+  EXPECT_TRUE(filters[1].startsWith(QStringLiteral("所有支持的图片(")));
+  for (const char* pattern : {"*.png", "*.jpg", "*.bmp", "*.gif"}) {
+    EXPECT_TRUE(filters[1].contains(QString::fromLatin1(pattern))) << pattern;
+  }
   EXPECT_EQ(logo_path->text(), QStringLiteral("支持拖放JPG和BMP图片文件"));
   EXPECT_TRUE(LogoPreview()->pixmap().isNull());
   EXPECT_TRUE(dialogs_->messages.empty());
@@ -666,6 +754,110 @@ TEST(LogoImageTest, RefusesAFileThatDeclaresEnormousDimensions) {
   file.write(bmp);
   file.close();
   EXPECT_FALSE(LoadLogoImage(path).has_value());
+}
+
+TEST(LogoImageTest, LoadsEveryValidKindOfBmpAndJpeg) {
+  // Files made by tests/data/logo/make-logo-files.sh: progressive, restart markers, fill bytes,
+  // OS/2, BITFIELDS and run-length coded BMP.
+  for (const char* name : {"baseline.jpg", "progressive.jpg", "restart.jpg", "fill.jpg", "v3.bmp",
+                           "os2.bmp", "bitfields.bmp", "bitfields32.bmp", "rle8.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::optional<QImage> image =
+        LoadLogoImage(QStringLiteral(PELORIM_LOGO_DATA_DIR "/") + QString::fromUtf8(name));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_GE(image->width(), 16);
+    EXPECT_GE(image->height(), 12);
+  }
+}
+
+// The frame's own painting, without its controls, over the window's colour: every pixel that is
+// not the window's colour is the frame's line or its caption.
+TEST_F(MainWindowTest, FrameLinesAreVisibleAndCrossNoControl) {
+  const QColor window_colour = window_->palette().color(QPalette::Window);
+  for (const char* name : {"generationOptions", "saveOptions"}) {
+    SCOPED_TRACE(name);
+    QWidget* frame = Find<QWidget>(name);
+    QImage drawn(frame->size(), QImage::Format_RGB32);
+    drawn.fill(window_colour);
+    frame->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+    int painted = 0;
+    for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!control->isVisible()) continue;
+      const QRect area = control->geometry();
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+          ASSERT_EQ(drawn.pixelColor(x, y), window_colour)
+              << control->objectName().toStdString() << " at " << x << ", " << y;
+        }
+      }
+    }
+    // A line all round: the left and right edges and the bottom painted over most of their
+    // length, in a colour far from the window's.
+    const auto contrast = [&](QColor colour) {
+      return std::abs(colour.lightness() - window_colour.lightness());
+    };
+    for (int y = frame->height() / 4; y < frame->height() - 4; ++y) {
+      painted += contrast(drawn.pixelColor(0, y)) >= 64 ? 1 : 0;
+      painted += contrast(drawn.pixelColor(frame->width() - 2, y)) >= 64 ? 1 : 0;
+    }
+    EXPECT_GE(painted, 2 * (frame->height() * 3 / 4 - 4) - 2);
+    int bottom = 0;
+    for (int x = 0; x < frame->width(); ++x)
+      bottom += contrast(drawn.pixelColor(x, frame->height() - 2)) >= 64 ? 1 : 0;
+    EXPECT_GE(bottom, frame->width() - 4);
+    // The caption breaks the top line: white text on the window's colour near the left.
+    int caption = 0;
+    const int top_line = static_cast<CaptionFrame*>(frame)->TopLineY();
+    for (int y = 0; y < 2 * top_line; ++y) {
+      for (int x = 6; x < 60; ++x)
+        caption += drawn.pixelColor(x, y).lightness() > 200 && y != top_line + 1 ? 1 : 0;
+    }
+    EXPECT_GT(caption, 20);
+    int top = 0;
+    for (int x = frame->width() / 2; x < frame->width() - 2; ++x)
+      top += contrast(drawn.pixelColor(x, top_line)) >= 64 ? 1 : 0;
+    EXPECT_GE(top, frame->width() / 2 - 4);
+  }
+}
+
+TEST_F(MainWindowTest, ListsOpenWithAboutADozenEntriesAndAScrollBar) {
+  for (const char* name :
+       {"versionList", "levelList", "maskList", "encodingList", "backgroundList", "sizeList"}) {
+    SCOPED_TRACE(name);
+    QComboBox* list = List(name);
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QWidget* popup = view->window();
+    ASSERT_TRUE(popup->isVisible());
+    const int row = view->sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    const int shown = std::min(list->count(), list->maxVisibleItems());
+    EXPECT_LE(list->maxVisibleItems(), 13);
+    // The entries shown, and a few pixels of border; the rest is reached by scrolling.
+    EXPECT_LE(popup->height(), shown * row + 12) << popup->height() << " for rows of " << row;
+    EXPECT_GE(popup->height(), shown * row);
+    const bool scrolls = list->count() > list->maxVisibleItems();
+    QApplication::processEvents();
+    EXPECT_EQ(view->verticalScrollBar()->isVisible(), scrolls)
+        << view->verticalScrollBar()->maximum() << " " << view->verticalScrollBarPolicy();
+    std::printf("%s: %d entries, popup %d pixels tall, rows of %d\n", name, list->count(),
+                popup->height(), row);
+    list->hidePopup();
+  }
+}
+
+TEST_F(MainWindowTest, PreviewAtScaleOneIsThePreviewSize) {
+  const QPixmap pixmap = Find<QLabel>("preview")->pixmap();
+  EXPECT_EQ(pixmap.size(), QSize(153, 153));
+  EXPECT_EQ(pixmap.devicePixelRatio(), 1.0);
+}
+
+TEST(TranslationsTest, QtsOwnTextsAreChinese) {
+  ASSERT_TRUE(LoadQtTranslations(*QCoreApplication::instance()))
+      << "Qt's translations are missing: install qt6-translations-l10n";
+  QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
 }
 
 TEST_F(MainWindowTest, HelpWindowHasOneInstance) {
@@ -715,11 +907,3 @@ TEST_F(MainWindowTest, HelpWindowHasOneInstance) {
 
 }  // namespace
 }  // namespace pelorim
-
-int main(int argc, char** argv) {
-  // Also when the test list is read at build time, outside CTest's environment.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

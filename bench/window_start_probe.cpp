@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
   clock.start();
   QApplication app(argc, argv);
   pelorim::MainWindow window(QCoreApplication::applicationDirPath(), pelorim::SystemAnsiCodePage(),
-                             std::make_unique<pelorim::ToolkitDialogs>());
+                             std::make_unique<pelorim::QtDialogs>());
   FirstPaint first_paint(clock);
   window.findChild<QLabel*>(QStringLiteral("preview"))->installEventFilter(&first_paint);
   window.show();

@@ -1,0 +1,393 @@
+#include "cli/batch.h"
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "cli/cli_run_detail.h"
+#include "generation/text_encoding.h"
+#include "render/atomic_file.h"
+
+namespace pelorim::cli::detail {
+
+namespace {
+
+// The lines of the input one at a time: split at "\n", a final "\r" of each dropped, no line after
+// a final "\n". A line longer than longest bytes keeps its first longest + 1 bytes and the rest is
+// skipped, so that one endless line never fills the memory.
+class LineReader {
+ public:
+  LineReader(Input& input, std::size_t longest) : input_(input), longest_(longest) {}
+
+  // The next line into line; false at the end of the input.
+  bool Next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+      if (start_ == end_) {
+        if (ended_) break;
+        end_ = input_.Read(buffer_.data(), buffer_.size());
+        start_ = 0;
+        if (end_ == 0) {
+          ended_ = true;
+          break;
+        }
+      }
+      any = true;
+      const char* begin = buffer_.data() + start_;
+      const char* stop = std::find(begin, static_cast<const char*>(buffer_.data() + end_), '\n');
+      const std::size_t length = static_cast<std::size_t>(stop - begin);
+      if (line.size() <= longest_) line.append(begin, std::min(length, longest_ + 1 - line.size()));
+      start_ += length;
+      if (start_ < end_) {
+        ++start_;  // the "\n"
+        break;
+      }
+    }
+    if (!line.empty() && line.size() <= longest_ && line.back() == '\r') line.pop_back();
+    return any;
+  }
+
+ private:
+  Input& input_;
+  const std::size_t longest_;
+  std::array<char, 65536> buffer_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+};
+
+// What one batch line gives: its status, what goes to standard output and error, and its file
+// written beside its name but not yet in place.
+struct LineOutcome {
+  int status = 0;
+  std::string out;
+  std::string err;
+  std::optional<PendingFile> file;
+};
+
+LineOutcome ProcessLine(QRCode& encoder, const Options& options, int code_page,
+                        std::string_view text, long long line) {
+  LineOutcome outcome;
+  const std::string where = std::string(kPrefix) + "line " + std::to_string(line) + ": ";
+  try {
+    Rendered rendered = Render(encoder, options, code_page, text);
+    if (rendered.status != 0) {
+      outcome.status = rendered.status;
+      outcome.err = where + rendered.message + '\n';
+      return outcome;
+    }
+    if (options.info) outcome.err = rendered.info + '\n';
+    if (options.pattern) {
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(rendered.content.data());
+      outcome.file = WriteTemporary(OutputFileName(*options.pattern, line),
+                                    std::span(bytes, rendered.content.size()));
+    } else {
+      outcome.out = std::move(rendered.content);
+    }
+  } catch (const std::bad_alloc&) {
+    outcome.status = 2;
+    outcome.err += where + "out of memory\n";
+  } catch (const std::exception& error) {
+    outcome.status = 2;
+    outcome.err += where + OneLine(error.what()) + '\n';
+  }
+  return outcome;
+}
+
+// Files written and waiting to be put in place together, so that their flushes to disk are shared.
+class FileGroup {
+ public:
+  static constexpr std::size_t kSize = 128;
+
+  bool Full() const { return files_.size() >= kSize; }
+  bool Empty() const { return files_.empty(); }
+
+  void Add(PendingFile file, long long line) {
+    files_.push_back(std::move(file));
+    lines_.push_back(line);
+  }
+
+  // Puts the files in place; reports each that cannot be and returns 2 if one could not, else 0.
+  int PutInPlace(std::ostream& err) {
+    pelorim::PutInPlace(files_);
+    int status = 0;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (!files_[i].error()) continue;
+      status = 2;
+      const std::system_error error(files_[i].error(), "cannot write " + files_[i].path().string());
+      err << kPrefix << "line " << lines_[i] << ": " << OneLine(error.what()) << '\n';
+    }
+    files_.clear();  // removes the temporary files of those not put in place
+    lines_.clear();
+    return status;
+  }
+
+ private:
+  std::vector<PendingFile> files_;
+  std::vector<long long> lines_;
+};
+
+// The calling thread reads the lines into a ring of slots and worker threads make the symbols.
+// The worker that finishes the next line to report reports it and every finished line after it,
+// in the order of the lines, and puts their files in place. A line is read only when a slot is
+// free, so memory is bounded by the ring whatever the input's length. Waking costs O(1) per line:
+// the reader wakes one idle worker for a line (or starts a new one while fewer than the threads
+// asked for run); a reader that found the ring full is woken once it is half empty again.
+class Batch {
+ public:
+  Batch(const Options& options, int code_page, int threads, std::ostream& out, std::ostream& err)
+      : options_(options),
+        code_page_(code_page),
+        out_(out),
+        err_(err),
+        most_workers_(static_cast<std::size_t>(threads)),
+        slots_(std::clamp<std::size_t>(16 * static_cast<std::size_t>(threads), 256, 4096)) {}
+
+  int Run(Input& input) {
+    std::optional<std::string> read_failure;
+    try {
+      Read(input);
+    } catch (const std::exception& error) {
+      read_failure = error.what();
+    }
+    std::unique_lock lock(mutex_);
+    input_ended_ = true;
+    work_.notify_all();
+    finished_.wait(lock,
+                   [&] { return stopped_ || failed_ || (reported_ == read_ && !reporting_); });
+    const bool worker_failed = failed_ && !stopped_;
+    stopped_ = true;
+    work_.notify_all();
+    lock.unlock();
+    for (std::jthread& worker : workers_)
+      worker.join();
+    // Every worker has ended: what is left is this thread's.
+    if (worker_failed) {
+      err_ << kPrefix << "line " << reported_ + 1
+           << ": a worker thread failed; the batch stopped\n";
+      status_ = 2;
+    }
+    Flush();  // the files of the lines reported, whole, even when the batch stopped early
+    if (read_failure) {
+      err_ << kPrefix << OneLine(*read_failure) << '\n';
+      status_ = 2;
+    }
+    return status_;
+  }
+
+ private:
+  struct Slot {
+    std::string text;
+    bool done = false;
+    LineOutcome outcome;
+  };
+
+  Slot& SlotOf(long long line) {
+    return slots_[static_cast<std::size_t>(line - 1) % slots_.size()];
+  }
+  long long Window() const { return static_cast<long long>(slots_.size()); }
+
+  void Read(Input& input) {
+    LineReader lines(input, LongestFittingText(code_page_));
+    std::string text;
+    while (lines.Next(text)) {
+      std::unique_lock lock(mutex_);
+      if (read_ - reported_ >= Window()) {
+        reader_waiting_ = true;
+        room_.wait(lock, [&] { return stopped_ || failed_ || read_ - reported_ <= Window() / 2; });
+        reader_waiting_ = false;
+      }
+      if (stopped_ || failed_) return;
+      Slot& slot = SlotOf(read_ + 1);
+      std::swap(slot.text, text);
+      slot.done = false;
+      ++read_;
+      Wake();
+    }
+  }
+
+  // With the lock held: a line is waiting for a worker.
+  void Wake() {
+    if (idle_ > 0) {
+      --idle_;  // counted once: the next line wakes another
+      work_.notify_one();
+      return;
+    }
+    if (workers_.size() >= most_workers_) return;  // every worker busy: one takes it next
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: the running ones do the work.
+      if (workers_.empty()) {
+        failed_ = true;
+        finished_.notify_one();
+      }
+      most_workers_ = workers_.size();
+    }
+  }
+
+  void Work() {
+    try {
+      QRCode encoder;  // one per thread: an encoder is not shared between threads
+      std::unique_lock lock(mutex_);
+      for (;;) {
+        if (!stopped_ && taken_ == read_ && !input_ended_) {
+          ++idle_;
+          work_.wait(lock, [&] { return stopped_ || taken_ < read_ || input_ended_; });
+        }
+        if (stopped_ || taken_ == read_) return;
+        const long long line = ++taken_;
+        Slot& slot = SlotOf(line);
+        lock.unlock();
+        // The slot is this worker's alone until it is marked done.
+        LineOutcome outcome = ProcessLine(encoder, options_, code_page_, slot.text, line);
+        lock.lock();
+        slot.outcome = std::move(outcome);
+        slot.done = true;
+        if (line == reported_ + 1 && !reporting_) Report(lock);
+      }
+    } catch (...) {
+      // ProcessLine catches what a line throws; this is the encoder's own set-up failing.
+      {
+        std::lock_guard lock(mutex_);
+        failed_ = true;
+      }
+      finished_.notify_one();
+      room_.notify_one();
+    }
+  }
+
+  // With the lock held, by one worker at a time: reports the finished lines from the next one on.
+  void Report(std::unique_lock<std::mutex>& lock) {
+    reporting_ = true;
+    std::vector<std::pair<long long, LineOutcome>> outcomes;
+    for (;;) {
+      if (!stopped_ && reported_ < read_ && SlotOf(reported_ + 1).done) {
+        outcomes.clear();
+        while (reported_ < read_ && SlotOf(reported_ + 1).done) {
+          Slot& slot = SlotOf(reported_ + 1);
+          slot.done = false;
+          outcomes.emplace_back(++reported_, std::move(slot.outcome));
+          slot.outcome = {};
+        }
+        if (reader_waiting_ && read_ - reported_ <= Window() / 2) room_.notify_one();
+        lock.unlock();
+        const bool written = Write(outcomes);
+        lock.lock();
+        if (!written) {
+          stopped_ = true;
+          room_.notify_one();
+          work_.notify_all();
+        }
+        continue;
+      }
+      // Caught up with the reader: the input is what keeps the next line, so the files written
+      // so far are put in place now rather than when the group is full.
+      if (!stopped_ && reported_ == read_ && !input_ended_ && !group_.Empty()) {
+        lock.unlock();
+        Flush();
+        lock.lock();
+        continue;
+      }
+      break;
+    }
+    reporting_ = false;
+    if (stopped_ || (input_ended_ && reported_ == read_)) finished_.notify_one();
+  }
+
+  // Without the lock, by the one thread reporting: false when standard output failed.
+  bool Write(std::vector<std::pair<long long, LineOutcome>>& outcomes) {
+    for (auto& [line, outcome] : outcomes) {
+      status_ = std::max(status_, outcome.status);
+      if (!outcome.err.empty()) err_ << outcome.err << std::flush;
+      if (outcome.file) {
+        group_.Add(std::move(*outcome.file), line);
+        if (group_.Full()) status_ = std::max(status_, group_.PutInPlace(err_));
+      }
+      if (!outcome.out.empty()) {
+        try {
+          if (wrote_symbol_) WriteStream(out_, "\n", false);
+          WriteStream(out_, outcome.out, false);
+        } catch (const std::system_error& error) {
+          err_ << kPrefix << OneLine(error.what()) << '\n';
+          status_ = 2;
+          return false;
+        }
+        wrote_symbol_ = true;
+      }
+    }
+    try {
+      if (wrote_symbol_) FlushStream(out_);
+    } catch (const std::system_error& error) {
+      err_ << kPrefix << OneLine(error.what()) << '\n';
+      status_ = 2;
+      return false;
+    }
+    return true;
+  }
+
+  // Puts the files written so far in place.
+  void Flush() {
+    if (!group_.Empty()) status_ = std::max(status_, group_.PutInPlace(err_));
+  }
+
+  const Options& options_;
+  const int code_page_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::size_t most_workers_;
+  std::vector<Slot> slots_;
+  std::vector<std::jthread> workers_;  // started by the reader, joined when the input is done
+
+  // Used only by the one thread reporting (reporting_), or by the reader after the workers end.
+  FileGroup group_;
+  int status_ = 0;
+  bool wrote_symbol_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable work_;      // workers wait for a line
+  std::condition_variable room_;      // the reader waits for free slots
+  std::condition_variable finished_;  // the reader waits for the last report
+  long long read_ = 0;                // lines read into slots
+  long long taken_ = 0;               // lines claimed by workers
+  long long reported_ = 0;            // lines reported, their slots free again
+  int idle_ = 0;                      // workers waiting and not yet woken
+  bool reader_waiting_ = false;
+  bool reporting_ = false;
+  bool input_ended_ = false;
+  bool stopped_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int RunBatch(const Options& options, int code_page, std::istream& in, std::ostream& out,
+             std::ostream& err) {
+  std::optional<Input> file;
+  std::optional<Input> stream;
+  if (options.input && *options.input != "-") {
+    file.emplace(*options.input);
+  } else {
+    stream.emplace(in);
+  }
+  const int threads = options.jobs > 0 ? options.jobs : AvailableProcessors();
+  Batch batch(options, code_page, threads, out, err);
+  return batch.Run(file ? *file : *stream);
+}
+
+}  // namespace pelorim::cli::detail

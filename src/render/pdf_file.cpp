@@ -1,0 +1,155 @@
+#include "render/pdf_file.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace pelorim {
+
+namespace {
+
+// A colour as PDF operands: three numbers 0 ... 1.
+std::string ColourOperands(Colour colour) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.4g %.4g %.4g", colour.red / 255.0, colour.green / 255.0,
+                colour.blue / 255.0);
+  return text;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  std::string result(text);
+  while (result.back() == '0')
+    result.pop_back();
+  if (result.back() == '.') result.pop_back();
+  return result;
+}
+
+std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::vector<std::uint8_t> packed(size);
+  if (compress2(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()),
+                Z_BEST_SPEED) != Z_OK) {
+    throw std::runtime_error("cannot compress the picture for the PDF file");
+  }
+  packed.resize(size);
+  return packed;
+}
+
+// The page's drawing: background, the dark pixels as one path filled at once, then the image.
+std::string PageContent(const Picture& picture, int scale, const std::optional<PdfImage>& image) {
+  const long long page_height = static_cast<long long>(picture.height) * scale;
+  std::string content = ColourOperands(picture.background) + " rg\n0 0 " +
+                        std::to_string(static_cast<long long>(picture.width) * scale) + ' ' +
+                        std::to_string(page_height) + " re f\n" +
+                        ColourOperands(picture.foreground) + " rg\n";
+  bool any = false;
+  for (int y = 0; y < picture.height; ++y) {
+    // PDF counts y upwards from the bottom of the page.
+    const std::string bottom = std::to_string(page_height - static_cast<long long>(y + 1) * scale);
+    for (int x = 0; x < picture.width;) {
+      if (!picture.IsDark(x, y)) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < picture.width && picture.IsDark(x, y))
+        ++x;
+      content += std::to_string(static_cast<long long>(start) * scale) + ' ' + bottom + ' ' +
+                 std::to_string(static_cast<long long>(x - start) * scale) + ' ' +
+                 std::to_string(scale) + " re\n";
+      any = true;
+    }
+  }
+  if (any) content += "f\n";
+  if (image) {
+    content += "q " + Number(image->shown_width) + " 0 0 " + Number(image->shown_height) + ' ' +
+               Number(image->left) + ' ' +
+               Number(static_cast<double>(page_height) - image->top - image->shown_height) +
+               " cm /Logo Do Q\n";
+  }
+  return content;
+}
+
+class PdfBuilder {
+ public:
+  PdfBuilder() { Append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"); }
+
+  // Starts object number offsets_.size() + 1.
+  void Object(const std::string& body) {
+    BeginObject();
+    Append(body);
+    Append("\nendobj\n");
+  }
+  void StreamObject(const std::string& dictionary, const std::vector<std::uint8_t>& data) {
+    BeginObject();
+    Append("<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n");
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+    Append("\nendstream\nendobj\n");
+  }
+  std::vector<std::uint8_t> Finish() {
+    const std::size_t xref = bytes_.size();
+    Append("xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n");
+    for (std::size_t offset : offsets_) {
+      char entry[24];
+      std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+      Append(entry);
+    }
+    Append("trailer\n<< /Size " + std::to_string(offsets_.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+    return std::move(bytes_);
+  }
+
+ private:
+  void BeginObject() {
+    offsets_.push_back(bytes_.size());
+    Append(std::to_string(offsets_.size()) + " 0 obj\n");
+  }
+  void Append(const std::string& text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+
+  std::vector<std::uint8_t> bytes_;
+  std::vector<std::size_t> offsets_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePdf(const Picture& picture, int scale,
+                                    const std::optional<PdfImage>& image) {
+  if (picture.width < 1 || picture.height < 1 ||
+      picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height) {
+    throw std::invalid_argument("the picture is empty or incomplete");
+  }
+  if (scale < 1 || static_cast<long long>(picture.width) * scale > kMaxPdfSide ||
+      static_cast<long long>(picture.height) * scale > kMaxPdfSide) {
+    throw std::invalid_argument("a PDF page side must be 1 to " + std::to_string(kMaxPdfSide) +
+                                " points");
+  }
+  if (image && (image->width < 1 || image->height < 1 ||
+                image->rgb.size() != static_cast<std::size_t>(image->width) * image->height * 3)) {
+    throw std::invalid_argument("the PDF image's pixels do not match its size");
+  }
+
+  const std::string width = std::to_string(static_cast<long long>(picture.width) * scale);
+  const std::string height = std::to_string(static_cast<long long>(picture.height) * scale);
+  const std::string content = PageContent(picture, scale, image);
+
+  PdfBuilder pdf;
+  pdf.Object("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + width + ' ' + height +
+             "] /Contents 4 0 R /Resources << " + (image ? "/XObject << /Logo 5 0 R >> " : "") +
+             ">> >>");
+  pdf.StreamObject("", std::vector<std::uint8_t>(content.begin(), content.end()));
+  if (image) {
+    pdf.StreamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(image->width) +
+                         " /Height " + std::to_string(image->height) +
+                         " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+                     Deflate(image->rgb));
+  }
+  return pdf.Finish();
+}
+
+}  // namespace pelorim

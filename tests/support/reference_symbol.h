@@ -1,0 +1,54 @@
+// Plain forms of the symbol stages, written cell by cell as ISO/IEC 18004 describes them, for
+// comparing with the encoder's word-at-a-time stages and for reading a finished symbol back.
+// They favour clarity over speed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "encoder/qr_code.h"
+
+namespace pelorim::testing {
+
+// A module position: x the column, y the row, both from the top-left corner.
+struct ModulePosition {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const ModulePosition&, const ModulePosition&) = default;
+};
+
+// The function-pattern values of version (1 ... 40), n x n, row after row: 0 a module that
+// carries data, 1 a dark function module, 2 a light function module or a reserved format or
+// version module (the values detail::DrawFunctionPatterns writes).
+std::vector<std::uint8_t> FunctionModules(int version);
+
+// The modules that carry data, in the order of the placement walk (7.7.3): two-module-wide
+// columns from the right edge to the left, the timing column 6 skipped, upward in the first
+// column pair, then alternately downward and upward; in each row of a pair the right module
+// before the left; function modules passed over. The first 8 * CodewordCount(version) take the
+// codeword bits in turn, the rest are the remainder modules.
+std::vector<ModulePosition> PlacementOrder(int version);
+
+// The n x n data layer of version holding the first 8 * CodewordCount(version) entries of
+// codeword_bits (each 0 or 1) along PlacementOrder; every other cell 0.
+std::vector<std::uint8_t> PlaceCodewordsPlainly(int version,
+                                                std::span<const std::uint8_t> codeword_bits);
+
+// Inverts, in the side x side layer, every cell (row i, column j) where the data-mask condition
+// of pattern holds, one cell at a time.
+void ApplyMaskPlainly(std::span<std::uint8_t> layer, int side, int pattern);
+
+// The n x n modules of version from the function values (as FunctionModules gives them) and the
+// masked data layer: a function module is dark when its value is 1, any other module takes the
+// layer's bit.
+std::vector<std::uint8_t> AssemblePlainly(int version, std::span<const std::uint8_t> functions,
+                                          std::span<const std::uint8_t> layer);
+
+// The codewords of each block read straight from a finished symbol, without any error
+// correction: unmask with the data-mask condition, walk the data modules along PlacementOrder,
+// and undo the interleaving of 7.6. blocks[h] holds the block's data codewords, then its
+// error-correction codewords.
+std::vector<std::vector<std::uint8_t>> BlocksFromSymbol(const Symbol& symbol);
+
+}  // namespace pelorim::testing
