@@ -51,7 +51,8 @@ _pelorim_cli() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-V --symbol-version -l --level -m --mask -e --encoding -o --output
-      -t --type --scale -s --size --margin --foreground --background --info --batch -j --jobs -r --read --dpi --eci
+      -t --type --scale -s --size --margin --foreground --background --info --verify --batch
+      -j --jobs -r --read --dpi --eci
       -h --help --version" -- "$cur"))
     return
   fi

@@ -99,6 +99,8 @@ LineOutcome ProcessLine(QRCode& encoder, const Options& options, int code_page,
     } else {
       outcome.out = std::move(rendered.content);
     }
+    outcome.err += ReadBackMessages(rendered.read_back, where);
+    outcome.status = ReadBackStatus(rendered.read_back);
   } catch (const std::bad_alloc&) {
     outcome.status = 2;
     outcome.err += where + "out of memory\n";
@@ -313,11 +315,11 @@ class Batch {
   // Without the lock, by the one thread reporting: false when standard output failed.
   bool Write(std::vector<std::pair<long long, LineOutcome>>& outcomes) {
     for (auto& [line, outcome] : outcomes) {
-      status_ = std::max(status_, outcome.status);
+      status_ = WorseStatus(status_, outcome.status);
       if (!outcome.err.empty()) err_ << outcome.err << std::flush;
       if (outcome.file) {
         group_.Add(std::move(*outcome.file), line);
-        if (group_.Full()) status_ = std::max(status_, group_.PutInPlace(err_));
+        if (group_.Full()) status_ = WorseStatus(status_, group_.PutInPlace(err_));
       }
       if (!outcome.out.empty()) {
         try {
@@ -343,7 +345,7 @@ class Batch {
 
   // Puts the files written so far in place.
   void Flush() {
-    if (!group_.Empty()) status_ = std::max(status_, group_.PutInPlace(err_));
+    if (!group_.Empty()) status_ = WorseStatus(status_, group_.PutInPlace(err_));
   }
 
   const Options& options_;

@@ -24,6 +24,7 @@ enum class Key {
   kForeground,
   kBackground,
   kInfo,
+  kVerify,
   kBatch,
   kJobs,
   kRead,
@@ -40,7 +41,7 @@ struct OptionDefinition {
   Key key;
 };
 
-constexpr std::array<OptionDefinition, 19> kOptionDefinitions{{
+constexpr std::array<OptionDefinition, 20> kOptionDefinitions{{
     {"symbol-version", 'V', true, Key::kVersion},
     {"level", 'l', true, Key::kLevel},
     {"mask", 'm', true, Key::kMask},
@@ -53,6 +54,7 @@ constexpr std::array<OptionDefinition, 19> kOptionDefinitions{{
     {"foreground", 0, true, Key::kForeground},
     {"background", 0, true, Key::kBackground},
     {"info", 0, false, Key::kInfo},
+    {"verify", 0, false, Key::kVerify},
     {"batch", 0, false, Key::kBatch},
     {"read", 'r', true, Key::kRead},
     {"dpi", 0, true, Key::kDpi},
@@ -251,6 +253,9 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
     case Key::kRead:
       if (value.empty()) return bad("a file name");
       options.read = std::string(value);
+      return {};
+    case Key::kVerify:
+      options.verify = true;
       return {};
     case Key::kBatch:
       options.batch = true;
@@ -454,6 +459,8 @@ With --batch, every line of FILE (or of standard input) is one symbol.
       --dpi N              dots per inch written into png (pHYs) and bmp
                            (pixels per metre)                  [bmp 96, png none]
       --info               one JSON line about each symbol on standard error
+      --verify             read back what was written (svg, txt and utf8 drawn at
+                           4 pixels a module, 4-module margin) and compare bytes
       --batch              one symbol per input line (a final "\r" is dropped);
                            FILE of --output must hold one %d or %0Nd, the line
                            number from 1; to standard output only the text
@@ -466,8 +473,13 @@ With --batch, every line of FILE (or of standard input) is one symbol.
   -h, --help               this text
       --version            the program's version
 
+Warnings on standard error say why a symbol may not scan (modules under 2 pixels,
+contrast under 3:1, light on dark, characters that became "?").
+
 Exit status: 0 done; 1 the data does not fit (with --batch: some line did not);
-2 a usage error, or a file that cannot be read or written.
+2 a usage error, or a file that cannot be read or written; 3 with --verify, a
+symbol was written that does not read back (with --batch: some line, and none
+failed worse).
 )";
 }
 

@@ -61,7 +61,8 @@ struct Options {
   std::uint8_t background_alpha = 255;
   std::optional<int> dpi;  // --dpi: png pHYs, bmp pixels per metre
   bool info = false;
-  bool eci = false;  // --eci: an ECI designator of the encoding before the data
+  bool eci = false;     // --eci: an ECI designator of the encoding before the data
+  bool verify = false;  // read back what was written
   bool batch = false;
   int jobs = 0;  // --batch threads; 0 every processor this process may run on
   // TEXT, or with --batch the FILE of lines ("-" standard input); std::nullopt: standard input.

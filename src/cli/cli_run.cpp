@@ -18,6 +18,7 @@
 #include "cli/batch.h"
 #include "cli/cli_options.h"
 #include "cli/cli_run_detail.h"
+#include "cli/read_back.h"
 #include "cli/text_forms.h"
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
@@ -64,6 +65,8 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
   }
   const Symbol& symbol = *generation.symbol;
   rendered.info = InfoJson(symbol, options.mask == kMaskEvaluate, eci);
+  std::optional<Picture> drawn;
+  const Picture* written = nullptr;  // the bmp or png picture
   auto assign = [&rendered](const std::vector<std::uint8_t>& bytes) {
     rendered.content.assign(bytes.begin(), bytes.end());
   };
@@ -90,7 +93,6 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
       break;
     case FileType::kBmp:
     case FileType::kPng: {
-      std::optional<Picture> drawn;
       if (!options.size) {
         const long long side =
             (static_cast<long long>(symbol.size()) + 2LL * options.margin) * options.scale;
@@ -112,16 +114,19 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
                            " pixels is the smallest size that draws every module";
         return rendered;
       }
-      const Picture& picture = options.size ? *generation.saved_picture : *drawn;
+      written = options.size ? &*generation.saved_picture : &*drawn;
       if (options.type == FileType::kBmp) {
-        assign(options.dpi ? EncodeBmp(picture, PixelsPerMetre(*options.dpi)) : EncodeBmp(picture));
+        assign(options.dpi ? EncodeBmp(*written, PixelsPerMetre(*options.dpi))
+                           : EncodeBmp(*written));
       } else {
-        assign(EncodePng(picture, PngSettings{options.background_alpha, options.foreground_alpha,
-                                              options.dpi.value_or(0)}));
+        assign(EncodePng(*written, PngSettings{options.background_alpha, options.foreground_alpha,
+                                               options.dpi.value_or(0)}));
       }
       break;
     }
   }
+  rendered.read_back = CheckWritten(options, code_page, generation, written);
+  rendered.info = InfoWithReadBack(std::move(rendered.info), rendered.read_back);
   return rendered;
 }
 
@@ -229,7 +234,8 @@ int RunSingle(const Options& options, int code_page, std::istream& in, std::ostr
   } else {
     WriteFile(options.output, rendered.content);
   }
-  return 0;
+  err << ReadBackMessages(rendered.read_back, kPrefix);
+  return ReadBackStatus(rendered.read_back);
 }
 
 int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,

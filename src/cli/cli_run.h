@@ -10,9 +10,10 @@ namespace pelorim::cli {
 
 // Runs the tool with the arguments after the program's name and returns the exit status: 0 done,
 // 1 the data does not fit (with --batch: some line did not), 2 a usage error or a file that cannot
-// be read or written. Messages go to err, one line each, prefixed "pelorim-cli:". A stream whose
-// buffer throws std::system_error (with badbit in its exception mask) has the error's reason
-// reported; one that only sets badbit is reported without a reason. Never throws.
+// be read or written, 3 with --verify a symbol written that does not read back (with --batch:
+// some line, and none failed worse). Messages go to err, one line each, prefixed "pelorim-cli:".
+// A stream whose buffer throws std::system_error (with badbit in its exception mask) has the
+// error's reason reported; one that only sets badbit is reported without a reason. Never throws.
 int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
            std::ostream& err);
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/cli_options.h"
+#include "cli/read_back.h"
 #include "encoder/qr_code.h"
 
 namespace pelorim::cli::detail {
@@ -23,6 +24,7 @@ struct Rendered {
   std::string message;  // why not, when status != 0
   std::string info;     // the --info line
   std::string content;  // the file's or standard output's bytes
+  ReadBack read_back;   // what to say about it once written
 };
 
 // The smallest --size whose saved picture gives every module of a symbol of modules x modules a

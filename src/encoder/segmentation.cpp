@@ -1,10 +1,18 @@
 // The segmentation as a cheapest-path search over a cost table. For every input position and
 // every mode the forward pass keeps one way, in bits, to encode the input up to that byte with
 // that byte in that mode: the cheapest, the lower predecessor mode winning a tie. The traceback
-// follows the kept predecessors back from the cheapest entry of the last position. Because an
-// entry keeps one path, a tie can keep one whose segment is worse placed for what follows (one
-// more digit to its next group of three, a character more to its next pair, nearer its count
-// limit), so the result can exceed the least split of the input by a few bits.
+// follows the kept predecessors back from the cheapest entry of the last position.
+//
+// An entry keeps one path, so what follows could favour a path it dropped: one whose segment is
+// at a better point of its digit group or character pair, or further from its count limit. The
+// group and the pair never decide. A path one bit or more cheaper so far is never worse later. On a
+// tie, the path that opens a segment (one digit or character: the best point) is kept as the lower
+// predecessor mode, unless it opens behind an alphanumeric or a Kanji entry; and neither ties
+// with a continuing path: for numeric, the alphanumeric entry would have to cost at most 4 bits
+// more than the least entry before it, while a character adds at least 5; a Kanji entry ends on
+// the second byte of a character, which no numeric or alphanumeric entry takes. So the result
+// is the least split of the input unless a kept segment reaches its count limit; it then costs
+// more than any symbol of the band holds, and the result can exceed the least split.
 //
 // Only the two previous positions are ever looked at (Kanji characters span two bytes), so the
 // pass keeps them in local variables and stores nothing per position but, when the modes are
@@ -93,27 +101,33 @@ constexpr std::array<std::uint8_t, 256> kLeadAccepts = [] {
 }();
 
 // Shift JIS text is read from its first byte: a lead byte (0x81-0x9F, 0xE0-0xFC) and the byte
-// after it are one character, every other byte is a character of its own. A Kanji pair may only
-// start where a character starts: a pair that starts on a second byte would take the halves of
-// two characters, and a reader that turns each segment into text on its own would show other
-// characters. kTakesNext marks the lead bytes; it lies outside the class and second-byte flags.
+// after it are one character, every other byte is a character of its own. Every segment must
+// start where a character starts, or a reader that turns each segment into text on its own
+// shows other characters. So a Kanji pair may only start on a character, and the second byte
+// of a character is never a digit or an alphanumeric character, whatever its value (81 41 is
+// "、", not a byte and an "A"): it goes into a byte segment with its first byte, or into a
+// Kanji pair. kTakesNext marks the lead bytes; it lies outside the class and second-byte flags.
 constexpr std::uint8_t kTakesNext = 0x80;
 
-// Per byte value at the start of a character: kLeadAccepts and kTakesNext. The state the pass
-// carries from byte to byte is this entry of the previous byte when that byte started a
-// character, else 0: a byte starts a character unless the state has kTakesNext, and makes a
-// Kanji pair with the previous byte when the state accepts its second-byte flags.
+// The character state the pass carries from byte to byte: the flags of kByteFlags that the byte
+// may use. A byte that starts a character may use its class and makes no Kanji pair
+// (kStartsCharacter). A byte behind a lead byte is that character's second byte: it has no class
+// and makes a Kanji pair when the lead byte accepts its second-byte flags; kTakesNext tells that
+// the byte after it starts a character again. kCharacterStart is the state behind each byte
+// value when that byte starts a character.
+constexpr std::uint8_t kStartsCharacter = kClassBits;
+
 constexpr std::array<std::uint8_t, 256> kCharacterStart = [] {
   std::array<std::uint8_t, 256> t{};
   for (int b = 0; b < 256; ++b) {
     const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    t[b] = static_cast<std::uint8_t>(kLeadAccepts[b] | (lead ? kTakesNext : 0));
+    t[b] = lead ? static_cast<std::uint8_t>(kLeadAccepts[b] | kTakesNext) : kStartsCharacter;
   }
   return t;
 }();
 
 constexpr std::uint8_t NextCharacterState(std::uint8_t state, std::uint8_t byte) {
-  return (state & kTakesNext) != 0 ? 0 : kCharacterStart[byte];
+  return (state & kTakesNext) != 0 ? kStartsCharacter : kCharacterStart[byte];
 }
 
 // Inputs beyond this length could carry real costs near kBlockedCost (at most about 8 bits per
@@ -226,7 +240,9 @@ std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCos
                 Blocked(SegmentMode::kKanji)};
   Entry kanji_before = Blocked(SegmentMode::kKanji);
   Key least_before = kBlockedKey;
-  std::uint8_t state = 0;      // character state of the previous byte (kCharacterStart)
+  // Character state (kCharacterStart): the flags of kByteFlags the byte at i may use. The first
+  // byte starts a character.
+  std::uint8_t state = kStartsCharacter;
   bool only_byte_last = true;  // position i-1 has no real entry but its byte entry
 
   std::size_t i = 0;
@@ -240,8 +256,7 @@ std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCos
         std::uint8_t s = state;
         while (j < length) {
           const std::uint8_t b = data[j];
-          const std::uint8_t f = kByteFlags[b];
-          if (((f & kClassBits) | (s & f)) != 0) break;
+          if ((s & kByteFlags[b]) != 0) break;
           s = NextCharacterState(s, b);
           ++j;
         }
@@ -275,7 +290,9 @@ std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCos
     }
 
     const std::uint8_t b = data[i];
-    const std::uint8_t flags = kByteFlags[b];
+    // With Kanji mode, only the flags the character state allows: a second byte has no class.
+    const std::uint8_t flags =
+        kKanji ? static_cast<std::uint8_t>(kByteFlags[b] & state) : kByteFlags[b];
     const auto cls = static_cast<CharacterClass>(flags & kClassBits);
     const Key least_last = last.Least();
 
@@ -311,7 +328,7 @@ std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCos
     }
     if constexpr (kKanji) {
       // Kanji entry: the pair (i-1, i), predecessors at i-2.
-      if ((state & flags) != 0) {
+      if ((flags & (kSecondLow | kSecondHigh)) != 0) {
         next.kanji = NextEntry(SegmentMode::kKanji, kanji_before, limit_kanji, KeyOf(kKanjiBits),
                                open_kanji, least_before, from_kanji);
       }

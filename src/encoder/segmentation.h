@@ -38,11 +38,14 @@ bool IsKanjiPair(std::uint8_t first, std::uint8_t second);
 
 // Total bits of the segments (headers and packed characters, no terminator) of the path chosen
 // for data in the band: the cheapest entry of the last position, each entry holding its cheapest
-// path with the lower mode winning ties. This can exceed the least split of data by a few bits.
+// path with the lower mode winning ties. This is the least split of data unless a segment reaches
+// its count limit (only data longer than any symbol of the band holds), where it can cost more.
 // With mode_of not null, also the traceback: mode_of is resized to data.size() and gets each
 // byte's mode (both bytes of a Kanji character get kKanji). Empty data gives 0 and no modes.
-// With kanji == kOff every Kanji entry is blocked; with kShiftJis a Kanji pair must start a
-// character of the Shift JIS text (a lead byte 0x81-0x9F or 0xE0-0xFC takes the byte after it).
+// With kanji == kOff every Kanji entry is blocked and the bytes are no text. With kShiftJis they
+// are Shift JIS text (a lead byte 0x81-0x9F or 0xE0-0xFC takes the byte after it, every other
+// byte is a character of its own) and every segment starts a character: a Kanji pair must start
+// one, and the second byte of a character is never numeric or alphanumeric.
 // A positive stop_above lets the forward pass end as soon as every path costs more (the result
 // then exceeds stop_above); only without mode_of.
 std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, KanjiMode kanji,

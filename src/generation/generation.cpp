@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "generation/text_encoding.h"
 #include "render/scaling.h"
@@ -18,7 +19,9 @@ Generation Generate(QRCode& encoder, const GenerationRequest& request) {
                                 std::to_string(kMaxDrawnSide));
   }
   Generation generation;
-  generation.bytes = ConvertFromUtf8(request.text, request.code_page);
+  ConvertedText converted = ConvertText(request.text, request.code_page);
+  generation.bytes = std::move(converted.bytes);
+  generation.replaced_characters = converted.replaced;
   EncodeResult result =
       encoder.EncodeSymbol(generation.bytes, request.version, request.level, request.mask,
                            KanjiModeFor(request.code_page), request.eci);

@@ -30,6 +30,7 @@ struct GenerationRequest {
 
 struct Generation {
   std::vector<std::uint8_t> bytes;       // the text as the encoder saw it
+  int replaced_characters = 0;           // characters of the text that became "?" in bytes
   std::optional<Symbol> symbol;          // empty when the text does not fit
   std::optional<EncodeFailure> failure;  // why, when symbol is empty
   std::optional<Picture> picture;        // (n+4) x (n+4), one pixel per module

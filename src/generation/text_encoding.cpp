@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace pelorim {
 
@@ -301,12 +302,17 @@ bool IsSupportedCodePage(int code_page) {
 }
 
 std::vector<std::uint8_t> ConvertFromUtf8(std::string_view utf8, int code_page) {
-  if (code_page == kCodePageUtf8) return {utf8.begin(), utf8.end()};
+  return ConvertText(utf8, code_page).bytes;
+}
+
+ConvertedText ConvertText(std::string_view utf8, int code_page) {
+  if (code_page == kCodePageUtf8) return {{utf8.begin(), utf8.end()}, 0};
   const char* iconv_name = IconvName(code_page);
   if (iconv_name == nullptr) {
     throw std::invalid_argument("unsupported code page " + std::to_string(code_page));
   }
   Converter converter(iconv_name);
+  int replaced = 0;
   std::vector<std::uint8_t> out;
   out.reserve(utf8.size());
   // iconv wants a char* although it never writes through it.
@@ -332,12 +338,13 @@ std::vector<std::uint8_t> ConvertFromUtf8(std::string_view utf8, int code_page) 
     // A character the code page lacks, or bytes that are not UTF-8: one "?" in their place.
     converter.Flush(out);
     out.push_back('?');
+    ++replaced;
     const std::size_t skip = Utf8SkipLength(reinterpret_cast<const unsigned char*>(in), in_left);
     in += skip;
     in_left -= skip;
   }
   converter.Flush(out);
-  return out;
+  return {std::move(out), replaced};
 }
 
 }  // namespace pelorim

@@ -62,6 +62,14 @@ bool IsSupportedCodePage(int code_page);
 // an unsupported code page.
 std::vector<std::uint8_t> ConvertFromUtf8(std::string_view utf8, int code_page);
 
+// The same bytes as ConvertFromUtf8, and how many "?" stand for characters the code page lacks or
+// broken UTF-8.
+struct ConvertedText {
+  std::vector<std::uint8_t> bytes;
+  int replaced = 0;
+};
+ConvertedText ConvertText(std::string_view utf8, int code_page);
+
 // Kanji mode is only for Shift JIS text.
 inline KanjiMode KanjiModeFor(int code_page) {
   return code_page == kCodePageShiftJis ? KanjiMode::kShiftJis : KanjiMode::kOff;

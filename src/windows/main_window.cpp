@@ -36,6 +36,7 @@
 #include "windows/geometry.h"
 #include "windows/help_window.h"
 #include "windows/logo_file.h"
+#include "windows/status_line_view.h"
 
 // The compiled-in pictures live in this static library; register them before first use.
 static void InitWindowResources() {
@@ -206,6 +207,7 @@ MainWindow::MainWindow(QString program_folder, int ansi_code_page, std::unique_p
   InitWindowResources();
   setObjectName(QStringLiteral("mainWindow"));
   BuildControls();
+  BuildStatusLine();
   BuildActions();
   Load();
   ConnectHandlers();
@@ -457,6 +459,7 @@ void MainWindow::ShowPreview() {
 }
 
 void MainWindow::ShowModel() {
+  ShowStatus();
   ShowPreview();
   const bool available = ExportAvailable();
   save_as_action_->setEnabled(available);
@@ -481,13 +484,14 @@ void MainWindow::OnLogoPathChanged() {
   if (path.isEmpty()) {
     logo_preview_->clear();
     logo_image_.reset();
-    return;
-  }
-  // A path that names no loadable picture (still being typed, the hint text) keeps the logo.
-  if (std::optional<QImage> image = LoadLogoImage(path)) {
+    model_.SetLogo(nullptr);
+  } else if (std::optional<QImage> image = LoadLogoImage(path)) {
+    // A path that names no loadable picture (still being typed, the hint text) keeps the logo.
     logo_preview_->setPixmap(QPixmap::fromImage(*image));
+    model_.SetLogo(LogoImageOf(*image));
     logo_image_ = std::move(image);
   }
+  ShowStatus();
 }
 
 void MainWindow::OnChooseLogo() {

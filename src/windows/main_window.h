@@ -32,6 +32,8 @@ namespace pelorim {
 class ClickablePicture;
 class FileDropEdit;
 class HelpWindow;
+class StatusLineView;
+class VerdictRunner;
 
 // Caption and filter of the logo file dialog, in Qt's filter form.
 inline constexpr char kLogoDialogTitle[] = "选择logo图片";
@@ -108,6 +110,9 @@ class MainWindow : public QWidget {
   void OnSaveAs();
   void OnHelp();
   void BuildActions();
+  // The status line and its read-back (status_line_view.cpp).
+  void BuildStatusLine();
+  void ShowStatus();
 
   QString program_folder_;
   std::unique_ptr<Dialogs> dialogs_;
@@ -141,6 +146,8 @@ class MainWindow : public QWidget {
   QComboBox* size_list_ = nullptr;
   QPushButton* save_ = nullptr;
   QPushButton* help_button_ = nullptr;
+  StatusLineView* status_line_ = nullptr;
+  std::unique_ptr<VerdictRunner> verdicts_;  // last: it goes before the model it reports to
 };
 
 }  // namespace pelorim

@@ -197,9 +197,73 @@ void MainWindowModel::Regenerate() {
     kept_picture_ = std::move(generation.saved_picture);
     saved_side_ = request.size;
     last_failure_ = generation.failure;
+    NewVerdictJob(generation, request.code_page);
   } catch (const std::exception&) {
     // Nothing reaches the user from this routine; the previous pictures stay.
   }
+}
+
+void MainWindowModel::NewVerdictJob(const Generation& generation, int code_page) {
+  verdict_.reset();
+  ++verdict_ticket_;
+  if (!generation.symbol || !kept_picture_) {
+    latest_job_.reset();
+    job_taken_ = false;
+    return;
+  }
+  // A job no worker holds is filled again in place: its buffers are reused, and the generation's
+  // own symbol is freed as before, so typing allocates no more than it did.
+  if (!latest_job_ || job_taken_ || latest_job_.use_count() > 1) {
+    latest_job_ = std::make_shared<VerdictJob>();
+  }
+  job_taken_ = false;
+  VerdictJob& job = *latest_job_;
+  job.ticket = verdict_ticket_;
+  job.symbol = *generation.symbol;
+  job.bytes = generation.bytes;
+  // The picture is copied when the job is taken: while a read-back runs, newer jobs only wait
+  // and most are replaced before they run.
+  job.saved_picture.pixels.clear();
+  job.logo = logo_;
+  job.replaced_characters = generation.replaced_characters;
+  job.code_page = code_page;
+}
+
+std::shared_ptr<const VerdictJob> MainWindowModel::TakeVerdictJob() {
+  if (!latest_job_ || job_taken_) return nullptr;
+  if (latest_job_->saved_picture.pixels.empty() && kept_picture_) {
+    latest_job_->saved_picture = *kept_picture_;
+  }
+  job_taken_ = true;
+  return latest_job_;
+}
+
+bool MainWindowModel::AcceptVerdict(int ticket, Verdict verdict) {
+  if (!latest_job_ || ticket != latest_job_->ticket) {
+    ++discarded_verdicts_;
+    return false;
+  }
+  verdict_ = std::move(verdict);
+  return true;
+}
+
+void MainWindowModel::SetLogo(std::shared_ptr<const LogoImage> logo) {
+  if (!logo && !logo_) return;
+  logo_ = std::move(logo);
+  // The symbol stays; only its read-back changes. A job handed out is not changed under the
+  // worker that reads it.
+  if (!latest_job_) return;
+  if (job_taken_) latest_job_ = std::make_shared<VerdictJob>(*latest_job_);
+  latest_job_->ticket = ++verdict_ticket_;
+  latest_job_->logo = logo_;
+  job_taken_ = false;
+  verdict_.reset();
+}
+
+StatusLine MainWindowModel::status_line() const {
+  if (latest_job_) return DescribeSymbolStatus(latest_job_->symbol, verdict_);
+  if (last_failure_) return DescribeFailureStatus(*last_failure_);
+  return {};
 }
 
 LogoPlace LogoPlaceOver(double side) {
@@ -274,6 +338,10 @@ SaveResult MainWindowModel::Save(const std::filesystem::path& fallback_folder) {
   } catch (const std::exception& error) {
     result.message = std::string(kSaveErrorPrefix) + error.what();
     return result;
+  }
+  // A job not yet taken keeps the picture it is to read.
+  if (latest_job_ && !job_taken_ && latest_job_->saved_picture.pixels.empty()) {
+    latest_job_->saved_picture = std::move(*kept_picture_);
   }
   kept_picture_.reset();
   result.saved = true;

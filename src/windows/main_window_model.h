@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@
 #include "encoder/qr_code.h"
 #include "generation/generation.h"
 #include "render/picture.h"
+#include "verdict/verdict.h"
+#include "windows/status_line.h"
 #include "windows/window_title.h"
 
 namespace pelorim {
@@ -156,7 +159,24 @@ class MainWindowModel {
   // Runs of the generation routine that got past the readiness check.
   int generation_runs() const { return generation_runs_; }
 
+  // The read-back. Every generation that makes a symbol, and every change of the logo, makes a
+  // new job with a higher ticket; the widgets take the latest whenever no read-back runs, run it
+  // off the user-interface thread (RunVerdictJob) and hand the result back. A verdict whose
+  // ticket is not the latest one is for an older symbol and is discarded. nullptr when there is
+  // no job or it was taken already.
+  std::shared_ptr<const VerdictJob> TakeVerdictJob();
+  // True when the verdict was for the latest symbol and is now shown.
+  bool AcceptVerdict(int ticket, Verdict verdict);
+  // The logo over the preview, nullptr for none: the read-back then also reads the symbol with
+  // it laid over. The symbol is not rebuilt.
+  void SetLogo(std::shared_ptr<const LogoImage> logo);
+  // The status line for the latest run: the symbol and its verdict, or why there is none.
+  StatusLine status_line() const;
+  int discarded_verdicts() const { return discarded_verdicts_; }
+
  private:
+  void NewVerdictJob(const Generation& generation, int code_page);
+
   std::filesystem::path program_folder_;
   int ansi_code_page_;
   std::optional<QRCode> encoder_;  // created on the first run that encodes
@@ -174,6 +194,12 @@ class MainWindowModel {
   std::optional<Picture> kept_picture_;
   std::optional<EncodeFailure> last_failure_;
   int generation_runs_ = 0;
+  std::shared_ptr<const LogoImage> logo_;
+  int verdict_ticket_ = 0;
+  std::shared_ptr<VerdictJob> latest_job_;  // empty when the last run made no symbol
+  bool job_taken_ = false;
+  std::optional<Verdict> verdict_;  // for latest_job_, once it is back
+  int discarded_verdicts_ = 0;
   int saved_side_ = 200;
 };
 

@@ -295,15 +295,21 @@ TEST_F(CliProcessTest, WritesEachPictureFormatAtItsSizeAndItDecodes) {
   struct Case {
     const char* name;
     std::vector<std::string> options;
-    const char* file;  // empty: standard output
-    int side;          // pixels
+    const char* file;      // empty: standard output
+    int side;              // pixels
+    const char* err = "";  // the warnings expected
   };
   const Case cases[] = {
       {"PngDefault", {}, "a.png", (21 + 4) * 8},
       {"PngScaleMargin", {"--scale", "3", "--margin", "4"}, "b.png", (21 + 8) * 3},
       {"PngNoMargin", {"--scale", "5", "--margin", "0"}, "c.png", 21 * 5},
       {"BmpDefault", {}, "a.bmp", (21 + 4) * 8},
-      {"BmpOddWidth", {"--scale", "1", "--margin", "3"}, "b.bmp", 27},
+      {"BmpOddWidth",
+       {"--scale", "1", "--margin", "3"},
+       "b.bmp",
+       27,
+       "pelorim-cli: warning: modules are 1.0 pixels wide in the 27x27 picture, below 2; use "
+       "--scale 2 or more\n"},
       {"BmpSize", {"--size", "128"}, "s.bmp", 128},
       {"PngSize", {"-s", "513"}, "s.png", 513},
       {"PngTypeGiven", {"-t", "png"}, "symbol.image", (21 + 4) * 8},
@@ -320,7 +326,7 @@ TEST_F(CliProcessTest, WritesEachPictureFormatAtItsSizeAndItDecodes) {
     arguments.push_back("HELLO");
     const ToolRun run = RunTool(arguments);
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.err);
     const std::string data = *c.file ? ReadFileText(Path(c.file)) : run.out;
     const bool is_bmp = std::string_view(c.name).substr(0, 3) == "Bmp";
     const std::optional<Rgb> rgb = is_bmp ? ReadBmp(data) : ReadPng(data);
@@ -442,7 +448,12 @@ TEST_F(CliProcessTest, SizeBelowAPixelPerModuleIsRefusedNamingTheSmallest) {
   const Case cases[] = {
       {"Ten", {"-s", "10", "-o", Path("a.png")}, 2, "pelorim-cli: -s 10 " + too_small},
       {"OneBelow", {"-s", "26", "-o", Path("b.bmp")}, 2, "pelorim-cli: -s 26 " + too_small},
-      {"Smallest", {"-s", "27", "-o", Path("c.png")}, 0, ""},
+      // Written, with the warning that less than 2 pixels a module may not scan.
+      {"Smallest",
+       {"-s", "27", "-o", Path("c.png")},
+       0,
+       "pelorim-cli: warning: modules are 0.9 pixels wide in the 27x27 picture, below 2; use "
+       "--size 58 or more\n"},
       {"Batch",
        {"--batch", "-s", "26", "-o", Path("%d.png")},
        2,
@@ -548,32 +559,32 @@ TEST_F(CliProcessTest, InfoDescribesTheSymbolAndItsSegments) {
       // 4 + 10 + 20 (two groups of three) + 7 (two digits) = 41 bits; 1-H has 9 codewords.
       {"Numeric",
        {"12345678"},
-       R"({"version":1,"level":"H","mask":0,"size":21,"segments":[{"mode":"numeric","count":8}],"data_bits":41,"capacity_bits":72})"},
+       R"({"version":1,"level":"H","mask":0,"size":21,"segments":[{"mode":"numeric","count":8}],"data_bits":41,"capacity_bits":72,"replaced_characters":0})"},
       // Alphanumeric "HELLO WORLD " (4 + 9 + 66) then numeric 9 digits (4 + 10 + 30): 123 bits,
       // less than 129 in one alphanumeric segment; 2-H has 16 data codewords.
       {"AlphanumericThenNumeric",
        {"HELLO WORLD 123456789"},
-       R"({"version":2,"level":"H","mask":0,"size":25,"segments":[{"mode":"alphanumeric","count":12},{"mode":"numeric","count":9}],"data_bits":123,"capacity_bits":128})"},
+       R"({"version":2,"level":"H","mask":0,"size":25,"segments":[{"mode":"alphanumeric","count":12},{"mode":"numeric","count":9}],"data_bits":123,"capacity_bits":128,"replaced_characters":0})"},
       // The same at level L and mask 3: 1-L has 19 data codewords.
       {"LevelAndMask",
        {"-l", "L", "-m", "3", "HELLO WORLD 123456789"},
-       R"({"version":1,"level":"L","mask":3,"size":21,"segments":[{"mode":"alphanumeric","count":12},{"mode":"numeric","count":9}],"data_bits":123,"capacity_bits":152})"},
+       R"({"version":1,"level":"L","mask":3,"size":21,"segments":[{"mode":"alphanumeric","count":12},{"mode":"numeric","count":9}],"data_bits":123,"capacity_bits":152,"replaced_characters":0})"},
       // Byte "a" (4 + 8 + 8) then 13 digits (4 + 10 + 40 + 4): 78 bits.
       {"ByteThenNumeric",
        {"a1234567890123"},
-       R"({"version":2,"level":"H","mask":0,"size":25,"segments":[{"mode":"byte","count":1},{"mode":"numeric","count":13}],"data_bits":78,"capacity_bits":128})"},
+       R"({"version":2,"level":"H","mask":0,"size":25,"segments":[{"mode":"byte","count":1},{"mode":"numeric","count":13}],"data_bits":78,"capacity_bits":128,"replaced_characters":0})"},
       // Two Kanji characters in Shift JIS: 4 + 8 + 2 * 13 = 38 bits; count is characters.
       {"Kanji",
        {"-e", "shift_jis", "日本"},
-       R"({"version":1,"level":"H","mask":0,"size":21,"segments":[{"mode":"kanji","count":2}],"data_bits":38,"capacity_bits":72})"},
+       R"({"version":1,"level":"H","mask":0,"size":21,"segments":[{"mode":"kanji","count":2}],"data_bits":38,"capacity_bits":72,"replaced_characters":0})"},
       // The same characters in UTF-8 are 6 bytes: 4 + 8 + 48 = 60 bits.
       {"Utf8Bytes",
        {"日本"},
-       R"({"version":1,"level":"H","mask":0,"size":21,"segments":[{"mode":"byte","count":6}],"data_bits":60,"capacity_bits":72})"},
+       R"({"version":1,"level":"H","mask":0,"size":21,"segments":[{"mode":"byte","count":6}],"data_bits":60,"capacity_bits":72,"replaced_characters":0})"},
       // A fixed version: 7 is 45 modules; 7-Q has 2 x 14 + 4 x 15 = 88 data codewords (Table 9).
       {"FixedVersion",
        {"-V", "7", "-l", "Q", "1"},
-       R"({"version":7,"level":"Q","mask":0,"size":45,"segments":[{"mode":"numeric","count":1}],"data_bits":18,"capacity_bits":704})"},
+       R"({"version":7,"level":"Q","mask":0,"size":45,"segments":[{"mode":"numeric","count":1}],"data_bits":18,"capacity_bits":704,"replaced_characters":0})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -863,6 +874,81 @@ TEST_F(CliProcessTest, BatchOfNoLinesDoesNothing) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(Entries().empty());
+}
+
+// --- Reading back ------------------------------------------------------------------------------
+
+TEST_F(CliProcessTest, VerifyReadsBackWhatWasWritten) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    int exit_code;
+    std::vector<std::string> err_holds;  // each found in standard error; none: it is empty
+  };
+  const std::string too_long(2000, 'a');  // more than version 40 holds at level H
+  const Case cases[] = {
+      {"Readable", {"--verify", "-o", Path("a.png"), "https://example.com/"}, {}, 0, {}},
+      {"TooSmall",
+       {"--verify", "-V", "40", "-s", "256", "-o", Path("a.png"), "x"},
+       {},
+       3,
+       {"pelorim-cli: the symbol written does not read back: modules are 1.4 pixels wide in "
+        "the 256x256 picture, below 2; use --size 362 or more; "}},
+      {"TooSmallWithoutVerify",
+       {"-V", "40", "-s", "256", "-o", Path("a.png"), "x"},
+       {},
+       0,
+       {"pelorim-cli: warning: modules are 1.4 pixels wide"}},
+      {"BlackOnBlack",
+       {"--verify", "--background", "黑色", "-o", Path("a.bmp"), "x"},
+       {},
+       3,
+       {"contrast between foreground and background is 1.0:1, below 3:1"}},
+      {"LightOnDarkSvg",
+       {"--verify", "--foreground", "#FFFFFF", "--background", "#000000", "-o", Path("a.svg"), "x"},
+       {},
+       3,
+       {"light modules on a dark background"}},
+      {"Svg", {"--verify", "-o", Path("a.svg"), "x"}, {}, 0, {}},
+      {"Txt", {"--verify", "-t", "txt", "x"}, {}, 0, {}},
+      {"Utf8", {"--verify", "-t", "utf8", "x"}, {}, 0, {}},
+      {"AnsiUnderC",
+       {"--verify", "-e", "ansi", "-o", Path("a.png"), "二维码 x"},
+       {"LC_ALL=C"},
+       0,
+       {"pelorim-cli: warning: 3 characters are not in code page 1252 and became \"?\"\n"}},
+      {"InfoWithVerify",
+       {"--verify", "--info", "--background", "黑色", "-o", Path("a.png"), "x"},
+       {},
+       3,
+       {R"("replaced_characters":0,"readable":false,"reasons":["contrast between foreground and background is 1.0:1, below 3:1"]})"}},
+      {"BatchUnreadable",
+       {"--verify", "--batch", "-V", "40", "-s", "256", "-o", Path("%d.png"), Path("lines")},
+       {},
+       3,
+       {"pelorim-cli: line 1: the symbol written does not read back",
+        "pelorim-cli: line 2: the symbol written does not read back"}},
+  };
+  std::ofstream(Path("lines"), std::ios::binary) << "a\nb\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch launch;
+    launch.arguments = c.arguments;
+    launch.environment = c.environment;
+    const ToolRun run = RunTool(launch);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    if (c.err_holds.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
+    for (const std::string& part : c.err_holds)
+      EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+  }
+  // A line that does not fit fails worse than one written unreadable.
+  std::ofstream(Path("lines"), std::ios::binary) << "a\n" + too_long + "\n";
+  const ToolRun run = RunTool(
+      {"--verify", "--batch", "-V", "40", "-s", "256", "-o", Path("%d.png"), Path("lines")});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
 }
 
 }  // namespace

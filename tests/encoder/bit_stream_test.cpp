@@ -53,7 +53,7 @@ Stream FreshStream() {
   return Stream(kBitStreamSize, kUntouched);
 }
 
-TEST(BitStreamTest, AlphanumericValueOfEveryByte) {
+TEST(BitStream, AlphanumericValueOfEveryByte) {
   // ISO/IEC 18004 Table 5, in value order.
   constexpr std::string_view kSet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
   for (int b = 0; b < 256; ++b) {
@@ -72,7 +72,7 @@ struct BitsCase {
   const char* bits;  // the whole stream, terminator included
 };
 
-TEST(BitStreamTest, ExactBits) {
+TEST(BitStream, ExactBits) {
   const BitsCase kCases[] = {
       // ISO/IEC 18004 7.4.3 example: 012 345 67.
       {"NumericSmallBand", FromText("01234567"), 1, kOn,
@@ -201,7 +201,7 @@ std::vector<SplitCase> SplitCases() {
   };
 }
 
-TEST(BitStreamTest, LengthsAndSegments) {
+TEST(BitStream, LengthsAndSegments) {
   for (const SplitCase& c : SplitCases()) {
     SCOPED_TRACE(c.name);
     Stream stream = FreshStream();
@@ -217,7 +217,7 @@ TEST(BitStreamTest, LengthsAndSegments) {
   }
 }
 
-TEST(BitStreamTest, EmptyInputIsTheTerminator) {
+TEST(BitStream, EmptyInputIsTheTerminator) {
   for (bool measure : {true, false}) {
     for (int data_length : {0, -1}) {
       SCOPED_TRACE(::testing::Message() << measure << " " << data_length);
@@ -237,7 +237,7 @@ TEST(BitStreamTest, EmptyInputIsTheTerminator) {
   EXPECT_TRUE(segments.empty());
 }
 
-TEST(BitStreamTest, RejectsBadArguments) {
+TEST(BitStream, RejectsBadArguments) {
   const Bytes data = FromText("ABC");
   Stream stream = FreshStream();
   for (bool measure : {true, false}) {
@@ -266,7 +266,7 @@ struct OverflowCase {
 // bytes take 16 segments and 32760 bits, 4072 take 32768 so that the terminator is the first
 // write past the end. Versions 10-40: one segment, 20 + 8 per byte; 4093 bytes end exactly at
 // the end, 4094 pass it inside the last byte.
-TEST(BitStreamTest, OverflowNeverWritesOutsideTheStream) {
+TEST(BitStream, OverflowNeverWritesOutsideTheStream) {
   constexpr OverflowCase kCases[] = {
       {"SmallBandFits", 4071, 1, false},      {"SmallBandTerminator", 4072, 1, true},
       {"SmallBandEdge", 4072, 9, true},       {"MiddleBandFillsExactly", 4093, 10, false},
@@ -307,7 +307,7 @@ TEST(BitStreamTest, OverflowNeverWritesOutsideTheStream) {
   }
 }
 
-TEST(BitStreamTest, ShortStreamOverflowsAtItsOwnEnd) {
+TEST(BitStream, ShortStreamOverflowsAtItsOwnEnd) {
   Stream buffer(40, kUntouched);
   const std::span<std::uint8_t> stream(buffer.data(), 30);
   const Bytes data = FromText("hello");  // 12 + 40 bits
@@ -433,7 +433,7 @@ Bytes RandomInput(std::mt19937& rng) {
   return testing::RandomInput(rng, {.min_runs = 0, .max_runs = 8, .long_run_one_in = 6});
 }
 
-TEST(BitStreamTest, RandomInputsReadBack) {
+TEST(BitStream, RandomInputsReadBack) {
   std::mt19937 rng(314159);
   Stream stream = FreshStream();
   for (int trial = 0; trial < 2000; ++trial) {

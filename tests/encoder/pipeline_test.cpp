@@ -75,7 +75,7 @@ Symbol Get(const EncodeResult& result) {
   return std::get<Symbol>(result);
 }
 
-class PipelineTest : public ::testing::Test {
+class Pipeline : public ::testing::Test {
  protected:
   EncodeResult Run(const Bytes& data, int version, int level, int mask = 0,
                    KanjiMode kanji = KanjiMode::kOff) {
@@ -84,7 +84,7 @@ class PipelineTest : public ::testing::Test {
   QRCode qr_;
 };
 
-TEST_F(PipelineTest, StandardExample01234567At1M) {
+TEST_F(Pipeline, StandardExample01234567At1M) {
   // ISO/IEC 18004, Annex I: "01234567" in version 1-M.
   const EncodeResult result = Run(ToBytes("01234567"), 1, kLevelM, 2);
   const Symbol s = Get(result);
@@ -102,7 +102,7 @@ TEST_F(PipelineTest, StandardExample01234567At1M) {
   EXPECT_EQ(ReaderDataCodewords(SymbolPicture(s)), Bytes(expected.begin(), expected.begin() + 16));
 }
 
-TEST_F(PipelineTest, EmptyInput) {
+TEST_F(Pipeline, EmptyInput) {
   const Symbol s = Get(Run({}, 0, kLevelM));
   EXPECT_EQ(s.version(), 1);
   EXPECT_EQ(s.data_bits(), 0);
@@ -113,7 +113,7 @@ TEST_F(PipelineTest, EmptyInput) {
   ExpectValidCodewords(s, qr_.Field());
 }
 
-TEST_F(PipelineTest, PaddingBehindAPartialCodeword) {
+TEST_F(Pipeline, PaddingBehindAPartialCodeword) {
   // "1234567": 42 bits with the terminator, so 6 zero bits complete the sixth codeword.
   const Symbol s = Get(Run(ToBytes("1234567"), 1, kLevelM));
   const Bytes expected{0x10, 0x1C, 0x7B, 0x72, 0x1C, 0x00, 0xEC, 0x11,
@@ -121,7 +121,7 @@ TEST_F(PipelineTest, PaddingBehindAPartialCodeword) {
   EXPECT_EQ(DataOfBlocks(s), expected);
 }
 
-TEST_F(PipelineTest, PaddingOnACodewordBoundary) {
+TEST_F(Pipeline, PaddingOnACodewordBoundary) {
   // 17 bytes at 1-L: 4 + 8 + 136 + 4 = 152 bits = all 19 codewords; no zero bits, no pad.
   const Bytes data(17, 'a');
   const Symbol s = Get(Run(data, 1, kLevelL));
@@ -132,7 +132,7 @@ TEST_F(PipelineTest, PaddingOnACodewordBoundary) {
   EXPECT_EQ(testing::DecodeQr(SymbolPicture(s)).bytes, data);
 }
 
-TEST_F(PipelineTest, TerminatorCut) {
+TEST_F(Pipeline, TerminatorCut) {
   struct Case {
     std::string name;
     std::string text;
@@ -168,7 +168,7 @@ TEST_F(PipelineTest, TerminatorCut) {
   }
 }
 
-TEST_F(PipelineTest, EveryVersionAndLevelGivesValidBlocks) {
+TEST_F(Pipeline, EveryVersionAndLevelGivesValidBlocks) {
   // Block split, parity and interleaving of all 160 block structures, checked without error
   // correction; the data read back must be the reader's data codewords too.
   std::mt19937 random(7);
@@ -187,7 +187,7 @@ TEST_F(PipelineTest, EveryVersionAndLevelGivesValidBlocks) {
   }
 }
 
-TEST_F(PipelineTest, LevelOutOfRangeMeansM) {
+TEST_F(Pipeline, LevelOutOfRangeMeansM) {
   const Bytes data = ToBytes("HELLO WORLD");
   const Symbol reference = Get(Run(data, 1, kLevelM));
   for (int level : {0, 5, -1}) {
@@ -199,7 +199,7 @@ TEST_F(PipelineTest, LevelOutOfRangeMeansM) {
   }
 }
 
-TEST_F(PipelineTest, VersionAboveFortyMeansAutomatic) {
+TEST_F(Pipeline, VersionAboveFortyMeansAutomatic) {
   const Bytes data = ToBytes("https://example.com/some/longer/path?query=1234567890");
   const EncodeResult automatic = Run(data, 0, kLevelQ);
   const Symbol reference = Get(automatic);
@@ -211,7 +211,7 @@ TEST_F(PipelineTest, VersionAboveFortyMeansAutomatic) {
   }
 }
 
-TEST_F(PipelineTest, NegativeVersionGivesNoSymbol) {
+TEST_F(Pipeline, NegativeVersionGivesNoSymbol) {
   for (int version : {-1, -2, -3, -4}) {
     SCOPED_TRACE(version);
     const EncodeResult result = Run(ToBytes("1"), version, kLevelM);
@@ -223,7 +223,7 @@ TEST_F(PipelineTest, NegativeVersionGivesNoSymbol) {
   }
 }
 
-TEST_F(PipelineTest, MaskOutOfRangeMeansPattern0) {
+TEST_F(Pipeline, MaskOutOfRangeMeansPattern0) {
   const Bytes data = ToBytes("MASK TEST 42");
   const Symbol reference = Get(Run(data, 2, kLevelL, 0));
   for (int mask : {-1, 8, 100}) {
@@ -240,7 +240,7 @@ TEST_F(PipelineTest, MaskOutOfRangeMeansPattern0) {
   }
 }
 
-TEST_F(PipelineTest, AutomaticChoiceIsTheSmallestGivenVersionThatFits) {
+TEST_F(Pipeline, AutomaticChoiceIsTheSmallestGivenVersionThatFits) {
   std::mt19937 random(12345);
   const std::string alphabet = "0123456789ABCDEF abc/:-.";
   for (int trial = 0; trial < 40; ++trial) {
@@ -265,7 +265,7 @@ TEST_F(PipelineTest, AutomaticChoiceIsTheSmallestGivenVersionThatFits) {
   }
 }
 
-TEST_F(PipelineTest, ByteInputMeasuredAgainInTheNextBand) {
+TEST_F(Pipeline, ByteInputMeasuredAgainInTheNextBand) {
   // Version 9-L holds 232 codewords: 230 bytes need 4 + 8 + 1840 = 1852 bits and fit; 231 bytes
   // need 1860 and go on to version 10, where the count field has 16 bits.
   EXPECT_EQ(Get(Run(Bytes(230, 'x'), 0, kLevelL)).version(), 9);
@@ -274,7 +274,7 @@ TEST_F(PipelineTest, ByteInputMeasuredAgainInTheNextBand) {
   EXPECT_EQ(s.data_bits(), 4 + 16 + 231 * 8);
 }
 
-TEST_F(PipelineTest, DoesNotFitSaysWhatWouldHelp) {
+TEST_F(Pipeline, DoesNotFitSaysWhatWouldHelp) {
   const Bytes data(20, 'a');
   const EncodeResult result = Run(data, 1, kLevelH);
   const auto* failure = std::get_if<EncodeFailure>(&result);
@@ -286,7 +286,7 @@ TEST_F(PipelineTest, DoesNotFitSaysWhatWouldHelp) {
   EXPECT_EQ(failure->Describe(), "does not fit version 1 at level H (version 3 would hold it)");
 }
 
-TEST_F(PipelineTest, TooLongForAnyVersion) {
+TEST_F(Pipeline, TooLongForAnyVersion) {
   const Bytes data(3000, 'a');  // 40-L holds 2953 bytes
   const EncodeResult automatic = Run(data, 0, kLevelL);
   const auto* failure = std::get_if<EncodeFailure>(&automatic);
@@ -297,7 +297,7 @@ TEST_F(PipelineTest, TooLongForAnyVersion) {
   EXPECT_FALSE(std::holds_alternative<Symbol>(Run(Bytes(2954, 'a'), 0, kLevelL)));
 }
 
-TEST_F(PipelineTest, StreamOverflowIsDoesNotFit) {
+TEST_F(Pipeline, StreamOverflowIsDoesNotFit) {
   // 5000 bytes at a given version overflow the 32768-entry stream while it is written.
   for (int version : {5, 40}) {
     SCOPED_TRACE(version);
@@ -310,7 +310,7 @@ TEST_F(PipelineTest, StreamOverflowIsDoesNotFit) {
   EXPECT_FALSE(Encode(qr_, Bytes(100000, '1'), 40, kLevelL, 0, KanjiMode::kOff).has_value());
 }
 
-TEST_F(PipelineTest, KanjiModeIsPassedDown) {
+TEST_F(Pipeline, KanjiModeIsPassedDown) {
   const Bytes text{0x93, 0x5F, 0xE4, 0xAA};  // two Shift JIS characters
   const Symbol kanji = Get(Run(text, 1, kLevelM, 0, KanjiMode::kShiftJis));
   ASSERT_EQ(kanji.segments().size(), 1u);
@@ -322,7 +322,7 @@ TEST_F(PipelineTest, KanjiModeIsPassedDown) {
   EXPECT_EQ(testing::DecodeQr(SymbolPicture(kanji)).bytes, text);
 }
 
-TEST_F(PipelineTest, PictureOfASymbol) {
+TEST_F(Pipeline, PictureOfASymbol) {
   const Colour background = Colour::FromBgr(0x40FF00);
   const Colour foreground = Colour::FromBgr(0x800000);
   const Bytes data = ToBytes("PICTURE");

@@ -1,6 +1,7 @@
 // The segmentation: byte classes, Kanji pairs, count widths, and the chosen path checked against
 // worked cases, against a plain cost table built entry by entry with all sixteen candidates, and
-// against an independent search over whole segments, whose least split it may exceed by a few bits.
+// against an independent search over whole segments, whose least split it equals unless a segment
+// reaches its count limit.
 #include "encoder/segmentation.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ constexpr SegmentMode kN = SegmentMode::kNumeric;
 constexpr SegmentMode kA = SegmentMode::kAlphanumeric;
 constexpr SegmentMode kK = SegmentMode::kKanji;
 
-TEST(SegmentationTest, CharClassOfEveryByte) {
+TEST(Segmentation, CharClassOfEveryByte) {
   constexpr std::string_view kDigits = "0123456789";
   constexpr std::string_view kOthers = "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
   for (int b = 0; b < 256; ++b) {
@@ -85,7 +86,7 @@ TEST(SegmentationTest, CharClassOfEveryByte) {
   }
 }
 
-TEST(SegmentationTest, KanjiPairBoundaries) {
+TEST(Segmentation, KanjiPairBoundaries) {
   struct Case {
     std::uint8_t first, second;
     bool expected;
@@ -104,7 +105,7 @@ TEST(SegmentationTest, KanjiPairBoundaries) {
 }
 
 // ISO/IEC 18004 Table 3, at the edges of each band.
-TEST(SegmentationTest, CountWidthsByVersion) {
+TEST(Segmentation, CountWidthsByVersion) {
   struct Case {
     int version;
     int band;
@@ -195,6 +196,50 @@ std::vector<PathCase> PathCases() {
        on,
        97,
        {{kB, 1}, {kK, 10}}},
+      // 93 55 is one character, so 55 ("U") is no alphanumeric character: Kanji 1 and
+      // alphanumeric 6 (25 + 46). With Kanji mode off the bytes are no text: byte 1 and
+      // alphanumeric 7 (20 + 52), not byte 2 and alphanumeric 6 (28 + 46).
+      {"SecondByteLetterIsNotAlphanumeric",
+       {0x93, 0x55, '1', 'Q', '2', 'N', '7', '1'},
+       0,
+       on,
+       71,
+       {{kK, 2}, {kA, 6}}},
+      {"LetterAfterALeadByteWithKanjiOff",
+       {0x93, 0x55, '1', 'Q', '2', 'N', '7', '1'},
+       0,
+       off,
+       72,
+       {{kB, 1}, {kA, 7}}},
+      // "x/ =@" then Shift JIS 83 8F and 81 41, then ". /71". Byte 8 and alphanumeric 6 (76 + 46)
+      // would take the 41 of 81 41 as an "A"; byte 14 (124) keeps the character whole, cheaper
+      // than byte 9 and alphanumeric 5 (84 + 41). With Kanji mode off, byte 8 and alphanumeric 6.
+      {"SecondByteLetterStaysWithItsCharacter",
+       FromText("x/ =@") + Bytes{0x83, 0x8F, 0x81, 0x41} + FromText(". /71"),
+       0,
+       on,
+       124,
+       {{kB, 14}}},
+      {"SecondByteLetterWithKanjiOff",
+       FromText("x/ =@") + Bytes{0x83, 0x8F, 0x81, 0x41} + FromText(". /71"),
+       0,
+       off,
+       122,
+       {{kB, 8}, {kA, 6}}},
+      // F0 is a lead byte outside the Kanji ranges and takes the digit after it: byte 2 and
+      // numeric 6 (28 + 34). With Kanji mode off, byte 1 and numeric 7 (20 + 38).
+      {"SecondByteDigitIsNotNumeric",
+       Bytes{0xF0} + FromText("1234567"),
+       0,
+       on,
+       62,
+       {{kB, 2}, {kN, 6}}},
+      {"DigitAfterALeadByteWithKanjiOff",
+       Bytes{0xF0} + FromText("1234567"),
+       0,
+       off,
+       58,
+       {{kB, 1}, {kN, 7}}},
       {"SingleDigit", FromText("1"), 0, on, 18, {{kN, 1}}},
       {"SingleLetterLargeBand", FromText("Q"), 2, on, 23, {{kA, 1}}},
       {"SingleByteMiddleBand", {0x00}, 1, on, 28, {{kB, 1}}},
@@ -218,7 +263,7 @@ std::vector<PathCase> PathCases() {
   };
 }
 
-TEST(SegmentationTest, WorkedPaths) {
+TEST(Segmentation, WorkedPaths) {
   for (const PathCase& c : PathCases()) {
     SCOPED_TRACE(c.name);
     std::vector<SegmentMode> modes;
@@ -229,9 +274,11 @@ TEST(SegmentationTest, WorkedPaths) {
   }
 }
 
-// Which bytes of Shift JIS text start a character, reading from the first byte: a lead byte
-// (0x81-0x9F, 0xE0-0xFC) takes the byte after it, every other byte is a character of its own.
-std::vector<bool> CharacterStarts(const Bytes& data) {
+// Which bytes start a character. With Kanji mode off the bytes are no text: every byte. With
+// Shift JIS text, reading from the first byte: a lead byte (0x81-0x9F, 0xE0-0xFC) takes the byte
+// after it, every other byte is a character of its own.
+std::vector<bool> CharacterStarts(const Bytes& data, KanjiMode kanji) {
+  if (kanji == KanjiMode::kOff) return std::vector<bool>(data.size(), true);
   std::vector<bool> starts(data.size(), false);
   for (std::size_t i = 0; i < data.size(); ++i) {
     starts[i] = true;
@@ -240,11 +287,18 @@ std::vector<bool> CharacterStarts(const Bytes& data) {
   return starts;
 }
 
+// The class of the byte at index as numeric and alphanumeric mode see it: the second byte of a
+// character is neither a digit nor an alphanumeric character, whatever its value.
+CharacterClass ClassAt(const Bytes& data, const std::vector<bool>& starts, std::size_t index) {
+  return starts[index] ? CharClass(data[index]) : CharacterClass::kOther;
+}
+
 // Whether the bytes (first, second) at first_index can be one Kanji character: Kanji mode is on,
 // the values qualify, and the pair starts a character of the text.
-bool TakesKanjiPair(const Bytes& data, std::size_t first_index, KanjiMode kanji) {
+bool TakesKanjiPair(const Bytes& data, const std::vector<bool>& starts, std::size_t first_index,
+                    KanjiMode kanji) {
   return kanji == KanjiMode::kShiftJis && IsKanjiPair(data[first_index], data[first_index + 1]) &&
-         CharacterStarts(data)[first_index];
+         starts[first_index];
 }
 
 // The cost table exactly as the encoder's rules state it: every entry holds its predecessor
@@ -275,13 +329,14 @@ std::int32_t ReferenceModes(const Bytes& data, int band, KanjiMode kanji,
         return 13;
     }
   };
+  const std::vector<bool> starts = CharacterStarts(data, kanji);
   for (std::size_t i = 0; i < n; ++i) {
-    const CharacterClass cls = CharClass(data[i]);
+    const CharacterClass cls = ClassAt(data, starts, i);
     for (int m = 0; m < 4; ++m) {
       bool takes = m == 0 || (m == 1 && cls == CharacterClass::kDigit) ||
                    (m == 2 && cls != CharacterClass::kOther);
       if (m == 3) {
-        takes = i >= 1 && TakesKanjiPair(data, i - 1, kanji);
+        takes = i >= 1 && TakesKanjiPair(data, starts, i - 1, kanji);
       }
       Entry& e = table[i][m];
       if (!takes) {
@@ -342,6 +397,7 @@ std::int64_t SegmentCost(int m, int chars, int band) {
 // all its bytes and within the mode's count limit. Quadratic; for short inputs.
 std::int64_t LeastSplitCost(const Bytes& data, int band, KanjiMode kanji) {
   const int n = static_cast<int>(data.size());
+  const std::vector<bool> starts = CharacterStarts(data, kanji);
   std::vector<std::int64_t> best(n + 1, std::numeric_limits<std::int64_t>::max());
   best[0] = 0;
   for (int start = 0; start < n; ++start) {
@@ -349,10 +405,10 @@ std::int64_t LeastSplitCost(const Bytes& data, int band, KanjiMode kanji) {
       const int limit = CountLimit(static_cast<SegmentMode>(m), band);
       const int step = m == 3 ? 2 : 1;
       for (int end = start + step, chars = 1; end <= n && chars <= limit; end += step, ++chars) {
-        const std::uint8_t last = data[end - 1];
-        const bool takes = m == 0 || (m == 1 && CharClass(last) == CharacterClass::kDigit) ||
-                           (m == 2 && CharClass(last) != CharacterClass::kOther) ||
-                           (m == 3 && TakesKanjiPair(data, end - 2, kanji));
+        const CharacterClass last = ClassAt(data, starts, static_cast<std::size_t>(end - 1));
+        const bool takes = m == 0 || (m == 1 && last == CharacterClass::kDigit) ||
+                           (m == 2 && last != CharacterClass::kOther) ||
+                           (m == 3 && TakesKanjiPair(data, starts, end - 2, kanji));
         if (!takes) break;
         best[end] = std::min(best[end], best[start] + SegmentCost(m, chars, band));
       }
@@ -381,7 +437,7 @@ Bytes RandomInput(std::mt19937& rng, int max_run) {
   return testing::RandomInput(rng, {.max_run = max_run});
 }
 
-TEST(SegmentationTest, MatchesPlainCostTable) {
+TEST(Segmentation, MatchesPlainCostTable) {
   std::mt19937 rng(20240611);
   for (int trial = 0; trial < 1500; ++trial) {
     // Mostly short inputs; some long enough to fill segments in the small band.
@@ -405,39 +461,54 @@ TEST(SegmentationTest, MatchesPlainCostTable) {
 }
 
 // The cost is that of the segments the modes describe, and no split of the input costs less.
-// (It can cost more: an entry keeps one path, the lowest mode on a tie, even when the other
-// path's segment is at a better point of its digit group or character pair, or further from its
-// count limit; see KeepsTheLowerModeOnATie.)
-TEST(SegmentationTest, CostIsThatOfARealSplit) {
+// Input of at most 255 bytes cannot fill a segment in any band (255 bytes, 255 Kanji characters,
+// 511 alphanumeric characters or 1023 digits at the least), and there the chosen path is a least
+// split: the tie-breaks keep, of two equal paths, the one whose segment is at the better point of
+// its digit group or character pair, and the one case where they did not (alphanumeric behind a
+// Kanji pair whose second byte was a letter) is gone, since the second byte of a character is
+// never alphanumeric. Longer input can cost more; see ExceedsTheLeastSplitPastACountLimit.
+TEST(Segmentation, CostIsThatOfARealSplit) {
   std::mt19937 rng(7);
   for (int trial = 0; trial < 600; ++trial) {
     const Bytes data = RandomInput(rng, trial % 20 == 0 ? 200 : 10);
+    const bool below_every_limit =
+        data.size() <= static_cast<std::size_t>(CountLimit(SegmentMode::kByte, 0));
     for (int band = 0; band < 3; ++band) {
       for (KanjiMode kanji : {KanjiMode::kShiftJis, KanjiMode::kOff}) {
-        SCOPED_TRACE(::testing::Message() << "trial " << trial << " band " << band);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " band " << band << " kanji "
+                                          << static_cast<int>(kanji));
         std::vector<SegmentMode> modes;
         const std::int32_t cost = ChooseModes(data, band, kanji, &modes);
         ASSERT_EQ(cost, CostOfModes(modes, band));
-        ASSERT_GE(cost, LeastSplitCost(data, band, kanji));
+        if (below_every_limit) {
+          ASSERT_EQ(cost, LeastSplitCost(data, band, kanji));
+        } else {
+          ASSERT_GE(cost, LeastSplitCost(data, band, kanji));
+        }
       }
     }
   }
 }
 
-// 93 55 then the alphanumeric 1Q2N71. At the third byte, continuing the alphanumeric segment
-// opened at the second byte (20 + 19 + 5) ties with opening one behind the Kanji pair 93 55
-// (25 + 19); the alphanumeric predecessor wins as the lower mode. So the path is byte 1 and
-// alphanumeric 7 (20 + 19 + 3 * 11 = 72), though Kanji 1 and alphanumeric 6 (25 + 19 + 27 = 71)
-// exist.
-TEST(SegmentationTest, KeepsTheLowerModeOnATie) {
-  const Bytes data = {0x93, 0x55, '1', 'Q', '2', 'N', '7', '1'};
-  std::vector<SegmentMode> modes;
-  EXPECT_EQ(ChooseModes(data, 0, KanjiMode::kShiftJis, &modes), 72);
-  EXPECT_EQ(RunsOf(modes), (std::vector<ModeRun>{{kB, 1}, {kA, 7}}));
-  EXPECT_EQ(LeastSplitCost(data, 0, KanjiMode::kShiftJis), 71);
+// "1" and 255 bytes "a" in the small band. At the second byte, continuing the byte segment (20 +
+// 8) costs less than opening one behind the digit (18 + 20), so the byte entries keep the segment
+// that starts at the first byte, and its 256th byte opens a second one: 12 + 255 * 8 + 12 + 8 =
+// 2072, though numeric 1 and byte 255 (18 + 2052 = 2070) exist. Each entry keeps one path, and
+// the cheaper one so far is not the cheaper one once its segment is full. Such input does not
+// fit versions 1-9 (at most 1856 data bits) anyway. Without a full segment no input comes out
+// above its least split, with Kanji mode off or on (CostIsThatOfARealSplit).
+TEST(Segmentation, ExceedsTheLeastSplitPastACountLimit) {
+  const Bytes data = FromText("1") + Bytes(255, 'a');
+  for (KanjiMode kanji : {KanjiMode::kOff, KanjiMode::kShiftJis}) {
+    SCOPED_TRACE(static_cast<int>(kanji));
+    std::vector<SegmentMode> modes;
+    EXPECT_EQ(ChooseModes(data, 0, kanji, &modes), 2072);
+    EXPECT_EQ(RunsOf(modes), (std::vector<ModeRun>{{kB, 256}}));
+    EXPECT_EQ(LeastSplitCost(data, 0, kanji), 2070);
+  }
 }
 
-TEST(SegmentationTest, StopAboveOnlyEndsPathsThatCostMore) {
+TEST(Segmentation, StopAboveOnlyEndsPathsThatCostMore) {
   std::mt19937 rng(99);
   for (int trial = 0; trial < 400; ++trial) {
     const Bytes data = RandomInput(rng, 80);
@@ -456,7 +527,7 @@ TEST(SegmentationTest, StopAboveOnlyEndsPathsThatCostMore) {
   }
 }
 
-TEST(SegmentationTest, EmptyInputHasNoModes) {
+TEST(Segmentation, EmptyInputHasNoModes) {
   std::vector<SegmentMode> modes = {kN};
   EXPECT_EQ(ChooseModes({}, 0, KanjiMode::kShiftJis, &modes), 0);
   EXPECT_TRUE(modes.empty());

@@ -18,6 +18,12 @@ constexpr std::array<int, 40> kStandardTotalCodewords{
     655,  733,  815,  901,  991,  1085, 1156, 1258, 1364, 1474, 1588, 1706, 1828, 1921,
     2051, 2185, 2323, 2465, 2611, 2761, 2876, 3034, 3196, 3362, 3532, 3706};
 
+// Remainder bits per version, ISO/IEC 18004 Table 1: the modules left over once the codewords
+// are placed.
+constexpr std::array<int, 40> kStandardRemainderBits{0, 7, 7, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 3,
+                                                     3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 3,
+                                                     3, 3, 3, 3, 3, 3, 0, 0, 0, 0, 0, 0};
+
 // Data codewords per version and level (L, M, Q, H), ISO/IEC 18004 Table 7.
 constexpr std::array<std::array<int, 4>, 40> kStandardDataCodewords{{
     {19, 16, 13, 9},          {34, 28, 22, 16},         {55, 44, 34, 26},
@@ -123,11 +129,7 @@ TEST(Tables, CodewordCountMatchesTheStandardForEveryVersion) {
 TEST(Tables, RemainderModules) {
   for (int v = 1; v <= 40; ++v) {
     SCOPED_TRACE(v);
-    const int expected = (v >= 2 && v <= 6)                             ? 7
-                         : (v >= 14 && v <= 20) || (v >= 28 && v <= 34) ? 3
-                         : (v >= 21 && v <= 27)                         ? 4
-                                                                        : 0;
-    EXPECT_EQ(RemainderModuleCount(v), expected);
+    EXPECT_EQ(RemainderModuleCount(v), kStandardRemainderBits[v - 1]);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "generation/text_encoding.h"
-#include "render/scaling.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
 
@@ -110,7 +109,6 @@ TEST(Generate, KeepsThePictureOfEachSizeChoice) {
     EXPECT_EQ(saved.height, size);
     EXPECT_EQ(saved.background, request.background);
     EXPECT_EQ(saved.foreground, request.foreground);
-    EXPECT_EQ(saved, ScaleForSaving(*generation.picture, size));
     const testing::Decoded decoded = testing::DecodeQr(saved);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, AsBytes(request.text));

@@ -231,7 +231,8 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StateAfterLoad) {
   EXPECT_EQ(window_->windowTitle(), Q(kWindowTitle));
-  EXPECT_EQ(window_->size(), QSize(494, 349));
+  // 494 x 349 and the status line below the save frame.
+  EXPECT_EQ(window_->size(), QSize(494, 369));
   EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window_->windowIcon().isNull());
@@ -907,11 +908,3 @@ TEST_F(MainWindowTest, HelpWindowHasOneInstance) {
 
 }  // namespace
 }  // namespace pelorim
-
-int main(int argc, char** argv) {
-  // Also when the test list is read at build time, outside CTest's environment.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,0 +1,48 @@
+// What pelorim-cli says about a symbol it wrote: the reasons it may not scan (always, as
+// warnings) and, with --verify, whether what was written reads back.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "generation/generation.h"
+#include "verdict/verdict.h"
+
+namespace pelorim::cli {
+
+// Exit status of a symbol written that does not read back.
+inline constexpr int kUnreadableStatus = 3;
+
+struct ReadBack {
+  std::vector<VerdictReason> reasons;
+  std::optional<Verdict> verdict;  // with --verify
+  int replaced_characters = 0;
+};
+
+// written: the bmp or png picture as written, nullptr for svg, txt and utf8 (read back drawn at 4
+// pixels a module with a 4-module margin).
+// code_page: the one the text was converted to.
+ReadBack CheckWritten(const Options& options, int code_page, const Generation& generation,
+                      const Picture* written);
+
+// The --info line with the read-back fields added before its closing brace:
+// "replaced_characters", and with --verify "readable" (true, false, or null when the reader
+// could not tell) and "reasons".
+std::string InfoWithReadBack(std::string info, const ReadBack& read_back);
+
+// Lines for standard error, each starting with where ("pelorim-cli: " or "pelorim-cli: line
+// N: "): one warning per reason, or, when --verify found the symbol unreadable, one line naming
+// all of them.
+std::string ReadBackMessages(const ReadBack& read_back, std::string_view where);
+
+// kUnreadableStatus when --verify found the symbol unreadable, else 0.
+int ReadBackStatus(const ReadBack& read_back);
+
+// The status of a batch from those of two lines: a line that failed (1, 2) outranks one that was
+// written unreadable (3), which outranks success (0).
+int WorseStatus(int a, int b);
+
+}  // namespace pelorim::cli

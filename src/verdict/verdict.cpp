@@ -1,0 +1,389 @@
+#include "verdict/verdict.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <set>
+#include <stdexcept>
+
+#include "encoder/function_patterns.h"
+#include "encoder/tables.h"
+
+namespace pelorim {
+
+namespace {
+
+// Below this many pixels a module, scaled pictures lose modules to rounding and cameras blur them.
+constexpr double kMinPixelsPerModule = 2.0;
+// WCAG 2's minimum contrast for graphical objects (success criterion 1.4.11).
+constexpr double kMinContrast = 3.0;
+
+// The grey level a camera would see: Rec. 601 luma of the colour.
+std::uint8_t Luma(Colour colour) {
+  return static_cast<std::uint8_t>(
+      std::lround(0.299 * colour.red + 0.587 * colour.green + 0.114 * colour.blue));
+}
+
+std::vector<std::uint8_t> GreyOf(const Picture& picture) {
+  const std::uint8_t light = Luma(picture.background);
+  const std::uint8_t dark = Luma(picture.foreground);
+  std::vector<std::uint8_t> grey(picture.pixels.size());
+  std::transform(picture.pixels.begin(), picture.pixels.end(), grey.begin(),
+                 [&](std::uint8_t pixel) { return pixel != 0 ? dark : light; });
+  return grey;
+}
+
+// What one read gave.
+struct ReadOutcome {
+  Readability readability = Readability::kUnknown;
+  std::string detail;
+};
+
+// One read of a grey image by zxing-cpp. The reader cannot be interrupted, so a read that takes
+// longer than the limit is finished and then counted as no answer: such a slow read says the
+// picture is not one a phone reads quickly, and a result past the limit is never taken as
+// "readable".
+class Read {
+ public:
+  static ReadOutcome Run(const std::vector<std::uint8_t>& grey, int width, int height,
+                         std::span<const std::uint8_t> expected, std::chrono::milliseconds limit) {
+    const auto start = std::chrono::steady_clock::now();
+    bool found = false;
+    std::vector<std::uint8_t> bytes;
+    try {
+      const ZXing::ImageView image(grey.data(), width, height, ZXing::ImageFormat::Lum);
+      // Our pictures are pure symbols (upright, a quiet margin): that reading is quick. The
+      // general detector comes second, as a phone's reader would try.
+      for (bool pure : {true, false}) {
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::QRCode);
+        hints.setIsPure(pure);
+        hints.setTryHarder(!pure);
+        hints.setTryRotate(!pure);
+        hints.setMaxNumberOfSymbols(1);
+        const ZXing::Result result = ZXing::ReadBarcode(image, hints);
+        if (!result.isValid()) continue;
+        found = true;
+        bytes.assign(result.bytes().begin(), result.bytes().end());
+        break;
+      }
+    } catch (const std::exception& thrown) {
+      return {Readability::kUnknown, std::string("the reader failed: ") + thrown.what()};
+    } catch (...) {
+      return {Readability::kUnknown, "the reader failed"};
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (elapsed > limit) {
+      return {Readability::kUnknown,
+              "the reader took " +
+                  std::to_string(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) +
+                  " ms, more than the " + std::to_string(limit.count()) + " allowed"};
+    }
+    if (!found) return {Readability::kUnreadable, "no QR Code found"};
+    if (!std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())) {
+      return {Readability::kUnreadable, "the reader returned " + std::to_string(bytes.size()) +
+                                            " bytes that differ from the " +
+                                            std::to_string(expected.size()) + " encoded"};
+    }
+    return {Readability::kReadable, {}};
+  }
+};
+
+bool Inside(double fraction, double low, double high) {
+  return fraction >= low && fraction < high;
+}
+
+// The grey picture with the logo stretched over its area, nearest pixel; without a logo image
+// the area takes the background's grey.
+std::vector<std::uint8_t> GreyWithLogo(const Picture& picture, const LogoArea& area,
+                                       const LogoImage* image) {
+  std::vector<std::uint8_t> grey = GreyOf(picture);
+  const std::uint8_t fill = Luma(picture.background);
+  const bool usable =
+      image != nullptr && image->width > 0 && image->height > 0 &&
+      image->grey.size() >= static_cast<std::size_t>(image->width) * image->height &&
+      image->opaque.size() >= image->grey.size();
+  for (int y = 0; y < picture.height; ++y) {
+    const double fy = (y + 0.5) / picture.height;
+    if (!Inside(fy, area.top, area.bottom)) continue;
+    const int iy =
+        usable
+            ? std::min(image->height - 1,
+                       static_cast<int>((fy - area.top) / (area.bottom - area.top) * image->height))
+            : 0;
+    for (int x = 0; x < picture.width; ++x) {
+      const double fx = (x + 0.5) / picture.width;
+      if (!Inside(fx, area.left, area.right)) continue;
+      std::uint8_t& pixel = grey[static_cast<std::size_t>(y) * picture.width + x];
+      if (!usable) {
+        pixel = fill;
+        continue;
+      }
+      const int ix =
+          std::min(image->width - 1,
+                   static_cast<int>((fx - area.left) / (area.right - area.left) * image->width));
+      const std::size_t at = static_cast<std::size_t>(iy) * image->width + ix;
+      if (image->opaque[at] != 0) pixel = image->grey[at];
+    }
+  }
+  return grey;
+}
+
+std::string Fixed1(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// The logo's reason: its share of the symbol's modules and the block whose correctable codewords
+// it uses up most.
+std::optional<VerdictReason> LogoReason(const Symbol& symbol, int margin, const LogoArea& logo) {
+  const int n = symbol.size();
+  const CodewordMap map = MapCodewords(symbol.version(), symbol.level());
+  const double side = n + 2.0 * margin;
+  std::vector<std::set<int>> touched(map.block_ec.size());
+  int covered = 0;
+  for (int y = 0; y < n; ++y) {
+    const double fy = (y + margin + 0.5) / side;
+    if (!Inside(fy, logo.top, logo.bottom)) continue;
+    for (int x = 0; x < n; ++x) {
+      const double fx = (x + margin + 0.5) / side;
+      if (!Inside(fx, logo.left, logo.right)) continue;
+      ++covered;
+      const int codeword = map.module_codeword[static_cast<std::size_t>(y) * n + x];
+      if (codeword >= 0) touched[map.codeword_block[codeword]].insert(codeword);
+    }
+  }
+  if (covered == 0) return std::nullopt;
+  VerdictReason reason;
+  reason.kind = VerdictReason::Kind::kLogo;
+  reason.covered_share = static_cast<double>(covered) / (static_cast<double>(n) * n);
+  // The worst block: the most touched codewords beyond (or least below) what it can correct.
+  int worst_margin = 0;
+  for (std::size_t block = 0; block < touched.size(); ++block) {
+    const int count = static_cast<int>(touched[block].size());
+    const int correctable = map.block_ec[block] / 2;
+    const int over = count - correctable;
+    if (block == 0 || over > worst_margin) {
+      worst_margin = over;
+      reason.worst_block = static_cast<int>(block) + 1;
+      reason.touched_codewords = count;
+      reason.correctable_codewords = correctable;
+    }
+  }
+  reason.beyond_correction = reason.touched_codewords > reason.correctable_codewords;
+  return reason;
+}
+
+}  // namespace
+
+double RelativeLuminance(Colour colour) {
+  auto linear = [](std::uint8_t channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
+}
+
+double ContrastRatio(Colour a, Colour b) {
+  const double la = RelativeLuminance(a);
+  const double lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+CodewordMap MapCodewords(int version, int level) {
+  if (version < detail::kMinVersion || version > detail::kMaxVersion || level < 1 || level > 4) {
+    throw std::invalid_argument("version 1 ... 40 and level 1 ... 4 expected");
+  }
+  const int n = detail::SymbolSize(version);
+  const int stride = detail::MatrixStride(version);
+  std::vector<std::uint8_t> functions(static_cast<std::size_t>(stride) * stride, 0);
+  detail::DrawFunctionPatterns(functions, version);
+
+  CodewordMap map;
+  map.size = n;
+  map.module_codeword.assign(static_cast<std::size_t>(n) * n, -1);
+  const int codewords = detail::CodewordCount(version);
+  // Column pairs from the right edge leftwards, the timing column 6 skipped; the pairs run upward
+  // and downward in turn, the right module of a pair before the left.
+  int bit = 0;
+  for (int right = n - 1; right >= 1; right -= 2) {
+    if (right == 6) right = 5;
+    const bool upward = ((right + 1) & 2) == 0;
+    for (int step = 0; step < n; ++step) {
+      const int y = upward ? n - 1 - step : step;
+      for (int x : {right, right - 1}) {
+        if (functions[static_cast<std::size_t>(y) * stride + x] != detail::kFreeModule) continue;
+        if (bit < 8 * codewords) map.module_codeword[static_cast<std::size_t>(y) * n + x] = bit / 8;
+        ++bit;
+      }
+    }
+  }
+
+  // Blocks: S short blocks of K - 1 data codewords, then long ones of K, interleaved column by
+  // column (ISO/IEC 18004, 7.6).
+  const detail::BlockLayout layout = detail::BlockLayoutOf(version, level);
+  map.codeword_block.assign(static_cast<std::size_t>(codewords), -1);
+  map.block_ec.assign(static_cast<std::size_t>(layout.blocks), layout.ec_per_block);
+  for (int h = 0; h < layout.blocks; ++h) {
+    const int data = h < layout.short_blocks ? layout.long_data - 1 : layout.long_data;
+    for (int j = 0; j < data; ++j)
+      map.codeword_block[detail::DataCodewordPosition(layout, h, j)] = h;
+    for (int m = 0; m < layout.ec_per_block; ++m)
+      map.codeword_block[detail::EcCodewordPosition(layout, h, m)] = h;
+  }
+  return map;
+}
+
+std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request) {
+  if (request.symbol == nullptr) throw std::invalid_argument("a verdict needs the symbol");
+  const Symbol& symbol = *request.symbol;
+  const int side_modules = symbol.size() + 2 * request.margin_modules;
+  std::vector<VerdictReason> reasons;
+
+  if (request.picture != nullptr && request.size_kind != SizeChoiceKind::kVector &&
+      request.picture->width > 0) {
+    const double pixels = static_cast<double>(request.picture->width) / side_modules;
+    if (pixels < kMinPixelsPerModule) {
+      VerdictReason reason;
+      reason.kind = VerdictReason::Kind::kModulesTooSmall;
+      reason.pixels_per_module = pixels;
+      reason.picture_size = request.picture->width;
+      reason.size_kind = request.size_kind;
+      switch (request.size_kind) {
+        case SizeChoiceKind::kWindowSizes:
+          for (int size : kWindowPictureSizes) {
+            if (size >= kMinPixelsPerModule * side_modules) {
+              reason.suggested_size = size;
+              break;
+            }
+          }
+          break;
+        case SizeChoiceKind::kFreeSize:
+          reason.suggested_size = static_cast<int>(kMinPixelsPerModule) * side_modules;
+          break;
+        case SizeChoiceKind::kScale:
+          reason.suggested_size = static_cast<int>(kMinPixelsPerModule);
+          break;
+        case SizeChoiceKind::kVector:
+          break;
+      }
+      reasons.push_back(reason);
+    }
+  }
+
+  const double contrast = ContrastRatio(request.foreground, request.background);
+  if (contrast < kMinContrast) {
+    VerdictReason reason;
+    reason.kind = VerdictReason::Kind::kLowContrast;
+    reason.contrast = contrast;
+    reasons.push_back(reason);
+  }
+  if (RelativeLuminance(request.foreground) > RelativeLuminance(request.background)) {
+    VerdictReason reason;
+    reason.kind = VerdictReason::Kind::kLightOnDark;
+    reasons.push_back(reason);
+  }
+  if (request.replaced_characters > 0) {
+    VerdictReason reason;
+    reason.kind = VerdictReason::Kind::kReplacedCharacters;
+    reason.replaced_characters = request.replaced_characters;
+    reason.code_page = request.code_page;
+    reasons.push_back(reason);
+  }
+  if (request.logo) {
+    if (std::optional<VerdictReason> reason =
+            LogoReason(symbol, request.margin_modules, *request.logo)) {
+      reasons.push_back(*reason);
+    }
+  }
+  return reasons;
+}
+
+Picture WithLogoErased(const Picture& picture, const LogoArea& logo) {
+  Picture covered = picture;
+  for (int y = 0; y < picture.height; ++y) {
+    if (!Inside((y + 0.5) / picture.height, logo.top, logo.bottom)) continue;
+    for (int x = 0; x < picture.width; ++x) {
+      if (Inside((x + 0.5) / picture.width, logo.left, logo.right)) {
+        covered.pixels[static_cast<std::size_t>(y) * picture.width + x] = 0;
+      }
+    }
+  }
+  return covered;
+}
+
+Verdict JudgeSymbol(const VerdictRequest& request) {
+  Verdict verdict;
+  verdict.reasons = ExplainSymbol(request);
+  if (request.picture == nullptr) {
+    verdict.detail = "no picture to read";
+    return verdict;
+  }
+  ReadOutcome outcome;
+  try {
+    const Picture& picture = *request.picture;
+    outcome = Read::Run(GreyOf(picture), picture.width, picture.height, request.bytes,
+                        request.decode_limit);
+    if (outcome.readability == Readability::kReadable && request.logo) {
+      outcome = Read::Run(GreyWithLogo(picture, *request.logo, request.logo_image), picture.width,
+                          picture.height, request.bytes, request.decode_limit);
+      if (outcome.readability == Readability::kUnreadable) {
+        outcome.detail = "with the logo laid over it: " + outcome.detail;
+      }
+    }
+  } catch (const std::exception& error) {
+    outcome = {Readability::kUnknown, error.what()};
+  }
+  verdict.readability = outcome.readability;
+  verdict.detail = std::move(outcome.detail);
+  return verdict;
+}
+
+std::string DescribeReason(const VerdictReason& reason) {
+  switch (reason.kind) {
+    case VerdictReason::Kind::kModulesTooSmall: {
+      std::string text = "modules are " + Fixed1(reason.pixels_per_module) +
+                         " pixels wide in the " + std::to_string(reason.picture_size) + "x" +
+                         std::to_string(reason.picture_size) + " picture, below 2";
+      if (reason.suggested_size > 0) {
+        const std::string suggested = std::to_string(reason.suggested_size);
+        switch (reason.size_kind) {
+          case SizeChoiceKind::kScale:
+            text += "; use --scale " + suggested + " or more";
+            break;
+          case SizeChoiceKind::kFreeSize:
+            text += "; use --size " + suggested + " or more";
+            break;
+          case SizeChoiceKind::kWindowSizes:
+            text += "; choose " + suggested + "x" + suggested;
+            break;
+          case SizeChoiceKind::kVector:
+            break;
+        }
+      }
+      return text;
+    }
+    case VerdictReason::Kind::kLowContrast:
+      return "contrast between foreground and background is " + Fixed1(reason.contrast) +
+             ":1, below 3:1";
+    case VerdictReason::Kind::kLightOnDark:
+      return "light modules on a dark background; many readers do not read inverted symbols";
+    case VerdictReason::Kind::kReplacedCharacters:
+      return std::to_string(reason.replaced_characters) + " characters are not in code page " +
+             std::to_string(reason.code_page) + " and became \"?\"";
+    case VerdictReason::Kind::kLogo:
+      return "the logo covers " + std::to_string(std::lround(reason.covered_share * 100)) +
+             "% of the modules; block " + std::to_string(reason.worst_block) + " has " +
+             std::to_string(reason.touched_codewords) + " codewords under it, " +
+             (reason.beyond_correction ? "more than the " : "within the ") +
+             std::to_string(reason.correctable_codewords) + " it can correct";
+  }
+  return {};
+}
+
+}  // namespace pelorim

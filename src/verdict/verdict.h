@@ -1,0 +1,135 @@
+// "Will it scan?": a finished symbol's picture read back with a real reader (zxing-cpp) and
+// compared with the bytes that went in, and the reasons a phone may fail to read it, which cost no
+// decoding: modules too small in the picture, too little contrast, light modules on a dark
+// background, characters the code page lacked, a logo laid over too much of a block.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "encoder/qr_code.h"
+#include "render/picture.h"
+
+namespace pelorim {
+
+enum class Readability : std::uint8_t {
+  kReadable,    // the reader returned exactly the bytes encoded
+  kUnreadable,  // it found no symbol, or other bytes
+  kUnknown,     // the reader failed (threw) or took longer than allowed
+};
+
+// How the picture's size was chosen, which decides what a too-small module suggests.
+enum class SizeChoiceKind : std::uint8_t {
+  kWindowSizes,  // one of kWindowPictureSizes: the smallest of them that gives 2 pixels a module
+  kFreeSize,     // any side (--size): the smallest side that gives 2 pixels a module
+  kScale,        // whole pixels a module (--scale): 2
+  kVector,       // drawn without pixels (svg, text): module size is not a concern
+};
+
+// The four picture sizes the window offers, in the list's order.
+inline constexpr int kWindowPictureSizes[] = {128, 200, 256, 512};
+
+// A rectangle as fractions (0 ... 1) of the picture's width and height.
+struct LogoArea {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+
+// A logo picture as the reader sees it, row after row: grey levels, and where it hides what lies
+// under it (transparent pixels show the symbol).
+struct LogoImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> grey;    // 0 black ... 255 white
+  std::vector<std::uint8_t> opaque;  // 1 opaque, 0 transparent
+};
+
+struct VerdictRequest {
+  const Symbol* symbol = nullptr;       // required
+  std::span<const std::uint8_t> bytes;  // what was encoded
+  const Picture* picture = nullptr;     // the picture as written; nullptr: nothing to decode
+  int margin_modules = 2;               // the light margin drawn around the symbol
+  SizeChoiceKind size_kind = SizeChoiceKind::kWindowSizes;
+  Colour background = kWhite;
+  Colour foreground = kBlack;
+  std::optional<LogoArea> logo;           // laid over the picture, as the preview shows it
+  const LogoImage* logo_image = nullptr;  // stretched over logo; nullptr: the background colour
+  int replaced_characters = 0;            // characters that became "?" in conversion
+  int code_page = 65001;
+  std::chrono::milliseconds decode_limit{2000};
+};
+
+// One explanation. Only the fields of its kind are set.
+struct VerdictReason {
+  enum class Kind : std::uint8_t {
+    kModulesTooSmall,     // pixels_per_module < 2; suggested_size / suggested_scale says what helps
+    kLowContrast,         // contrast < 3:1
+    kLightOnDark,         // the foreground is lighter than the background
+    kReplacedCharacters,  // replaced characters of code_page became "?"
+    kLogo,                // the logo's share of modules and its worst block
+  };
+  Kind kind = Kind::kModulesTooSmall;
+  double pixels_per_module = 0;
+  int picture_size = 0;  // the picture's side in pixels
+  SizeChoiceKind size_kind = SizeChoiceKind::kWindowSizes;
+  // What gives 2 pixels a module: a window size or a side (kFreeSize), or a scale (kScale); 0
+  // when none of the window's sizes does.
+  int suggested_size = 0;
+  double contrast = 0;  // WCAG ratio, 1 ... 21
+  int replaced_characters = 0;
+  int code_page = 0;
+  double covered_share = 0;  // of the symbol's modules, 0 ... 1
+  int worst_block = 0;       // 1-based, in the order of the codeword interleaving
+  int touched_codewords = 0;
+  int correctable_codewords = 0;  // half the block's error-correction codewords
+  bool beyond_correction = false;
+
+  friend bool operator==(const VerdictReason&, const VerdictReason&) = default;
+};
+
+struct Verdict {
+  Readability readability = Readability::kUnknown;
+  std::vector<VerdictReason> reasons;
+  std::string detail;  // English: why the reader failed or what it returned instead
+};
+
+// WCAG 2 relative luminance of an sRGB colour, 0 (black) ... 1 (white).
+double RelativeLuminance(Colour colour);
+// WCAG 2 contrast ratio of two colours, 1 ... 21, the same whichever comes first.
+double ContrastRatio(Colour a, Colour b);
+
+// For each of the symbol's codewords in interleaved order, the block it belongs to (0-based),
+// and for each module (row after row, x fastest) the codeword it carries, -1 for function
+// patterns, format and version areas and remainder bits. Follows the zig-zag placement of
+// ISO/IEC 18004, 7.7.3 over the encoder's function-pattern layout.
+struct CodewordMap {
+  int size = 0;
+  std::vector<int> module_codeword;  // size * size
+  std::vector<int> codeword_block;   // CodewordCount(version)
+  std::vector<int> block_ec;         // per block: error-correction codewords
+};
+CodewordMap MapCodewords(int version, int level);
+
+// The reasons alone, without decoding: cheap enough for every symbol.
+std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request);
+
+// Decodes request.picture (and, with a logo, the picture with the logo laid over it) and adds the
+// reasons. Never throws for a well-formed request: a reader that throws, or whose read takes
+// longer than request.decode_limit (the read is not interrupted; its answer is then not taken),
+// gives kUnknown. Without a picture the readability is kUnknown.
+Verdict JudgeSymbol(const VerdictRequest& request);
+
+// The picture with the logo area filled with the background colour: what a reader sees of the
+// symbol where an opaque logo covers it.
+Picture WithLogoErased(const Picture& picture, const LogoArea& logo);
+
+// English, one clause each, for the command-line tool.
+std::string DescribeReason(const VerdictReason& reason);
+
+}  // namespace pelorim

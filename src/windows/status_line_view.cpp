@@ -1,0 +1,91 @@
+#include "windows/status_line_view.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
+
+#include "windows/fonts.h"
+#include "windows/geometry.h"
+#include "windows/main_window.h"
+
+namespace pelorim {
+
+namespace {
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+std::shared_ptr<const LogoImage> LogoImageOf(const QImage& image) {
+  constexpr int kSide = 128;
+  const QImage scaled = image.scaled(kSide, kSide, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                            .convertToFormat(QImage::Format_ARGB32);
+  auto logo = std::make_shared<LogoImage>();
+  logo->width = scaled.width();
+  logo->height = scaled.height();
+  logo->grey.reserve(static_cast<std::size_t>(logo->width) * logo->height);
+  logo->opaque.reserve(logo->grey.capacity());
+  for (int y = 0; y < scaled.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+    for (int x = 0; x < scaled.width(); ++x) {
+      logo->grey.push_back(static_cast<std::uint8_t>(qGray(line[x])));
+      logo->opaque.push_back(qAlpha(line[x]) >= 128 ? 1 : 0);
+    }
+  }
+  return logo;
+}
+
+StatusLineView::StatusLineView(QWidget* parent) : QLabel(parent) {
+  setObjectName(QStringLiteral("statusLine"));
+  setFocusPolicy(Qt::NoFocus);
+  setTextInteractionFlags(Qt::NoTextInteraction);
+  setFont(SongTiFont(9));
+  QPalette colours = palette();
+  colours.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0xFF));  // cyan, as the labels
+  setPalette(colours);
+}
+
+void StatusLineView::Show(const StatusLine& line) {
+  setText(FromUtf8(line.text));
+  setToolTip(FromUtf8(line.tooltip));
+}
+
+VerdictRunner::VerdictRunner(Done done) : done_(std::move(done)) {
+  QObject::connect(&watcher_, &QFutureWatcher<Verdict>::finished, [this] { Finished(); });
+}
+
+VerdictRunner::~VerdictRunner() {
+  // The running job keeps its own data; it finishes on the pool and its result is dropped.
+  watcher_.disconnect();
+}
+
+void VerdictRunner::Submit(std::shared_ptr<const VerdictJob> job) {
+  if (running_ || !job) return;
+  running_ = std::move(job);
+  watcher_.setFuture(QtConcurrent::run([job = running_] { return RunVerdictJob(*job); }));
+}
+
+void VerdictRunner::Finished() {
+  const int ticket = running_ ? running_->ticket : 0;
+  Verdict verdict = watcher_.future().result();
+  running_.reset();
+  done_(ticket, std::move(verdict));
+}
+
+void MainWindow::BuildStatusLine() {
+  setFixedSize(width(), height() + TwipsToPixels(kWindowGrowthTwips));
+  status_line_ = new StatusLineView(this);
+  status_line_->setGeometry(TwipsRect(260, kStatusLineTop, 6915, kStatusLineHeight));
+  verdicts_ = std::make_unique<VerdictRunner>([this](int ticket, Verdict verdict) {
+    model_.AcceptVerdict(ticket, std::move(verdict));
+    ShowStatus();
+  });
+}
+
+void MainWindow::ShowStatus() {
+  if (!verdicts_->Busy()) verdicts_->Submit(model_.TakeVerdictJob());
+  status_line_->Show(model_.status_line());
+}
+
+}  // namespace pelorim
