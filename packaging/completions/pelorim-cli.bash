@@ -33,7 +33,7 @@ _pelorim_cli() {
       return
       ;;
     -t | --type)
-      COMPREPLY=($(compgen -W "bmp png svg txt utf8 utf8i ascii ansi" -- "$cur"))
+      COMPREPLY=($(compgen -W "bmp png svg eps pdf txt utf8 utf8i ascii ansi" -- "$cur"))
       return
       ;;
     -o | --output | -r | --read)

@@ -11,7 +11,7 @@ complete -c pelorim-cli -s l -l level -x -a 'L M Q H' -d 'Error-correction level
 complete -c pelorim-cli -s m -l mask -x -a 'auto best 0 1 2 3 4 5 6 7' -d 'Mask pattern'
 complete -c pelorim-cli -s e -l encoding -x -a "$encodings" -d 'Text encoding'
 complete -c pelorim-cli -s o -l output -r -F -d 'File to write, - for standard output'
-complete -c pelorim-cli -s t -l type -x -a 'bmp png svg txt utf8 utf8i ascii ansi' -d 'File type'
+complete -c pelorim-cli -s t -l type -x -a 'bmp png svg eps pdf txt utf8 utf8i ascii ansi' -d 'File type'
 complete -c pelorim-cli -l scale -x -d 'Pixels per module'
 complete -c pelorim-cli -s s -l size -x -d 'bmp or png of exactly N x N pixels'
 complete -c pelorim-cli -l margin -x -d 'Light margin in modules'

@@ -113,6 +113,8 @@ std::optional<FileType> TypeFromName(std::string_view name) {
   if (lowered == "utf8i") return FileType::kUtf8Inverse;
   if (lowered == "ascii") return FileType::kAscii;
   if (lowered == "ansi") return FileType::kAnsi;
+  if (lowered == "eps") return FileType::kEps;
+  if (lowered == "pdf") return FileType::kPdf;
   return std::nullopt;
 }
 
@@ -199,7 +201,7 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
         given.type = true;
         return {};
       }
-      return bad("bmp, png, svg, txt, utf8, utf8i, ascii or ansi");
+      return bad("bmp, png, svg, eps, pdf, txt, utf8, utf8i, ascii or ansi");
     case Key::kScale:
       if (auto number = ParseInteger(value, 1, kMaxScale)) {
         options.scale = *number;
@@ -294,7 +296,10 @@ std::string Finish(Options& options, const Given& given) {
       return "a transparent colour needs png or svg; the other types have no transparency";
     }
   }
-  if (options.dpi && !IsPixelType(options.type)) return "--dpi applies to bmp and png only";
+  if (options.dpi && !IsPixelType(options.type) && options.type != FileType::kEps &&
+      options.type != FileType::kPdf) {
+    return "--dpi applies to bmp, png, eps and pdf only";
+  }
   if (options.read) {
     if (options.batch) return "--read takes one symbol's text; --batch reads its FILE of lines";
     if (options.input) return "give the text as TEXT or with --read, not both";
@@ -438,13 +443,14 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            or a code page: shift_jis, gbk, gb18030, big5,
                            cp1252, ... Kanji mode only for Shift JIS           [utf-8]
   -o, --output FILE        where to write; - is standard output                [-]
-  -t, --type TYPE          bmp, png, svg, txt (modules as 1 and 0, no margin),
+  -t, --type TYPE          bmp, png, svg, eps, pdf, txt (modules as 1 and 0, no margin),
                            utf8 (block characters for a dark terminal), utf8i
                            (block characters for a light terminal), ascii ("##"
                            dark, two spaces light) or ansi (background colour
                            escapes, for any terminal); from FILE's extension
                            when not given                                      [txt]
-      --scale K            pixels per module for bmp, png, svg                 [8]
+      --scale K            pixels per module for bmp, png, svg; for eps and pdf
+                           K / dpi inches (K points at 72 dpi)                 [8]
   -s, --size N             the whole picture's side: bmp or png of exactly
                            N x N pixels, drawn as the window's saved picture
                            (no --scale, --margin); at least the symbol's
@@ -457,7 +463,8 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            灰色 黑色 浅绿 亮绿 纯绿 深绿 黑绿 浅粉 紫红 紫色
                            酱紫                                                [白色]
       --dpi N              dots per inch written into png (pHYs) and bmp
-                           (pixels per metre)                  [bmp 96, png none]
+                           (pixels per metre); the print size of eps and pdf
+                                                    [bmp 96, png none, eps/pdf 72]
       --info               one JSON line about each symbol on standard error
       --verify             read back what was written (svg, txt and utf8 drawn at
                            4 pixels a module, 4-module margin) and compare bytes

@@ -16,7 +16,7 @@ namespace pelorim::cli {
 
 // txt: modules as 1 and 0; utf8 and utf8i: block characters for a dark and a light terminal;
 // ascii: "##" and "  "; ansi: background colour escapes.
-enum class FileType { kBmp, kPng, kSvg, kTxt, kUtf8, kUtf8Inverse, kAscii, kAnsi };
+enum class FileType { kBmp, kPng, kSvg, kTxt, kUtf8, kUtf8Inverse, kAscii, kAnsi, kEps, kPdf };
 
 // Whether the type is text for a terminal or a text file (standard output allowed in a batch).
 constexpr bool IsTextType(FileType type) {

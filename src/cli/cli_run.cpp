@@ -23,7 +23,9 @@
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "render/atomic_file.h"
+#include "render/eps_file.h"
 #include "render/image_files.h"
+#include "render/pdf_file.h"
 #include "render/png_file.h"
 #include "version.h"
 
@@ -80,6 +82,19 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     case FileType::kUtf8Inverse:
       rendered.content = DarkBlockCharacters(symbol, options.margin);
       break;
+    case FileType::kEps:
+    case FileType::kPdf: {
+      // Vector: one unit a module, scale / dpi inches (72 points an inch) each.
+      const Picture modules =
+          DrawSymbol(symbol, options.margin, 1, options.background, options.foreground);
+      const double points = options.scale * 72.0 / options.dpi.value_or(72);
+      if (options.type == FileType::kEps) {
+        rendered.content = EncodeEps(modules, points);
+      } else {
+        assign(EncodePdfInPoints(modules, points));
+      }
+      break;
+    }
     case FileType::kAscii:
       rendered.content = AsciiModules(symbol, options.margin);
       break;

@@ -209,8 +209,10 @@ TEST(ColourValues, BadValuesAreOneLineAndStatusTwo) {
       {{"--dpi", "100001", "-t", "png", "x"},
        "bad value '100001' for --dpi (1 to 100000 dots per inch)"},
       {{"--dpi", "3e2", "-t", "png", "x"}, "bad value '3e2' for --dpi (1 to 100000 dots per inch)"},
-      {{"--dpi", "300", "-t", "svg", "x"}, "--dpi applies to bmp and png only"},
-      {{"--dpi", "300", "x"}, "--dpi applies to bmp and png only"},
+      {{"--dpi", "300", "-t", "svg", "x"}, "--dpi applies to bmp, png, eps and pdf only"},
+      {{"--dpi", "300", "x"}, "--dpi applies to bmp, png, eps and pdf only"},
+      {{"--background", "transparent", "-t", "pdf", "x"}, alpha},
+      {{"--foreground", "#00000001", "-t", "eps", "x"}, alpha},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -224,7 +224,7 @@ TEST(CliBadValues, NewOptionsAndTypes) {
   };
   const std::vector<Case> cases{
       {{"-t", "asci", "x"},
-       "bad value 'asci' for -t (bmp, png, svg, txt, utf8, utf8i, ascii or ansi)"},
+       "bad value 'asci' for -t (bmp, png, svg, eps, pdf, txt, utf8, utf8i, ascii or ansi)"},
       {{"-r", "", "x"}, "bad value '' for -r (a file name)"},
       {{"--read"}, "--read needs a value"},
       {{"-r", missing}, "cannot read ..."},
