@@ -57,18 +57,42 @@ std::uint64_t Classify(std::uint64_t bytes, Read read) {
   return bytes;
 }
 
-// Packs side cells of each of side rows (stride apart) into bits.
-void PackSquare(const std::uint8_t* cells, int side, int stride, Read read, BitSquare& out) {
-  std::array<std::uint8_t, kLines> row{};
+// The bits of modules 0 ... count-1.
+Line FirstBits(int count) {
+  Line line{};
+  for (int w = 0; w < kWords; ++w) {
+    const int in_word = count - 64 * w;
+    line[w] = in_word >= 64  ? ~std::uint64_t{0}
+              : in_word <= 0 ? 0
+                             : (std::uint64_t{1} << in_word) - 1;
+  }
+  return line;
+}
+
+// Packs side cells of each of side rows (stride apart) into bits. Eight cells are read at once
+// straight from cells wherever eight remain before its end, the last few one by one; bits read
+// past a row's side are cleared. (Copying each row into a zeroed buffer first was slower: the
+// eight-byte reads of a row just copied wait for the copy's stores.)
+void PackSquare(std::span<const std::uint8_t> cells, int side, int stride, Read read,
+                BitSquare& out) {
+  const Line inside = FirstBits(side);
   for (int y = 0; y < side; ++y) {
-    std::memcpy(row.data(), cells + static_cast<std::size_t>(y) * stride,
-                static_cast<std::size_t>(side));
+    const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
     Line& line = out.lines[static_cast<std::size_t>(y)];
     line = {};
     for (int x = 0; x < side; x += 8) {
-      const std::uint64_t bits = PackLowBits(Classify(Load8(&row[x]), read));
-      line[x / 64] |= bits << (x % 64);
+      const std::size_t at = start + static_cast<std::size_t>(x);
+      std::uint64_t bytes = 0;
+      if (at + 8 <= cells.size()) {
+        bytes = Load8(&cells[at]);
+      } else {
+        for (std::size_t i = at; i < cells.size(); ++i)
+          bytes |= std::uint64_t{cells[i]} << (8 * (i - at));
+      }
+      line[static_cast<std::size_t>(x / 64)] |= PackLowBits(Classify(bytes, read)) << (x % 64);
     }
+    for (int w = 0; w < kWords; ++w)
+      line[static_cast<std::size_t>(w)] &= inside[static_cast<std::size_t>(w)];
   }
 }
 
@@ -98,18 +122,6 @@ void Transpose(const BitSquare& in, BitSquare& out, int side) {
         out.lines[64 * c + k][r] = block[k];
     }
   }
-}
-
-// The bits of modules 0 ... count-1.
-Line FirstBits(int count) {
-  Line line{};
-  for (int w = 0; w < kWords; ++w) {
-    const int in_word = count - 64 * w;
-    line[w] = in_word >= 64  ? ~std::uint64_t{0}
-              : in_word <= 0 ? 0
-                             : (std::uint64_t{1} << in_word) - 1;
-  }
-  return line;
 }
 
 // Row k and column k of the square side by side, W words each: word i of a Bits holds bits
@@ -373,7 +385,7 @@ Penalty ScoreModules(std::span<const std::uint8_t> modules, int side) {
   BitSquare& rows = (*squares)[0];
   BitSquare& columns = (*squares)[1];
   static constexpr std::array<PairLine, 12> kNoPattern{};
-  PackSquare(modules.data(), side, side, Read::kLowBit, rows);
+  PackSquare(modules, side, side, Read::kLowBit, rows);
   ClearLines(rows, side, kLines);
   Transpose(rows, columns, side);
   Interleave(rows, columns, side, (*pairs)[0]);
@@ -406,37 +418,35 @@ MaskChoice ChooseMask(std::span<const std::uint8_t> matrix, std::span<const std:
 
   // Row and column forms of the symbol before masking (function modules as drawn, the others
   // the placed bits) and of where the function modules are (with every bit beyond the side set,
-  // so that the pattern changes nothing there).
-  std::array<BitSquare, 5> squares;
+  // so that the pattern changes nothing there). Where the function modules are is the same
+  // mirrored about the main diagonal (finders, separators, timing, alignment, format and version
+  // areas all are, and the dark module's mirror is a format module), so its row form serves as
+  // its column form too; the scorer tests of every version would catch a difference.
+  std::array<BitSquare, 4> squares;
   std::array<PairSquare, 2> pairs;
   BitSquare& unmasked = squares[0];
   BitSquare& unmasked_t = squares[1];
   BitSquare& function = squares[2];
-  BitSquare& function_t = squares[3];
-  BitSquare& data = squares[4];
-  PackSquare(matrix.data(), n, stride, Read::kNonZero, function);
-  PackSquare(drawn.data(), n, stride, Read::kIsOne, unmasked);
-  PackSquare(layer.data(), n, n, Read::kLowBit, data);
+  BitSquare& data = squares[3];
+  PackSquare(matrix, n, stride, Read::kNonZero, function);
+  PackSquare(drawn, n, stride, Read::kIsOne, unmasked);
+  PackSquare(layer, n, n, Read::kLowBit, data);
   for (int k = 0; k < n; ++k) {
     for (int w = 0; w < words; ++w)
       unmasked.lines[k][w] |= data.lines[k][w] & ~function.lines[k][w];
   }
-  ClearLines(function, n, 64 * words);
   ClearLines(unmasked, n, 64 * words);
-  Transpose(function, function_t, n);
   Transpose(unmasked, unmasked_t, n);
   const Line beyond = FirstBits(n);
   for (int k = 0; k < n; ++k) {
-    for (int w = 0; w < words; ++w) {
+    for (int w = 0; w < words; ++w)
       function.lines[k][w] |= ~beyond[w];
-      function_t.lines[k][w] |= ~beyond[w];
-    }
   }
 
   PairSquare& lines = pairs[0];
   PairSquare& where_function = pairs[1];
   Interleave(unmasked, unmasked_t, n, lines);
-  Interleave(function, function_t, n, where_function);
+  Interleave(function, function, n, where_function);
 
   MaskChoice best{0, -1};
   const std::array<FormatModule, 30> format_modules = FormatModules(n);
