@@ -1,7 +1,8 @@
 // Runs one measured call for bench/instructions.sh: callgrind counts instructions only inside the
 // functions named RunOnce* (--toggle-collect), so start-up, input building and warm-up are left
 // out. Usage: pelorim_instruction_driver CASE, CASE one of 1-L 1-H 10-L 10-H 25-L 25-H 40-L 40-H
-// (Encode with automatic version of an address that fills that symbol), EncodeData-measure,
+// (Encode with automatic version of an address that fills that symbol; with "-best" appended, every
+// mask pattern scored), EncodeData-measure,
 // EncodeData-write (3000 bytes of mixed text in the band of version 40), ComputeParity-118,
 // -119, -15, -16 (one block of version 40 with 30 error-correction codewords, after Init).
 #include <cstdio>
@@ -23,8 +24,8 @@ namespace pelorim::bench {
 
 // The measured calls. noinline keeps each a function of its own for --toggle-collect.
 __attribute__((noinline)) int RunOnceEncode(QRCode& encoder, const std::vector<std::uint8_t>& input,
-                                            int level) {
-  const std::optional<Picture> picture = Encode(encoder, input, 0, level, 0, KanjiMode::kOff);
+                                            int level, int mask) {
+  const std::optional<Picture> picture = Encode(encoder, input, 0, level, mask, KanjiMode::kOff);
   return picture ? picture->width : 0;
 }
 
@@ -43,21 +44,26 @@ __attribute__((noinline)) void RunOnceComputeParity(const ReedSolomon& coder,
 namespace {
 
 int Run(std::string_view name) {
+  // "40-L-best": the same input with every mask pattern scored.
+  constexpr std::string_view kBest = "-best";
+  const bool best = name.size() > kBest.size() && name.ends_with(kBest);
+  const std::string_view label = best ? name.substr(0, name.size() - kBest.size()) : name;
+  const int mask = best ? kMaskEvaluate : 0;
   for (const SymbolCase& symbol_case : kSymbolCases) {
-    if (name != symbol_case.label) continue;
+    if (label != symbol_case.label) continue;
     QRCode encoder;
     const std::vector<std::uint8_t> input =
         FillingInput(encoder, symbol_case.version, symbol_case.level);
     // Warm-up: the allocator's first requests of these sizes are not part of a keystroke.
     for (int i = 0; i < 2; ++i) {
-      if (Encode(encoder, input, 0, symbol_case.level, 0, KanjiMode::kOff) == std::nullopt) {
+      if (Encode(encoder, input, 0, symbol_case.level, mask, KanjiMode::kOff) == std::nullopt) {
         std::fprintf(stderr, "%s: no symbol\n", symbol_case.label);
         return 1;
       }
     }
-    const int width = RunOnceEncode(encoder, input, symbol_case.level);
-    std::printf("%s: %zu input bytes, picture %d pixels wide\n", symbol_case.label, input.size(),
-                width);
+    const int width = RunOnceEncode(encoder, input, symbol_case.level, mask);
+    std::printf("%.*s: %zu input bytes, picture %d pixels wide\n", static_cast<int>(name.size()),
+                name.data(), input.size(), width);
     return width == 4 * symbol_case.version + 21 ? 0 : 1;
   }
   if (name == "EncodeData-measure" || name == "EncodeData-write") {

@@ -25,7 +25,7 @@ _pelorim_cli() {
       return
       ;;
     -m | --mask)
-      COMPREPLY=($(compgen -W "auto 0 1 2 3 4 5 6 7" -- "$cur"))
+      COMPREPLY=($(compgen -W "auto best 0 1 2 3 4 5 6 7" -- "$cur"))
       return
       ;;
     -e | --encoding)
@@ -33,10 +33,10 @@ _pelorim_cli() {
       return
       ;;
     -t | --type)
-      COMPREPLY=($(compgen -W "bmp png svg txt utf8" -- "$cur"))
+      COMPREPLY=($(compgen -W "bmp png svg eps pdf txt utf8 utf8i ascii ansi" -- "$cur"))
       return
       ;;
-    -o | --output)
+    -o | --output | -r | --read)
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
@@ -44,7 +44,7 @@ _pelorim_cli() {
       COMPREPLY=($(compgen -W "$colours" -- "$cur"))
       return
       ;;
-    --scale | -s | --size | --margin | -j | --jobs)
+    --scale | -s | --size | --margin | -j | --jobs | --dpi)
       return
       ;;
   esac
@@ -52,7 +52,7 @@ _pelorim_cli() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-V --symbol-version -l --level -m --mask -e --encoding -o --output
       -t --type --scale -s --size --margin --foreground --background --info --verify --batch
-      -j --jobs
+      -j --jobs -r --read --dpi --eci
       -h --help --version" -- "$cur"))
     return
   fi

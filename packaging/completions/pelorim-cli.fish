@@ -8,10 +8,10 @@ set -l colours 白色 浅灰 灰色 黑色 浅绿 亮绿 纯绿 深绿 黑绿 �
 
 complete -c pelorim-cli -s V -l symbol-version -x -a "(seq 0 40)" -d 'Symbol version, 0 automatic'
 complete -c pelorim-cli -s l -l level -x -a 'L M Q H' -d 'Error-correction level'
-complete -c pelorim-cli -s m -l mask -x -a 'auto 0 1 2 3 4 5 6 7' -d 'Mask pattern'
+complete -c pelorim-cli -s m -l mask -x -a 'auto best 0 1 2 3 4 5 6 7' -d 'Mask pattern'
 complete -c pelorim-cli -s e -l encoding -x -a "$encodings" -d 'Text encoding'
 complete -c pelorim-cli -s o -l output -r -F -d 'File to write, - for standard output'
-complete -c pelorim-cli -s t -l type -x -a 'bmp png svg txt utf8' -d 'File type'
+complete -c pelorim-cli -s t -l type -x -a 'bmp png svg eps pdf txt utf8 utf8i ascii ansi' -d 'File type'
 complete -c pelorim-cli -l scale -x -d 'Pixels per module'
 complete -c pelorim-cli -s s -l size -x -d 'bmp or png of exactly N x N pixels'
 complete -c pelorim-cli -l margin -x -d 'Light margin in modules'
@@ -20,6 +20,9 @@ complete -c pelorim-cli -l background -x -a "$colours" -d 'Light colour, #RRGGBB
 complete -c pelorim-cli -l info -d 'One JSON line about each symbol on standard error'
 complete -c pelorim-cli -l verify -d 'Read back what was written; exit status 3 if it does not'
 complete -c pelorim-cli -l batch -d 'One symbol per input line'
+complete -c pelorim-cli -l dpi -x -d 'Dots per inch for png and bmp'
+complete -c pelorim-cli -l eci -d 'An ECI designator for the encoding before the data'
+complete -c pelorim-cli -s r -l read -r -F -d "One symbol's text from a file"
 complete -c pelorim-cli -s j -l jobs -x -d 'Threads for --batch'
 complete -c pelorim-cli -s h -l help -d 'Print the options and exit'
 complete -c pelorim-cli -l version -d 'Print the version and exit'

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 
+#include "cli/colours.h"
 #include "generation/generation.h"
 
 namespace pelorim::cli {
@@ -26,6 +27,9 @@ enum class Key {
   kVerify,
   kBatch,
   kJobs,
+  kRead,
+  kDpi,
+  kEci,
   kHelp,
   kProgramVersion,
 };
@@ -37,7 +41,7 @@ struct OptionDefinition {
   Key key;
 };
 
-constexpr std::array<OptionDefinition, 17> kOptionDefinitions{{
+constexpr std::array<OptionDefinition, 20> kOptionDefinitions{{
     {"symbol-version", 'V', true, Key::kVersion},
     {"level", 'l', true, Key::kLevel},
     {"mask", 'm', true, Key::kMask},
@@ -52,6 +56,9 @@ constexpr std::array<OptionDefinition, 17> kOptionDefinitions{{
     {"info", 0, false, Key::kInfo},
     {"verify", 0, false, Key::kVerify},
     {"batch", 0, false, Key::kBatch},
+    {"read", 'r', true, Key::kRead},
+    {"dpi", 0, true, Key::kDpi},
+    {"eci", 0, false, Key::kEci},
     {"jobs", 'j', true, Key::kJobs},
     {"help", 'h', false, Key::kHelp},
     {"version", 0, false, Key::kProgramVersion},
@@ -103,6 +110,11 @@ std::optional<FileType> TypeFromName(std::string_view name) {
   if (lowered == "svg") return FileType::kSvg;
   if (lowered == "txt") return FileType::kTxt;
   if (lowered == "utf8") return FileType::kUtf8;
+  if (lowered == "utf8i") return FileType::kUtf8Inverse;
+  if (lowered == "ascii") return FileType::kAscii;
+  if (lowered == "ansi") return FileType::kAnsi;
+  if (lowered == "eps") return FileType::kEps;
+  if (lowered == "pdf") return FileType::kPdf;
   return std::nullopt;
 }
 
@@ -112,7 +124,8 @@ std::optional<FileType> TypeFromFileName(std::string_view file) {
   const std::size_t dot = leaf.rfind('.');
   if (dot == leaf.npos || dot == 0) return std::nullopt;
   const std::optional<FileType> type = TypeFromName(leaf.substr(dot + 1));
-  if (type == FileType::kUtf8) return std::nullopt;  // not a file extension
+  // Of the text types only txt is a file extension.
+  if (type && IsTextType(*type) && *type != FileType::kTxt) return std::nullopt;
   return type;
 }
 
@@ -157,11 +170,15 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
         options.mask = -1;
         return {};
       }
+      if (Lowered(value) == "best") {
+        options.mask = kMaskEvaluate;
+        return {};
+      }
       if (auto number = ParseInteger(value, 0, 7)) {
         options.mask = *number;
         return {};
       }
-      return bad("auto, or 0 to 7");
+      return bad("auto, best, or 0 to 7");
     case Key::kEncoding:
       if (Lowered(value) == "ansi") {
         options.ansi = true;
@@ -184,7 +201,7 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
         given.type = true;
         return {};
       }
-      return bad("bmp, png, svg, txt or utf8");
+      return bad("bmp, png, svg, eps, pdf, txt, utf8, utf8i, ascii or ansi");
     case Key::kScale:
       if (auto number = ParseInteger(value, 1, kMaxScale)) {
         options.scale = *number;
@@ -207,12 +224,21 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
       return bad("0 to " + std::to_string(kMaxMargin) + " modules");
     case Key::kForeground:
     case Key::kBackground:
-      if (auto colour = ParseColour(value)) {
-        (definition.key == Key::kForeground ? options.foreground : options.background) = *colour;
+      if (auto colour = ParseColourValue(value)) {
+        const bool foreground = definition.key == Key::kForeground;
+        (foreground ? options.foreground : options.background) = colour->colour;
+        (foreground ? options.foreground_alpha : options.background_alpha) = colour->alpha;
         return {};
       }
       return "unknown colour " + Quoted(value) + " for " + std::string(name) +
-             " (#RRGGBB, or a background colour name such as 白色)";
+             " (RRGGBB, #RGB, #RRGGBB, #RRGGBBAA, a CSS colour name, transparent, or a "
+             "background colour name such as 白色)";
+    case Key::kDpi:
+      if (auto number = ParseInteger(value, 1, kMaxDpi)) {
+        options.dpi = *number;
+        return {};
+      }
+      return bad("1 to " + std::to_string(kMaxDpi) + " dots per inch");
     case Key::kJobs:
       if (auto number = ParseInteger(value, 1, kMaxJobs)) {
         options.jobs = *number;
@@ -222,6 +248,13 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
       return bad("1 to " + std::to_string(kMaxJobs) + " threads");
     case Key::kInfo:
       options.info = true;
+      return {};
+    case Key::kEci:
+      options.eci = true;
+      return {};
+    case Key::kRead:
+      if (value.empty()) return bad("a file name");
+      options.read = std::string(value);
       return {};
     case Key::kVerify:
       options.verify = true;
@@ -258,9 +291,22 @@ std::string Finish(Options& options, const Given& given) {
     }
   }
   if (given.jobs && !options.batch) return "--jobs applies to --batch only";
+  if (options.foreground_alpha != 255 || options.background_alpha != 255) {
+    if (options.type != FileType::kPng && options.type != FileType::kSvg) {
+      return "a transparent colour needs png or svg; the other types have no transparency";
+    }
+  }
+  if (options.dpi && !IsPixelType(options.type) && options.type != FileType::kEps &&
+      options.type != FileType::kPdf) {
+    return "--dpi applies to bmp, png, eps and pdf only";
+  }
+  if (options.read) {
+    if (options.batch) return "--read takes one symbol's text; --batch reads its FILE of lines";
+    if (options.input) return "give the text as TEXT or with --read, not both";
+  }
   if (options.batch) {
     if (options.output == "-") {
-      if (options.type != FileType::kTxt && options.type != FileType::kUtf8) {
+      if (!IsTextType(options.type)) {
         return "--batch writes bmp, png and svg to files: give --output with %d in its name";
       }
     } else {
@@ -389,31 +435,48 @@ With --batch, every line of FILE (or of standard input) is one symbol.
 
   -V, --symbol-version N   0 automatic (the smallest that fits), 1 to 40        [0]
   -l, --level L|M|Q|H      error-correction level                              [H]
-  -m, --mask auto|0..7     mask pattern; auto is pattern 0                     [auto]
+  -m, --mask auto|best|0..7
+                           mask pattern; auto is pattern 0; best the pattern of
+                           the lowest penalty (see the README)                [auto]
   -e, --encoding NAME      utf-8 (bytes unchanged); ansi (the system's legacy
                            code page, from the locale or PELORIM_ANSI_CODEPAGE);
                            or a code page: shift_jis, gbk, gb18030, big5,
                            cp1252, ... Kanji mode only for Shift JIS           [utf-8]
   -o, --output FILE        where to write; - is standard output                [-]
-  -t, --type TYPE          bmp, png, svg, txt (modules as 1 and 0, no margin) or
-                           utf8 (block characters for a dark terminal);
-                           from FILE's extension when not given                [txt]
-      --scale K            pixels per module for bmp, png, svg                 [8]
+  -t, --type TYPE          bmp, png, svg, eps, pdf, txt (modules as 1 and 0, no margin),
+                           utf8 (block characters for a dark terminal), utf8i
+                           (block characters for a light terminal), ascii ("##"
+                           dark, two spaces light) or ansi (background colour
+                           escapes, for any terminal); from FILE's extension
+                           when not given                                      [txt]
+      --scale K            pixels per module for bmp, png, svg; for eps and pdf
+                           K / dpi inches (K points at 72 dpi)                 [8]
   -s, --size N             the whole picture's side: bmp or png of exactly
                            N x N pixels, drawn as the window's saved picture
                            (no --scale, --margin); at least the symbol's
                            modules + 2, so that every module has a pixel
       --margin M           light margin in modules                             [2]
-      --foreground C       #RRGGBB or a colour name                            [#000000]
-      --background C       #RRGGBB or one of 白色 浅灰 灰色 黑色 浅绿 亮绿 纯绿
-                           深绿 黑绿 浅粉 紫红 紫色 酱紫                       [白色]
+      --foreground C       RRGGBB, #RGB, #RRGGBB, #RRGGBBAA (AA the opacity, png
+                           and svg only), a CSS colour name, transparent, or
+                           a background colour name                            [#000000]
+      --background C       as --foreground; the window's names are 白色 浅灰
+                           灰色 黑色 浅绿 亮绿 纯绿 深绿 黑绿 浅粉 紫红 紫色
+                           酱紫                                                [白色]
+      --dpi N              dots per inch written into png (pHYs) and bmp
+                           (pixels per metre); the print size of eps and pdf
+                                                    [bmp 96, png none, eps/pdf 72]
       --info               one JSON line about each symbol on standard error
       --verify             read back what was written (svg, txt and utf8 drawn at
                            4 pixels a module, 4-module margin) and compare bytes
       --batch              one symbol per input line (a final "\r" is dropped);
                            FILE of --output must hold one %d or %0Nd, the line
-                           number from 1; to standard output only txt and utf8
+                           number from 1; to standard output only the text
+                           types (txt, utf8, utf8i, ascii, ansi)
   -j, --jobs N             threads for --batch          [every processor available]
+      --eci                an ECI designator for the encoding before the data
+                           (UTF-8 26, Shift JIS 20, cp1252 23, big5 28,
+                           gb18030 32, ...); an encoding without one is refused
+  -r, --read FILE          one symbol's text from FILE, bytes unchanged
   -h, --help               this text
       --version            the program's version
 

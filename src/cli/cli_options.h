@@ -14,7 +14,15 @@
 
 namespace pelorim::cli {
 
-enum class FileType { kBmp, kPng, kSvg, kTxt, kUtf8 };
+// txt: modules as 1 and 0; utf8 and utf8i: block characters for a dark and a light terminal;
+// ascii: "##" and "  "; ansi: background colour escapes.
+enum class FileType { kBmp, kPng, kSvg, kTxt, kUtf8, kUtf8Inverse, kAscii, kAnsi, kEps, kPdf };
+
+// Whether the type is text for a terminal or a text file (standard output allowed in a batch).
+constexpr bool IsTextType(FileType type) {
+  return type == FileType::kTxt || type == FileType::kUtf8 || type == FileType::kUtf8Inverse ||
+         type == FileType::kAscii || type == FileType::kAnsi;
+}
 
 enum class Action { kEncode, kHelp, kVersion };
 
@@ -24,6 +32,7 @@ inline constexpr int kMaxScale = 100;
 inline constexpr int kMaxMargin = 100;
 inline constexpr int kMaxPixelSide = 8192;
 inline constexpr int kMaxJobs = 1024;
+inline constexpr int kMaxDpi = 100000;
 
 // An output FILE of --batch cut at its placeholder "%d" or "%0Nd": prefix, the line number written
 // with at least width digits (zero-padded), suffix.
@@ -38,7 +47,7 @@ struct Options {
   Action action = Action::kEncode;
   int version = 0;  // 0 automatic, 1 ... 40
   int level = kLevelH;
-  int mask = -1;      // -1 automatic (pattern 0), 0 ... 7
+  int mask = -1;      // -1 automatic (pattern 0), 0 ... 7, kMaskEvaluate lowest penalty
   bool ansi = false;  // --encoding ansi: the code page is the system's, found when running
   int code_page = kCodePageUtf8;
   std::string output = "-";  // "-" standard output
@@ -48,12 +57,17 @@ struct Options {
   int margin = 2;
   Colour foreground = kBlack;
   Colour background = kWhite;
+  std::uint8_t foreground_alpha = 255;  // png and svg only below 255
+  std::uint8_t background_alpha = 255;
+  std::optional<int> dpi;  // --dpi: png pHYs, bmp pixels per metre
   bool info = false;
+  bool eci = false;     // --eci: an ECI designator of the encoding before the data
   bool verify = false;  // read back what was written
   bool batch = false;
   int jobs = 0;  // --batch threads; 0 every processor this process may run on
   // TEXT, or with --batch the FILE of lines ("-" standard input); std::nullopt: standard input.
   std::optional<std::string> input;
+  std::optional<std::string> read;  // --read FILE: one symbol's text from FILE, bytes unchanged
   std::optional<OutputPattern> pattern;  // --batch with an output file
 };
 
@@ -73,7 +87,8 @@ std::optional<OutputPattern> ParseOutputPattern(std::string_view file);
 // The file name for a line number (from 1).
 std::string OutputFileName(const OutputPattern& pattern, long long line);
 
-// "#RRGGBB" or one of the window's background colour names.
+// "#RRGGBB" or one of the window's background colour names: the window's own forms. The options
+// take more (cli/colours.h).
 std::optional<Colour> ParseColour(std::string_view text);
 
 // What --help prints.

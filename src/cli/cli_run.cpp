@@ -23,7 +23,9 @@
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "render/atomic_file.h"
+#include "render/eps_file.h"
 #include "render/image_files.h"
+#include "render/pdf_file.h"
 #include "render/png_file.h"
 #include "version.h"
 
@@ -48,6 +50,8 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
   request.version = options.version;
   request.level = options.level;
   request.mask = options.mask;
+  const int eci = options.eci ? EciOfCodePage(code_page).value_or(kNoEci) : kNoEci;
+  request.eci = eci;
   request.code_page = code_page;
   request.size = options.size.value_or(0);
   request.background = options.background;
@@ -62,7 +66,7 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     return rendered;
   }
   const Symbol& symbol = *generation.symbol;
-  rendered.info = InfoJson(symbol);
+  rendered.info = InfoJson(symbol, options.mask == kMaskEvaluate, eci);
   std::optional<Picture> drawn;
   const Picture* written = nullptr;  // the bmp or png picture
   auto assign = [&rendered](const std::vector<std::uint8_t>& bytes) {
@@ -75,10 +79,32 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     case FileType::kUtf8:
       rendered.content = BlockCharacters(symbol, options.margin);
       break;
+    case FileType::kUtf8Inverse:
+      rendered.content = DarkBlockCharacters(symbol, options.margin);
+      break;
+    case FileType::kEps:
+    case FileType::kPdf: {
+      // Vector: one unit a module, scale / dpi inches (72 points an inch) each.
+      const Picture modules =
+          DrawSymbol(symbol, options.margin, 1, options.background, options.foreground);
+      const double points = options.scale * 72.0 / options.dpi.value_or(72);
+      if (options.type == FileType::kEps) {
+        rendered.content = EncodeEps(modules, points);
+      } else {
+        assign(EncodePdfInPoints(modules, points));
+      }
+      break;
+    }
+    case FileType::kAscii:
+      rendered.content = AsciiModules(symbol, options.margin);
+      break;
+    case FileType::kAnsi:
+      rendered.content = AnsiModules(symbol, options.margin);
+      break;
     case FileType::kSvg:
       rendered.content =
           EncodeSvg(DrawSymbol(symbol, options.margin, 1, options.background, options.foreground),
-                    options.scale);
+                    options.scale, options.background_alpha, options.foreground_alpha);
       break;
     case FileType::kBmp:
     case FileType::kPng: {
@@ -104,7 +130,13 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
         return rendered;
       }
       written = options.size ? &*generation.saved_picture : &*drawn;
-      assign(options.type == FileType::kBmp ? EncodeBmp(*written) : EncodePng(*written));
+      if (options.type == FileType::kBmp) {
+        assign(options.dpi ? EncodeBmp(*written, PixelsPerMetre(*options.dpi))
+                           : EncodeBmp(*written));
+      } else {
+        assign(EncodePng(*written, PngSettings{options.background_alpha, options.foreground_alpha,
+                                               options.dpi.value_or(0)}));
+      }
       break;
     }
   }
@@ -198,6 +230,9 @@ int RunSingle(const Options& options, int code_page, std::istream& in, std::ostr
   std::string text;
   if (options.input) {
     text = *options.input;
+  } else if (options.read) {
+    Input input(*options.read);
+    text = ReadUpTo(input, LongestFittingText(code_page));
   } else {
     Input input(in);
     text = ReadUpTo(input, LongestFittingText(code_page));
@@ -239,6 +274,12 @@ int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostrea
     const AnsiCodePageChoice ansi = ChooseAnsiCodePage();
     if (!ansi.warning.empty()) err << kPrefix << OneLine(ansi.warning) << '\n';
     code_page = ansi.code_page;
+  }
+  if (options.eci && !EciOfCodePage(code_page)) {
+    err << kPrefix << "--eci: code page " << code_page
+        << " has no ECI assignment number (utf-8, shift_jis, big5, gb18030, cp1250, cp1251, "
+           "cp1252, cp1256 and the ISO 8859 parts have one)\n";
+    return 2;
   }
   return options.batch ? RunBatch(options, code_page, in, out, err)
                        : RunSingle(options, code_page, in, out, err);

@@ -1,5 +1,6 @@
-// The eight data-mask patterns of ISO/IEC 18004 (7.8.2, Table 10). The pattern is always the one
-// asked for; no pattern is ever chosen by evaluation. Internal to the encoder; exposed for tests.
+// The eight data-mask patterns of ISO/IEC 18004 (7.8.2, Table 10). The pattern applied is always
+// the one asked for; choosing one by its penalty is encoder/penalty.h's. Internal to the encoder;
+// exposed for tests.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "encoder/format_info.h"
 #include "encoder/function_patterns.h"
 #include "encoder/masks.h"
+#include "encoder/penalty.h"
 #include "encoder/placement.h"
 #include "encoder/qr_code.h"
 #include "encoder/tables.h"
@@ -39,15 +40,45 @@ using detail::kBitStreamSize;
 // The smallest version that holds the data at level, or 0: one measuring call per band, each
 // allowed to stop once the length is beyond the band's largest capacity (+ 4 for the terminator,
 // which need not fit), since then no version of the band holds it.
-int SmallestFittingVersion(std::span<const std::uint8_t> data, int level, KanjiMode kanji) {
+// header_bits: an ECI designator written before the segments.
+int SmallestFittingVersion(std::span<const std::uint8_t> data, int level, KanjiMode kanji,
+                           int header_bits) {
   for (const Band& band : kBands) {
     const int largest_bits = detail::DataCodewordCount(band.last, level) * 8;
-    const int bits = detail::MeasureData(data, band.first, kanji, largest_bits + 4);
+    const int bits =
+        header_bits + detail::MeasureData(data, band.first, kanji, largest_bits + 4 - header_bits);
     for (int v = band.first; v <= band.last; ++v) {
       if (detail::DataCodewordCount(v, level) * 8 >= bits - 4) return v;
     }
   }
   return 0;
+}
+
+// The ECI designator of assignment number eci (0 ... 999999; ISO/IEC 18004, 7.4.2): mode
+// indicator 0111, then the number in 8 bits (first bit 0), 16 bits (first bits 10) or 24 bits
+// (first bits 110). Writes it at stream[0 ...] and returns its length, or only returns the length
+// when stream is empty; eci < 0 has none and gives 0.
+int EciDesignator(int eci, std::span<std::uint8_t> stream) {
+  if (eci < 0) return 0;
+  std::uint32_t field = 0;
+  int width = 0;
+  if (eci < 128) {
+    field = static_cast<std::uint32_t>(eci);
+    width = 8;
+  } else if (eci < 16384) {
+    field = 0x8000u | static_cast<std::uint32_t>(eci);
+    width = 16;
+  } else {
+    field = 0xC00000u | static_cast<std::uint32_t>(eci);
+    width = 24;
+  }
+  const std::uint32_t word = 0x7u << width | field;
+  const int length = 4 + width;
+  if (!stream.empty()) {
+    for (int i = 0; i < length; ++i)
+      stream[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(word >> (length - 1 - i) & 1);
+  }
+  return length;
 }
 
 // Codeword value of 8 stream entries (each 0 or 1), the first the most significant bit.
@@ -104,8 +135,10 @@ namespace {
 
 EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
                         detail::EncodeBuffers& buffers, std::span<const std::uint8_t> data,
-                        int version, int level, int mask, KanjiMode kanji) {
+                        int version, int level, int mask, KanjiMode kanji, int eci) {
+  if (eci > kMaxEci) throw std::invalid_argument("ECI assignment number above 999999");
   if (level < kLevelL || level > kLevelH) level = kLevelM;
+  const int header_bits = EciDesignator(eci, {});
   if (version < 0) {
     return EncodeFailure{EncodeFailure::Reason::kNegativeVersion, version, level, 0};
   }
@@ -122,7 +155,7 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   std::vector<Segment>* const segments = &kept_segments;
   int length = 0;
   if (automatic) {
-    version = SmallestFittingVersion(data, level, kanji);
+    version = SmallestFittingVersion(data, level, kanji, header_bits);
     if (version == 0) return does_not_fit(0);
   }
 
@@ -135,13 +168,16 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   data_stream.assign(static_cast<std::size_t>(capacity_bits) + 4, 0);
   const std::span<std::uint8_t> stream(data_stream);
   try {
-    length = detail::WriteData(stream, data, version, kanji, segments);
+    // Every capacity holds a designator (at most 28 bits; 1-H holds 72).
+    EciDesignator(eci, stream);
+    length = header_bits + detail::WriteData(stream.subspan(static_cast<std::size_t>(header_bits)),
+                                             data, version, kanji, segments);
   } catch (const BitStreamOverflow&) {
-    return does_not_fit(SmallestFittingVersion(data, level, kanji));
+    return does_not_fit(SmallestFittingVersion(data, level, kanji, header_bits));
   }
   // The 4 terminator bits need not fit: they are cut short by the capacity.
   if (capacity_bits < length - 4) {
-    return does_not_fit(SmallestFittingVersion(data, level, kanji));
+    return does_not_fit(SmallestFittingVersion(data, level, kanji, header_bits));
   }
 
   // Terminator and padding (ISO/IEC 18004, 7.4.9 and 7.4.10): when the capacity ends inside the
@@ -201,7 +237,9 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   std::vector<std::uint8_t>& layer = buffers.layer;
   layer.assign(static_cast<std::size_t>(n) * n, 0);
   detail::PlaceCodewords(matrix, layer, codewords, version);
-  const int pattern = detail::ApplyMask(layer, n, mask);
+  const int chosen =
+      mask == kMaskEvaluate ? detail::ChooseMask(matrix, layer, version, level).pattern : mask;
+  const int pattern = detail::ApplyMask(layer, n, chosen);
   detail::AssembleMatrix(matrix, layer, version);
   detail::WriteVersionInformation(matrix, version);
   detail::WriteFormatInformation(matrix, version, level, pattern);
@@ -221,7 +259,12 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
 
 EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
                                   int mask, KanjiMode kanji) {
-  return MakeSymbol(field_, coder_, buffers_, data, version, level, mask, kanji);
+  return MakeSymbol(field_, coder_, buffers_, data, version, level, mask, kanji, kNoEci);
+}
+
+EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
+                                  int mask, KanjiMode kanji, int eci) {
+  return MakeSymbol(field_, coder_, buffers_, data, version, level, mask, kanji, eci);
 }
 
 Symbol::Symbol(int version, int level, int mask, int data_bits, int capacity_bits,

@@ -20,6 +20,15 @@ inline constexpr int kLevelM = 2;
 inline constexpr int kLevelQ = 3;
 inline constexpr int kLevelH = 4;
 
+// The mask value that asks for the pattern of the lowest penalty (encoder/penalty.h): every
+// pattern is scored on its finished symbol and the lowest kept, the lower pattern on a tie. Any
+// other value outside 0 ... 7 means pattern 0.
+inline constexpr int kMaskEvaluate = 256;
+
+// No ECI designator; the largest ECI assignment number.
+inline constexpr int kNoEci = -1;
+inline constexpr int kMaxEci = 999999;
+
 // "L", "M", "Q" or "H" for 1 ... 4.
 char LevelLetter(int level);
 
@@ -99,10 +108,16 @@ class QRCode {
   QRCode();
 
   // version: 1 ... 40 that version; 0 or above 40 the smallest that fits; negative no symbol.
-  // level: 1 ... 4 for L, M, Q, H; anything else means M. mask: 0 ... 7 that pattern; anything
-  // else pattern 0 (there is no mask scoring). kanji: whether the bytes are Shift JIS text.
+  // level: 1 ... 4 for L, M, Q, H; anything else means M. mask: 0 ... 7 that pattern; kMaskEvaluate
+  // the pattern of the lowest penalty; anything else pattern 0. kanji: whether the bytes are Shift
+  // JIS text.
   EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
                             KanjiMode kanji);
+  // The same with an ECI designator of assignment number eci (0 ... kMaxEci; kNoEci none) before
+  // the segments: it counts in the version choice and in data_bits, and is not listed in
+  // segments. Throws std::invalid_argument for eci above kMaxEci.
+  EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
+                            KanjiMode kanji, int eci);
 
   const FiniteField& Field() const { return field_; }
 

@@ -22,8 +22,9 @@ Generation Generate(QRCode& encoder, const GenerationRequest& request) {
   ConvertedText converted = ConvertText(request.text, request.code_page);
   generation.bytes = std::move(converted.bytes);
   generation.replaced_characters = converted.replaced;
-  EncodeResult result = encoder.EncodeSymbol(generation.bytes, request.version, request.level,
-                                             request.mask, KanjiModeFor(request.code_page));
+  EncodeResult result =
+      encoder.EncodeSymbol(generation.bytes, request.version, request.level, request.mask,
+                           KanjiModeFor(request.code_page), request.eci);
   if (EncodeFailure* failure = std::get_if<EncodeFailure>(&result)) {
     generation.failure = *failure;
     return generation;

@@ -20,6 +20,7 @@ struct GenerationRequest {
   int version = 0;        // 0 automatic, 1 ... 40
   int level = kLevelH;    // 1 ... 4
   int mask = -1;          // -1 automatic (pattern 0), 0 ... 7
+  int eci = kNoEci;       // an ECI designator's assignment number, or none
   int code_page = 65001;  // kCodePageUtf8, or the code page of "ANSI"
   int size = 200;         // the saved picture is size x size pixels; 0 or less: none;
                           // above kMaxDrawnSide: std::invalid_argument

@@ -256,6 +256,25 @@ int SystemAnsiCodePage() {
   return ChooseAnsiCodePage().code_page;
 }
 
+std::optional<int> EciOfCodePage(int code_page) {
+  // AIM ITS/04-023 (Extended Channel Interpretations, part 3: register): code page, ECI.
+  struct Assignment {
+    int code_page;
+    int eci;
+  };
+  static constexpr std::array<Assignment, 27> kAssignments{{
+      {437, 2},    {28591, 3},  {28592, 4},  {28593, 5},  {28594, 6},          {28595, 7},
+      {28596, 8},  {28597, 9},  {28598, 10}, {28599, 11}, {28600, 12},         {28601, 13},
+      {28603, 15}, {28604, 16}, {28605, 17}, {28606, 18}, {932, 20},           {1250, 21},
+      {1251, 22},  {1252, 23},  {1256, 24},  {1201, 25},  {kCodePageUtf8, 26}, {20127, 27},
+      {950, 28},   {51949, 30}, {54936, 32},
+  }};
+  for (const Assignment& assignment : kAssignments) {
+    if (assignment.code_page == code_page) return assignment.eci;
+  }
+  return std::nullopt;
+}
+
 std::optional<int> CodePageFromName(std::string_view name) {
   const std::string key = Normalised(name);
   std::optional<int> number;

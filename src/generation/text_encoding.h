@@ -48,6 +48,12 @@ inline constexpr std::size_t LongestFittingText(int code_page) {
 // std::nullopt when it is unknown or unsupported. "ansi" is not resolved here.
 std::optional<int> CodePageFromName(std::string_view name);
 
+// The AIM ECI assignment number of the text in code_page (ISO 8859 parts 3 ... 18, Shift JIS
+// 20, Windows-1250/1251/1252/1256 21 ... 24, UTF-8 26, US-ASCII 27, Big5 28, EUC-KR 30,
+// GB 18030 32, ...); std::nullopt for a code page with none, such as GBK 936 (a superset of
+// GB 2312, assignment 29) or the Korean 949.
+std::optional<int> EciOfCodePage(int code_page);
+
 // True for the code pages ConvertFromUtf8 can produce.
 bool IsSupportedCodePage(int code_page);
 

@@ -24,6 +24,10 @@ void PutLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32
 }  // namespace
 
 std::vector<std::uint8_t> EncodeBmp(const Picture& picture) {
+  return EncodeBmp(picture, 3780);  // 96 dots per inch
+}
+
+std::vector<std::uint8_t> EncodeBmp(const Picture& picture, std::uint32_t pixels_per_metre) {
   CheckPicture(picture);
   // BITMAPFILEHEADER (14 bytes) and BITMAPINFOHEADER (40 bytes), then the rows from the bottom
   // up, 3 bytes per pixel in the order blue, green, red, each row padded to a multiple of 4.
@@ -44,8 +48,8 @@ std::vector<std::uint8_t> EncodeBmp(const Picture& picture) {
   PutLittleEndian(out, 28, 24, 2);                                          // bits per pixel
   PutLittleEndian(out, 30, 0, 4);                                           // BI_RGB
   PutLittleEndian(out, 34, static_cast<std::uint32_t>(image_bytes), 4);
-  PutLittleEndian(out, 38, 3780, 4);  // 96 dots per inch = 3780 per metre
-  PutLittleEndian(out, 42, 3780, 4);
+  PutLittleEndian(out, 38, pixels_per_metre, 4);  // horizontal resolution
+  PutLittleEndian(out, 42, pixels_per_metre, 4);  // vertical
   for (int y = 0; y < picture.height; ++y) {
     std::uint8_t* row =
         out.data() + kHeaders + row_bytes * static_cast<std::size_t>(picture.height - 1 - y);
@@ -60,7 +64,19 @@ std::vector<std::uint8_t> EncodeBmp(const Picture& picture) {
 }
 
 std::string EncodeSvg(const Picture& picture, int scale) {
+  return EncodeSvg(picture, scale, 255, 255);
+}
+
+std::string EncodeSvg(const Picture& picture, int scale, std::uint8_t background_alpha,
+                      std::uint8_t foreground_alpha) {
   CheckPicture(picture);
+  // fill-opacity as alpha / 255 with four decimals; nothing for an opaque colour.
+  auto opacity = [](std::uint8_t alpha) {
+    if (alpha == 255) return std::string();
+    char text[40];
+    std::snprintf(text, sizeof text, "\" fill-opacity=\"%.4f", alpha / 255.0);
+    return std::string(text);
+  };
   if (scale < 1) throw std::invalid_argument("the scale must be at least 1");
   auto hex = [](Colour colour) {
     char text[8];
@@ -76,9 +92,9 @@ std::string EncodeSvg(const Picture& picture, int scale) {
          std::to_string(width) + " " + std::to_string(height) +
          "\" shape-rendering=\"crispEdges\">\n";
   svg += "<rect width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-         "\" fill=\"" + hex(picture.background) + "\"/>\n";
+         "\" fill=\"" + hex(picture.background) + opacity(background_alpha) + "\"/>\n";
   // One closed rectangle per run of dark pixels in a row.
-  svg += "<path fill=\"" + hex(picture.foreground) + "\" d=\"";
+  svg += "<path fill=\"" + hex(picture.foreground) + opacity(foreground_alpha) + "\" d=\"";
   bool first = true;
   const std::string step = std::to_string(scale);
   for (int y = 0; y < picture.height; ++y) {

@@ -40,16 +40,18 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& bytes) {
 }
 
 // The page's drawing: background, the dark pixels as one path filled at once, then the image.
-std::string PageContent(const Picture& picture, int scale, const std::optional<PdfImage>& image) {
-  const long long page_height = static_cast<long long>(picture.height) * scale;
+// scale is points per pixel; whole numbers print without a fraction.
+std::string PageContent(const Picture& picture, double scale,
+                        const std::optional<PdfImage>& image) {
+  const double page_height = picture.height * scale;
   std::string content = ColourOperands(picture.background) + " rg\n0 0 " +
-                        std::to_string(static_cast<long long>(picture.width) * scale) + ' ' +
-                        std::to_string(page_height) + " re f\n" +
+                        Number(picture.width * scale) + ' ' + Number(page_height) + " re f\n" +
                         ColourOperands(picture.foreground) + " rg\n";
+  const std::string side = Number(scale);
   bool any = false;
   for (int y = 0; y < picture.height; ++y) {
     // PDF counts y upwards from the bottom of the page.
-    const std::string bottom = std::to_string(page_height - static_cast<long long>(y + 1) * scale);
+    const std::string bottom = Number(page_height - (y + 1) * scale);
     for (int x = 0; x < picture.width;) {
       if (!picture.IsDark(x, y)) {
         ++x;
@@ -58,17 +60,15 @@ std::string PageContent(const Picture& picture, int scale, const std::optional<P
       const int start = x;
       while (x < picture.width && picture.IsDark(x, y))
         ++x;
-      content += std::to_string(static_cast<long long>(start) * scale) + ' ' + bottom + ' ' +
-                 std::to_string(static_cast<long long>(x - start) * scale) + ' ' +
-                 std::to_string(scale) + " re\n";
+      content += Number(start * scale) + ' ' + bottom + ' ' + Number((x - start) * scale) + ' ' +
+                 side + " re\n";
       any = true;
     }
   }
   if (any) content += "f\n";
   if (image) {
     content += "q " + Number(image->shown_width) + " 0 0 " + Number(image->shown_height) + ' ' +
-               Number(image->left) + ' ' +
-               Number(static_cast<double>(page_height) - image->top - image->shown_height) +
+               Number(image->left) + ' ' + Number(page_height - image->top - image->shown_height) +
                " cm /Logo Do Q\n";
   }
   return content;
@@ -118,12 +118,22 @@ class PdfBuilder {
 
 std::vector<std::uint8_t> EncodePdf(const Picture& picture, int scale,
                                     const std::optional<PdfImage>& image) {
+  if (scale < 1) {
+    throw std::invalid_argument("a PDF page side must be 1 to " + std::to_string(kMaxPdfSide) +
+                                " points");
+  }
+  return EncodePdfInPoints(picture, scale, image);
+}
+
+std::vector<std::uint8_t> EncodePdfInPoints(const Picture& picture, double points_per_pixel,
+                                            const std::optional<PdfImage>& image) {
+  const double scale = points_per_pixel;
   if (picture.width < 1 || picture.height < 1 ||
       picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height) {
     throw std::invalid_argument("the picture is empty or incomplete");
   }
-  if (scale < 1 || static_cast<long long>(picture.width) * scale > kMaxPdfSide ||
-      static_cast<long long>(picture.height) * scale > kMaxPdfSide) {
+  if (!(scale > 0) || picture.width * scale < 1 || picture.height * scale < 1 ||
+      picture.width * scale > kMaxPdfSide || picture.height * scale > kMaxPdfSide) {
     throw std::invalid_argument("a PDF page side must be 1 to " + std::to_string(kMaxPdfSide) +
                                 " points");
   }
@@ -132,8 +142,8 @@ std::vector<std::uint8_t> EncodePdf(const Picture& picture, int scale,
     throw std::invalid_argument("the PDF image's pixels do not match its size");
   }
 
-  const std::string width = std::to_string(static_cast<long long>(picture.width) * scale);
-  const std::string height = std::to_string(static_cast<long long>(picture.height) * scale);
+  const std::string width = Number(picture.width * scale);
+  const std::string height = Number(picture.height * scale);
   const std::string content = PageContent(picture, scale, image);
 
   PdfBuilder pdf;

@@ -33,4 +33,9 @@ inline constexpr int kMaxPdfSide = 14400;
 std::vector<std::uint8_t> EncodePdf(const Picture& picture, int scale,
                                     const std::optional<PdfImage>& image = std::nullopt);
 
+// The same with any number of points per pixel above 0 (a print size from a resolution: 72 /
+// dpi points a pixel); the page sides are rounded to four decimals.
+std::vector<std::uint8_t> EncodePdfInPoints(const Picture& picture, double points_per_pixel,
+                                            const std::optional<PdfImage>& image = std::nullopt);
+
 }  // namespace pelorim

@@ -49,7 +49,8 @@ png_byte PackEight(const std::uint8_t* pixels) {
 
 // Every libpng call that can fail sits in this function, between setjmp and its return. No object
 // with a destructor lives in it, so the long jump of an error skips nothing that must be undone.
-bool WritePngImage(png_structp png, png_infop info, const Picture& picture, png_bytep row) {
+bool WritePngImage(png_structp png, png_infop info, const Picture& picture,
+                   const PngSettings& settings, png_bytep row) {
   if (setjmp(png_jmpbuf(png))) return false;
   // Two colours: one bit a pixel over a palette of the background (index 0) and the foreground
   // (index 1), the pixel values themselves.
@@ -61,6 +62,14 @@ bool WritePngImage(png_structp png, png_infop info, const Picture& picture, png_
       {picture.foreground.red, picture.foreground.green, picture.foreground.blue},
   };
   png_set_PLTE(png, info, palette, 2);
+  if (settings.background_alpha != 255 || settings.foreground_alpha != 255) {
+    png_byte alpha[2] = {settings.background_alpha, settings.foreground_alpha};
+    png_set_tRNS(png, info, alpha, 2, nullptr);
+  }
+  if (settings.dpi > 0) {
+    const png_uint_32 per_metre = PixelsPerMetre(settings.dpi);
+    png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
+  }
   // A symbol drawn at K pixels a module repeats each pixel row K times. Rows go unfiltered, so a
   // repeated row is the row before it again, which deflate (its default 32 KiB window holds many
   // rows) stores as one or two back-references. Z_FILTERED keeps only matches of six bytes or
@@ -94,7 +103,16 @@ bool WritePngImage(png_structp png, png_infop info, const Picture& picture, png_
 
 }  // namespace
 
+std::uint32_t PixelsPerMetre(int dpi) {
+  // One inch is 0.0254 m: dpi * 10000 / 254, rounded half up.
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(dpi) * 10000 + 127) / 254);
+}
+
 std::vector<std::uint8_t> EncodePng(const Picture& picture) {
+  return EncodePng(picture, PngSettings{});
+}
+
+std::vector<std::uint8_t> EncodePng(const Picture& picture, const PngSettings& settings) {
   CheckPicture(picture);
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint8_t> row((static_cast<std::size_t>(picture.width) + 7) / 8);
@@ -107,7 +125,7 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture) {
     throw std::runtime_error("cannot start the PNG writer");
   }
   png_set_write_fn(png, &output, PngWrite, PngFlush);
-  const bool written = WritePngImage(png, info, picture, row.data());
+  const bool written = WritePngImage(png, info, picture, settings, row.data());
   png_destroy_write_struct(&png, &info);
   if (!written) throw std::runtime_error(std::string("PNG writer failed: ") + output.message);
   return bytes;

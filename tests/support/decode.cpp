@@ -24,6 +24,7 @@ Decoded Read(const ZXing::ImageView& image, std::string_view character_set = {})
     const ZXing::ByteArray& bytes = result.bytes();
     decoded.bytes.assign(bytes.begin(), bytes.end());
     decoded.text = result.text();
+    decoded.has_eci = result.hasECI();
     for (auto c : result.ecLevel())
       decoded.level.push_back(static_cast<char>(c));
 #pragma GCC diagnostic push

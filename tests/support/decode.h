@@ -16,6 +16,7 @@ struct Decoded {
   std::string level;                // "L", "M", "Q" or "H"
   int data_codewords = 0;           // number of data codewords the reader found
   std::string error;                // why it failed, when !ok
+  bool has_eci = false;             // the reader found an ECI designator
   // The content as the reader shows it, in UTF-8: each Kanji segment read as Shift JIS on its
   // own, the other segments in the character set given to DecodeQr or else the one the reader
   // guesses from their bytes.

@@ -1,0 +1,24 @@
+// The colours pelorim-cli accepts: hexadecimal forms with or without "#", the CSS named colours,
+// "transparent" and the window's background colour names.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "render/picture.h"
+
+namespace pelorim::cli {
+
+struct ColourValue {
+  Colour colour;
+  std::uint8_t alpha = 255;  // 255 opaque, 0 fully transparent
+  friend bool operator==(const ColourValue&, const ColourValue&) = default;
+};
+
+// RRGGBB, #RGB, #RRGGBB or #RRGGBBAA (hexadecimal digits in either case), one of the 148 CSS
+// named colours (any case), "transparent" (black with alpha 0) or one of the window's background
+// colour names; std::nullopt for anything else.
+std::optional<ColourValue> ParseColourValue(std::string_view text);
+
+}  // namespace pelorim::cli

@@ -1,0 +1,73 @@
+#include "render/eps_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace pelorim {
+
+namespace {
+
+constexpr double kMaxEpsSide = 14400;
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  std::string result(text);
+  while (result.back() == '0')
+    result.pop_back();
+  if (result.back() == '.') result.pop_back();
+  return result;
+}
+
+std::string ColourOperands(Colour colour) {
+  return Number(colour.red / 255.0) + ' ' + Number(colour.green / 255.0) + ' ' +
+         Number(colour.blue / 255.0);
+}
+
+}  // namespace
+
+std::string EncodeEps(const Picture& picture, double points_per_pixel) {
+  if (picture.width < 1 || picture.height < 1 ||
+      picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height) {
+    throw std::invalid_argument("the picture is empty or incomplete");
+  }
+  const double width = picture.width * points_per_pixel;
+  const double height = picture.height * points_per_pixel;
+  if (!(points_per_pixel > 0) || width > kMaxEpsSide || height > kMaxEpsSide) {
+    throw std::invalid_argument("an EPS side must be at most 14400 points");
+  }
+  std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n";
+  eps += "%%BoundingBox: 0 0 " + std::to_string(static_cast<long long>(std::ceil(width))) + ' ' +
+         std::to_string(static_cast<long long>(std::ceil(height))) + '\n';
+  eps += "%%HiResBoundingBox: 0 0 " + Number(width) + ' ' + Number(height) + '\n';
+  eps += "%%Creator: pelorim\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n";
+  eps += "%%Page: 1 1\nsave\n";
+  // Pixel units from the top-left corner: y down, as the picture counts its rows.
+  eps += "0 " + Number(height) + " translate " + Number(points_per_pixel) + ' ' +
+         Number(-points_per_pixel) + " scale\n";
+  // "w h rectpath": a closed w x h rectangle from the current point; "n r" one pixel high.
+  eps += "/rectpath { exch dup 0 rlineto exch 0 exch rlineto neg 0 rlineto closepath } bind def\n";
+  eps += "/r { 1 rectpath } bind def\n";
+  eps += ColourOperands(picture.background) + " setrgbcolor\n0 0 " + std::to_string(picture.width) +
+         ' ' + std::to_string(picture.height) + " rectfill\n";
+  eps += ColourOperands(picture.foreground) + " setrgbcolor\nnewpath\n";
+  // One rectangle per run: "x y moveto n r" draws n pixels from (x, y), one pixel high.
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width;) {
+      if (!picture.IsDark(x, y)) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < picture.width && picture.IsDark(x, y))
+        ++x;
+      eps += std::to_string(start) + ' ' + std::to_string(y) + " moveto " +
+             std::to_string(x - start) + " r\n";
+    }
+  }
+  eps += "fill\nrestore\nshowpage\n%%EOF\n";
+  return eps;
+}
+
+}  // namespace pelorim

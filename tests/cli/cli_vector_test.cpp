@@ -1,0 +1,152 @@
+// eps and pdf: their size in points from --scale and --dpi, one path of module runs, and the
+// file rendered by ghostscript and decoded.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "support/decode.h"
+#include "support/scratch_folder.h"
+
+namespace pelorim {
+namespace {
+
+struct Outcome {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunInProcess(const std::vector<std::string>& arguments) {
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = cli::RunCli(arguments, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// Renders the file with ghostscript at dpi into 8-bit grey and decodes it.
+testing::Decoded RenderAndDecode(const std::string& file, bool eps, int dpi,
+                                 const std::string& pgm) {
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE " +
+                              std::string(eps ? "-dEPSCrop " : "") + "-sDEVICE=pgmraw -r" +
+                              std::to_string(dpi) + " -sOutputFile='" + pgm + "' '" + file +
+                              "' 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  const std::string image = ReadAll(pgm);
+  // P5 header: magic, width, height, maximum (comment lines from "#" skipped), one blank, then
+  // the bytes.
+  std::size_t at = 0;
+  auto token = [&]() {
+    for (;;) {
+      while (at < image.size() && std::isspace(static_cast<unsigned char>(image[at])))
+        ++at;
+      if (at < image.size() && image[at] == '#') {
+        while (at < image.size() && image[at] != '\n')
+          ++at;
+        continue;
+      }
+      break;
+    }
+    const std::size_t begin = at;
+    while (at < image.size() && !std::isspace(static_cast<unsigned char>(image[at])))
+      ++at;
+    return image.substr(begin, at - begin);
+  };
+  if (token() != "P5") return {};
+  const int width = std::atoi(token().c_str());
+  const int height = std::atoi(token().c_str());
+  if (token() != "255" || width < 1 || height < 1) return {};
+  const std::size_t start = at + 1;
+  if (image.size() < start + static_cast<std::size_t>(width) * height) return {};
+  return testing::DecodeGrey(reinterpret_cast<const std::uint8_t*>(image.data() + start), width,
+                             height, width);
+}
+
+TEST(VectorTypes, SizeInPointsAndReadableAfterRendering) {
+  struct Case {
+    const char* type;
+    int scale;
+    std::optional<int> dpi;
+    double side_points;  // (21 + 2 * 2) modules * scale * 72 / dpi
+  };
+  const Case cases[] = {
+      {"eps", 8, std::nullopt, 25 * 8.0}, {"eps", 3, 300, 25 * 3 * 72.0 / 300},
+      {"pdf", 8, std::nullopt, 25 * 8.0}, {"pdf", 10, 300, 25 * 10 * 72.0 / 300},
+      {"pdf", 1, 96, 25 * 72.0 / 96},
+  };
+  const testing::ScratchFolder folder("pelorim-vector");
+  const std::string text = "HELLO VECTOR 2026";  // version 1 at M: 21 modules
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.type << " scale " << c.scale << " dpi " << c.dpi.value_or(0));
+    const std::string file = (folder.path() / (std::string("symbol.") + c.type)).string();
+    std::vector<std::string> arguments{"-l", "M", "--scale", std::to_string(c.scale), "-o", file};
+    if (c.dpi) arguments.insert(arguments.end(), {"--dpi", std::to_string(*c.dpi)});
+    arguments.push_back(text);
+    const Outcome run = RunInProcess(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string content = ReadAll(file);
+    const bool eps = std::string(c.type) == "eps";
+    std::smatch match;
+    if (eps) {
+      ASSERT_EQ(content.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);
+      ASSERT_TRUE(std::regex_search(content, match,
+                                    std::regex("%%HiResBoundingBox: 0 0 ([0-9.]+) ([0-9.]+)")));
+      // One path: every run is added to it, one fill paints them all.
+      EXPECT_EQ(std::regex_search(content, std::regex("\nfill\n")), true);
+    } else {
+      ASSERT_EQ(content.rfind("%PDF-1.4", 0), 0u);
+      ASSERT_TRUE(
+          std::regex_search(content, match, std::regex("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")));
+    }
+    EXPECT_NEAR(std::stod(match[1]), c.side_points, 0.0001);
+    EXPECT_NEAR(std::stod(match[2]), c.side_points, 0.0001);
+    // Rendered at 4 pixels a module whatever the size in points.
+    const int dpi = static_cast<int>(4 * 72 * 25 / c.side_points + 0.5);
+    const testing::Decoded decoded =
+        RenderAndDecode(file, eps, dpi, (folder.path() / "page.pgm").string());
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), text);
+  }
+}
+
+TEST(VectorTypes, ColoursAndTheRunsOfEachRow) {
+  const Outcome run = RunInProcess(
+      {"-t", "eps", "--margin", "0", "--foreground", "navy", "--background", "#FFFF00", "HELLO"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("0 0 0.502 setrgbcolor"), std::string::npos);
+  EXPECT_NE(run.out.find("1 1 0 setrgbcolor"), std::string::npos);
+  // Row 0 of every symbol: finder (7 dark), light, ..., finder: two runs of 7 at the edges.
+  EXPECT_NE(run.out.find("0 0 moveto 7 r\n"), std::string::npos);
+  EXPECT_NE(run.out.find("14 0 moveto 7 r\n"), std::string::npos);
+}
+
+TEST(VectorTypes, TooLargeAPageIsRefused) {
+  // 177 modules + 4 at 100 points a module is far above the 14400-point page limit.
+  const testing::ScratchFolder folder("pelorim-vector-large");
+  for (const char* type : {"eps", "pdf"}) {
+    SCOPED_TRACE(type);
+    const std::string file = (folder.path() / (std::string("big.") + type)).string();
+    const Outcome run = RunInProcess({"-V", "40", "--scale", "100", "-o", file, "x"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_TRUE(folder.Entries().empty());
+  }
+}
+
+}  // namespace
+}  // namespace pelorim
