@@ -260,6 +260,12 @@ void MainWindowModel::SetLogo(std::shared_ptr<const LogoImage> logo) {
   verdict_.reset();
 }
 
+std::string MainWindowModel::CheckWrittenFile(const WrittenFile& file) const {
+  if (!latest_job_ || !preview_) return {};
+  return WrittenFileWarning(JudgeWrittenFile(*latest_job_, preview_->background,
+                                             preview_->foreground, file, logo_.get()));
+}
+
 StatusLine MainWindowModel::status_line() const {
   if (latest_job_) return DescribeSymbolStatus(latest_job_->symbol, verdict_);
   if (last_failure_) return DescribeFailureStatus(*last_failure_);

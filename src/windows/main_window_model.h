@@ -174,6 +174,11 @@ class MainWindowModel {
   StatusLine status_line() const;
   int discarded_verdicts() const { return discarded_verdicts_; }
 
+  // What Save As adds to its message for a file it wrote for the current symbol: empty when the
+  // file reads back as the symbol, else WrittenFileWarning. The file is read on the calling
+  // thread: a 512 x 512 picture takes a few milliseconds. Empty without a symbol.
+  std::string CheckWrittenFile(const WrittenFile& file) const;
+
  private:
   void NewVerdictJob(const Generation& generation, int code_page);
 
