@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the text to encode, the option lists, colours and size, the preview with its
 // logo, and the save and help buttons. Everything it decides is in MainWindowModel; this class
 // lays out the controls, forwards their events and shows the model's pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's state and handler logic, free of any widget: the option lists' positions,
 // the value texts for picture size and colours, the kept picture that the save button writes,
 // and the one generation routine that every change ends in. The widgets only forward events to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's status line, without Qt: what the last generation made (version and level, mask,
 // modules, data bits), whether its saved picture reads back, and why it may not scan; and the
 // read-back work itself, handed to a worker thread by the widgets; and the read-back of each file

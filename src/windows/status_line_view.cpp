@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/status_line_view.h"
 
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Getting the symbol out of the window: Save As in each format read back (PNG and BMP by
 // zxing-cpp, SVG rendered with rsvg-convert, PDF with Ghostscript), with and without the logo;
 // the clipboard; the drag data; the shortcuts and the context menu; nothing offered without a
