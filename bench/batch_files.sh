@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # pelorim-cli --batch against other tools writing one PNG file per line, side by side with
 # hyperfine: 1 000 web addresses of about 45 bytes (fixed seed), level H, 8 pixels per module, a
 # margin of 2 modules (328 x 328 pixels), into a folder on the disk given (files are replaced

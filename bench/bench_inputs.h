@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs shared by the Google Benchmark programs and the instruction-count driver, so that both
 // measure exactly the same work.
 #pragma once

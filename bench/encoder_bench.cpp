@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wall-time benchmarks of the encoder and the rendering: Encode of full symbols, EncodeData,
 // ComputeParity for the blocks of version 40, MatrixToPicture and the saved-picture scaling.
 #include <benchmark/benchmark.h>

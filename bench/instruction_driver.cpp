@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one measured call for bench/instructions.sh: callgrind counts instructions only inside the
 // functions named RunOnce* (--toggle-collect), so start-up, input building and warm-up are left
 // out. Usage: pelorim_instruction_driver CASE, CASE one of 1-L 1-H 10-L 10-H 25-L 25-H 40-L 40-H

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Counts the instructions of one call of each benchmarked operation with callgrind. Collection is
 # on only inside the driver's RunOnce* functions (--toggle-collect), so start-up, building the
 # inputs and the warm-up calls are not counted. Instruction counts do not depend on machine load.

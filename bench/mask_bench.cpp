@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mask evaluation side by side with libqrencode: the same address encoded by pelorim with every
 // pattern scored (kMaskEvaluate) and by libqrencode's QRcode_encodeString, which always scores
 // its masks, as its command-line tool calls it (8-bit hint, case-sensitive). Both at automatic

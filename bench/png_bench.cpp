@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wall time of EncodePng for symbols drawn at 1, 4 and 8 pixels a module, the picture made before
 // the timed loop: what the command-line tool spends on a PNG besides encoding and writing it out.
 #include <benchmark/benchmark.h>

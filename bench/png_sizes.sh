@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # PNG file sizes of pelorim-cli beside qrencode, zint and segno for the same symbols, in one run.
 #
 #   bench/png_sizes.sh [PELORIM_CLI [EARLIER_PELORIM_CLI]]   (default: build/bin/pelorim-cli)

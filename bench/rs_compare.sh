@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Reed-Solomon coder of revision REV (default 5f573a9) against this tree's, side by side in
 # one Google Benchmark run (bench/rs_compare/): ComputeParity of single blocks, Init plus every
 # block of whole symbols, all 160 symbol shapes in a row, and three fields other than QR Code's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wall time of the verdict: a version 40 symbol's 512 x 512 saved picture read back and
 // explained, as the window does after every change; and the reasons alone, as the command-line
 // tool gives them without --verify.

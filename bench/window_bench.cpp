@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wall-time benchmarks of the main window, offscreen (QT_QPA_PLATFORM=offscreen is set unless
 // the environment says otherwise): one full regeneration for a version 40 text at 512 x 512, and
 // pasting the longest text the text box accepts; copying and dragging the largest picture with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window, offscreen, set up for the window benchmarks: picture size 512 x 512 and the
 // load defaults otherwise (automatic version, level H, automatic mask, UTF-8). Changing the text
 // runs the whole regeneration the way a keystroke does: the text box's change signal, the

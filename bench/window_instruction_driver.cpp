@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one measured window regeneration for bench/instructions.sh (offscreen): callgrind counts
 // only inside RunOnce* (--toggle-collect), so Qt's start-up, the window's construction and the
 // warm-up are left out. Usage: pelorim_window_instruction_driver CASE, CASE one of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opens the main window as the program does and prints, in milliseconds from the start of main,
 // when the preview with the first symbol has been painted; then ends. For measuring start-up
 // with a whole-process timer; not part of the program.

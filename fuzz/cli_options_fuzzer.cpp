@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line parser of pelorim-cli with arbitrary arguments: the input is cut into
 // arguments at NUL bytes. Checks: ParseOptions never throws; a usage error is one non-empty line;
 // parsed options are within their documented ranges; every argument taken as a --batch output

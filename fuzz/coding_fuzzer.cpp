@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FiniteField and ReedSolomon: Init with arbitrary arguments, then operations with arbitrary
 // operands. An element out of the tables may throw std::out_of_range, a result beyond 32 bits
 // std::overflow_error, and nothing worse; a refused Init changes nothing, except that a coder

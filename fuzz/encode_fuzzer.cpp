@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encode and EncodeData with arbitrary bytes, version, level, mask and Kanji setting.
 // Checks: a symbol has the size of its version and its picture is (4v+17+4) pixels square and
 // equal to what Encode returns; measuring a stream gives exactly the length writing gives (or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text conversion: ConvertFromUtf8 with arbitrary bytes and a code page from the supported
 // list or any integer; CodePageFromName and AnsiCodePageForLocale with arbitrary names.
 // Checks: an unsupported code page throws std::invalid_argument and a supported one never does;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cases, compiled twice: inside namespace pelorim_old with the coder of an earlier revision,
 // inside pelorim with the coder of this tree. Each uses that namespace's FiniteField and
 // ReedSolomon. GF(256) is the QR Code field (polynomial 0x11D, generator 2).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What both halves of the side-by-side benchmark include before their coder.
 #pragma once
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One Google Benchmark program holding the Reed-Solomon coder of an earlier revision ("old") and
 // of this tree ("new"), so that both run side by side, interleaved, in one process. Built by
 // bench/rs_compare.sh.

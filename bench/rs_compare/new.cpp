@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // This tree's coder.
 #include "coding/finite_field.h"
 #include "coding/reed_solomon.h"

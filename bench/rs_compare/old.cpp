@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The earlier revision's coder, its namespace renamed so that it links beside this tree's.
 #include "common.h"
 #define pelorim pelorim_old

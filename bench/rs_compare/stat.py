@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Minimum and median wall time per case of a bench/rs_compare run, old beside new.
 import json,sys,collections
 d=json.load(open(sys.argv[1]))

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for pelorim-cli
 
 _pelorim_cli() {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # fish completion for pelorim-cli
 
 set -l encodings utf-8 ansi shift_jis gbk gb2312 gb18030 big5 euc-jp euc-kr uhc koi8-r koi8-u \

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Eight bytes at a time in one 64-bit word, for the loops over module and pixel bytes (each 0 or
 // 1) and over bit streams kept one bit per byte.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pelorim-cli --batch: one symbol per input line, made by a pool of threads and reported in the
 // order of the lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of pelorim-cli: the options, their defaults (the window's) and the parser, a
 // pure function of the argument strings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running pelorim-cli: a parsed command line against injected streams, so that tests can run the
 // whole tool in-process; main() passes the process's own standard streams.
 #pragma once

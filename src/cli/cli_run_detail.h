@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the runner's files share: one symbol made in its output form, and reading and writing
 // the standard streams and files with the reason of a failure.
 #pragma once

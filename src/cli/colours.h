@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colours pelorim-cli accepts: hexadecimal forms with or without "#", the CSS named colours,
 // "transparent" and the window's background colour names.
 #pragma once

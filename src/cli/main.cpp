@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pelorim-cli: QR Codes from the command line.
 #include <pthread.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What pelorim-cli says about a symbol it wrote: the reasons it may not scan (always, as
 // warnings) and, with --verify, whether what was written reads back.
 #pragma once

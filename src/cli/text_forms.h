@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text forms of a symbol that pelorim-cli writes: the --info line, the txt and utf8 types.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "coding/finite_field.h"
 
 #include <atomic>

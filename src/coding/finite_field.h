@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arithmetic in one finite field GF(q): binary extension fields GF(2^m) reduced by a polynomial,
 // and prime fields GF(p) reduced modulo p, for 2 <= q <= 16384.
 #pragma once

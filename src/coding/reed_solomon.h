@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Systematic Reed-Solomon encoder over any FiniteField.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the data bit stream: the segments the segmentation chose, each as mode indicator,
 // character count and packed characters (ISO/IEC 18004, 7.4), then the 4-bit terminator. One
 // bit per stream entry, every multi-bit value most significant bit first.

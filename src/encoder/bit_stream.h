@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data bit stream of a QR Code symbol: segments (mode indicator, character count, packed
 // characters) and the 4-bit terminator, one bit per entry. Internal to the encoder; exposed for
 // tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version information (18 bits, BCH(18,6)) and format information (15 bits, BCH(15,5)) of a
 // QR Code symbol, and where they go. Internal to the encoder; exposed for tests.
 #pragma once

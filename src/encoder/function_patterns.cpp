@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoder/function_patterns.h"
 
 #include <array>

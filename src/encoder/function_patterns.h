@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The function patterns of a QR Code symbol: finders with separators, timing patterns,
 // alignment patterns, the always-dark module and the reservations for format and version
 // information. Internal to the encoder; exposed for tests.

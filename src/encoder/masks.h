@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eight data-mask patterns of ISO/IEC 18004 (7.8.2, Table 10). The pattern applied is always
 // the one asked for; choosing one by its penalty is encoder/penalty.h's. Internal to the encoder;
 // exposed for tests.

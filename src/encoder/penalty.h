@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mask evaluation of ISO/IEC 18004 (7.8.3), with its loose points made exact:
 // - N1: every run of k >= 5 modules of one colour in a row or a column adds 3 + (k - 5);
 // - N2: every 2 x 2 block of one colour adds 3 (overlapping blocks each count);

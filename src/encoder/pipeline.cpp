@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoding pipeline: data stream, version choice, padding, blocks and error correction,
 // interleaving, then the module matrix.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Codeword placement (the zig-zag walk of ISO/IEC 18004, 7.7.3) and the assembly of the placed,
 // masked data with the function patterns. Internal to the encoder; exposed for tests.
 #pragma once

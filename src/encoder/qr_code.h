@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The QR Code encoder: bytes, version, error-correction level and mask in; a finished symbol out,
 // or no symbol when the data does not fit. Its picture is drawn by render/symbol_picture.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Segment modes and the segment description shared by the segmentation, the bit stream writer
 // and the callers that report what a symbol holds.
 #pragma once

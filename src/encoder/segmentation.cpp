@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The segmentation as a cheapest-path search over a cost table. For every input position and
 // every mode the forward pass keeps one way, in bits, to encode the input up to that byte with
 // that byte in that mode: the cheapest, the lower predecessor mode winning a tie. The traceback

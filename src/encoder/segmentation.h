@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The segmentation of input bytes into byte, numeric, alphanumeric and Kanji segments: the
 // cheapest path per (position, mode) entry of a cost table, the lower mode winning ties.
 // Internal to the encoder; exposed for tests.

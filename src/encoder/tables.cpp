@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compile-time checks that tie the capacity tables together. The tables themselves are constexpr
 // and live in tables.h.
 #include "encoder/tables.h"

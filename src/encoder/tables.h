@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Symbol geometry and capacity: sizes, module and codeword counts, error-correction block
 // structure and alignment-pattern spacing of QR Code versions 1 to 40. Internal to the encoder;
 // exposed for tests.

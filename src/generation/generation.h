@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one generation routine behind the window's preview, its saved picture and the
 // command-line tool: a plain request in, the symbol and its pictures out.
 #pragma once

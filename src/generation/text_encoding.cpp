@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generation/text_encoding.h"
 
 #include <iconv.h>

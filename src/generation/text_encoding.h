@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to the bytes the encoder sees: UTF-8 unchanged, or converted to a legacy code page, as the
 // window's "ANSI" choice and the command-line tool's --encoding do.
 #pragma once

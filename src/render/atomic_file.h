@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing files whole or not at all: each through a temporary file in the same folder, flushed to
 // disk and then renamed over its name, so that after a failure, a crash or a power loss each file
 // is either the old one or the complete new one. Many files can be put in place together, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/eps_file.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encapsulated PostScript of a symbol picture: the background as one rectangle and the dark
 // pixels as one path of rectangles (one per run of dark pixels in a row), filled at once.
 #pragma once

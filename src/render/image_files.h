@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture files: 24-bit BMP and SVG forms of a symbol (PNG is in png_file.h, apart, so that only
 // the programs that write PNG link libpng).
 #pragma once

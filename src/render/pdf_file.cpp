@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/pdf_file.h"
 
 #include <zlib.h>

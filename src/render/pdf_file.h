@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A one-page PDF of a symbol picture: the background as one rectangle and the dark pixels as
 // one path of rectangles, every pixel scale x scale points, and optionally a picture (a logo)
 // laid over it. Plain C++; the picture is compressed with zlib.

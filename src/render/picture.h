@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A two-colour picture: what the encoder draws and what the window and the command-line tool
 // turn into an image on screen or a file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files of a two-colour picture, written with libpng.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Enlarging a symbol picture: the window's preview and the saved picture of a chosen size.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/symbol_picture.h"
 
 #include <variant>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A finished symbol as a picture: one pixel per module with a two-module light margin.
 #pragma once
 

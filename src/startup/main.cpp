@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point of pelorim: opens the main window and runs until its windows are closed.
 // The colour and file dialogs come with Qt, so there is nothing to install before the window.
 

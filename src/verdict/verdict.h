@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Will it scan?": a finished symbol's picture read back with a real reader (zxing-cpp) and
 // compared with the bytes that went in, and the reasons a phone may fail to read it, which cost no
 // decoding: modules too small in the picture, too little contrast, light modules on a dark

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two small controls the main window needs beyond Qt's own: a picture that reports
 // clicks, and a path box that takes dropped files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modal windows the main window opens: colour dialog, file-open dialog and message box.
 // They sit behind this interface so that tests can answer them without a modal loop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/fonts.h"
 
 #include <QStringList>

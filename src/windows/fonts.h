@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface's fonts.
 #pragma once
 

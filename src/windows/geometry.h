@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control positions are given in twips, 1/1440 inch: 15 twips per pixel at 96 dots per inch.
 // Qt scales the pixels on high-density screens.
 #pragma once

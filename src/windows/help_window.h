@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window: the program's title line and a short usage text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/logo_file.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a logo picture file holds all the data its headers promise. Qt's BMP and JPEG readers
 // return a picture from a file cut short (rows left empty, the rest padded with grey), so such
 // a file would show as a logo that is partly made up; these checks let the window refuse it.

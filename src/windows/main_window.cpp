@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/main_window.h"
 
 #include <QAction>
@@ -552,7 +553,9 @@ void MainWindow::OnSaveAs() {
                                 static_cast<qsizetype>(kSavedToFolderMessage.size())) +
               path;
     if (written_file_check_) {
-      const QString verdict = written_file_check_(path);
+      // On this thread, before the message: reading back a picture of at most 512 x 512 pixels
+      // takes a few milliseconds.
+      const QString verdict = written_file_check_(path, source->logo.has_value());
       if (!verdict.isEmpty()) message += QLatin1Char('\n') + verdict;
     }
   } catch (const std::system_error& error) {

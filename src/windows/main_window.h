@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the text to encode, the option lists, colours and size, the preview with its
 // logo, and the save and help buttons. Everything it decides is in MainWindowModel; this class
 // lays out the controls, forwards their events and shows the model's pictures.
@@ -73,11 +74,11 @@ class MainWindow : public QWidget {
   // Whether Save As, copy and drag are offered: only when there is a symbol. When not, the reason
   // is DescribeDoesNotFit(*model().last_failure()).
   bool ExportAvailable() const { return model_.HasSymbol(); }
-  // A check of each file Save As writes, for example whether it will scan: a non-empty answer
-  // is added to the message after a successful write.
-  void SetWrittenFileCheck(std::function<QString(const QString& path)> check) {
-    written_file_check_ = std::move(check);
-  }
+  // A check of each file Save As writes, given its path and whether the logo went into it: a
+  // non-empty answer is added to the message after a successful write. The window's own check
+  // reads the file back and says when it may not scan (CheckWrittenFile).
+  using WrittenFileCheck = std::function<QString(const QString& path, bool with_logo)>;
+  void SetWrittenFileCheck(WrittenFileCheck check) { written_file_check_ = std::move(check); }
   // What is exported for the current inputs (the saved picture, the symbol for vectors, and the
   // logo when with_logo and one is shown); std::nullopt without a symbol.
   std::optional<ExportSource> CurrentExport(bool with_logo) const;
@@ -113,6 +114,9 @@ class MainWindow : public QWidget {
   // The status line and its read-back (status_line_view.cpp).
   void BuildStatusLine();
   void ShowStatus();
+  // The read-back of a file Save As wrote: a picture file's pixels as loaded, a vector file by
+  // its modules; the model's warning, empty when it reads back.
+  QString CheckWrittenFile(const QString& path, bool with_logo) const;
 
   QString program_folder_;
   std::unique_ptr<Dialogs> dialogs_;
@@ -125,7 +129,7 @@ class MainWindow : public QWidget {
   QPoint drag_start_;
   bool drag_armed_ = false;
   bool screen_watched_ = false;
-  std::function<QString(const QString&)> written_file_check_;
+  WrittenFileCheck written_file_check_;
 
   QAction* save_as_action_ = nullptr;
   QAction* copy_action_ = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/main_window_model.h"
 
 #include <unistd.h>
@@ -258,6 +259,12 @@ void MainWindowModel::SetLogo(std::shared_ptr<const LogoImage> logo) {
   latest_job_->logo = logo_;
   job_taken_ = false;
   verdict_.reset();
+}
+
+std::string MainWindowModel::CheckWrittenFile(const WrittenFile& file) const {
+  if (!latest_job_ || !preview_) return {};
+  return WrittenFileWarning(JudgeWrittenFile(*latest_job_, preview_->background,
+                                             preview_->foreground, file, logo_.get()));
 }
 
 StatusLine MainWindowModel::status_line() const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's state and handler logic, free of any widget: the option lists' positions,
 // the value texts for picture size and colours, the kept picture that the save button writes,
 // and the one generation routine that every change ends in. The widgets only forward events to
@@ -173,6 +174,11 @@ class MainWindowModel {
   // The status line for the latest run: the symbol and its verdict, or why there is none.
   StatusLine status_line() const;
   int discarded_verdicts() const { return discarded_verdicts_; }
+
+  // What Save As adds to its message for a file it wrote for the current symbol: empty when the
+  // file reads back as the symbol, else WrittenFileWarning. The file is read on the calling
+  // thread: a 512 x 512 picture takes a few milliseconds. Empty without a symbol.
+  std::string CheckWrittenFile(const WrittenFile& file) const;
 
  private:
   void NewVerdictJob(const Generation& generation, int code_page);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files and clipboard data the window gives out: the symbol as PNG, SVG, PDF or BMP, with
 // the logo laid over it when asked. Without a logo every format goes through the writers the
 // command-line tool uses (EncodePng, EncodeSvg, EncodePdf, EncodeBmp); a logo makes PNG and BMP

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "windows/status_line.h"
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+
+#include "generation/generation.h"
 
 namespace pelorim {
 
@@ -48,7 +52,117 @@ bool IsWarning(const VerdictReason& reason) {
   return reason.kind != VerdictReason::Kind::kLogo || reason.beyond_correction;
 }
 
+// Rec. 601 luma, the grey the reader is given.
+double Luma(Colour colour) {
+  return 0.299 * colour.red + 0.587 * colour.green + 0.114 * colour.blue;
+}
+
+// An area given as fractions of the picture with the symbol picture's two-module margin, as
+// fractions of the picture of the same modules with a margin of margin modules.
+LogoArea WithMargin(const LogoArea& area, int symbol_size, int margin) {
+  const double from = symbol_size + 4;
+  const double to = symbol_size + 2.0 * margin;
+  const auto move = [&](double fraction) { return (fraction * from - 2 + margin) / to; };
+  return {move(area.left), move(area.top), move(area.right), move(area.bottom)};
+}
+
+std::string WithoutMark(std::string text) {
+  constexpr std::string_view kMark = "⚠ ";
+  if (text.starts_with(kMark)) text.erase(0, kMark.size());
+  return text;
+}
+
+// The warnings among the reasons, in the window's words without their marks, one after another.
+std::string WarningTexts(const std::vector<VerdictReason>& reasons) {
+  std::string text;
+  for (const VerdictReason& reason : reasons) {
+    if (!IsWarning(reason)) continue;
+    if (!text.empty()) text += "；";
+    text += WithoutMark(ReasonText(reason));
+  }
+  return text;
+}
+
 }  // namespace
+
+Picture TwoColourPicture(std::span<const std::uint8_t> rgb, int width, int height,
+                         Colour background, Colour foreground) {
+  if (width < 0 || height < 0 ||
+      rgb.size() < 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    throw std::invalid_argument("the picture's pixels are missing");
+  }
+  const double light = Luma(background);
+  const double dark = Luma(foreground);
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.background = background;
+  picture.foreground = foreground;
+  picture.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    const double grey = Luma({rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
+    picture.pixels[i] = std::abs(grey - dark) < std::abs(grey - light) ? 1 : 0;
+  }
+  return picture;
+}
+
+Verdict JudgeWrittenFile(const VerdictJob& job, Colour background, Colour foreground,
+                         const WrittenFile& file, const LogoImage* logo) {
+  try {
+    VerdictRequest request;
+    request.symbol = &job.symbol;
+    request.bytes = job.bytes;
+    request.background = background;
+    request.foreground = foreground;
+    request.replaced_characters = job.replaced_characters;
+    request.code_page = job.code_page;
+    Picture picture;
+    if (file.kind == WrittenFile::Kind::kPicture) {
+      if (file.width <= 0 || file.height <= 0) {
+        Verdict verdict;
+        verdict.detail = "the written file could not be read";
+        return verdict;
+      }
+      picture = TwoColourPicture(file.rgb, file.width, file.height, background, foreground);
+      request.picture = &picture;
+      request.size_kind = SizeChoiceKind::kWindowSizes;
+      // The logo is in the pixels already: it is read as it is and only adds its reason.
+      Verdict verdict = JudgeSymbol(request);
+      if (file.with_logo) {
+        request.logo = kPreviewLogoArea;
+        verdict.reasons = ExplainSymbol(request);
+      }
+      return verdict;
+    }
+    picture =
+        DrawSymbol(job.symbol, kVectorReadBackMargin, kVectorReadBackScale, background, foreground);
+    request.picture = &picture;
+    request.size_kind = SizeChoiceKind::kVector;
+    request.margin_modules = kVectorReadBackMargin;
+    if (file.with_logo) {
+      request.logo = WithMargin(kPreviewLogoArea, job.symbol.size(), kVectorReadBackMargin);
+      request.logo_image = logo;
+    }
+    return JudgeSymbol(request);
+  } catch (const std::exception& error) {
+    Verdict verdict;
+    verdict.detail = error.what();
+    return verdict;
+  }
+}
+
+std::string WrittenFileWarning(const Verdict& verdict) {
+  const std::string warnings = WarningTexts(verdict.reasons);
+  switch (verdict.readability) {
+    case Readability::kReadable:
+      return {};
+    case Readability::kUnreadable:
+      return "⚠ 该文件可能无法扫描：" + (warnings.empty() ? std::string("读不出") : warnings);
+    case Readability::kUnknown:
+      return "⚠ 无法确认能否扫描" + (warnings.empty() ? std::string() : "：" + warnings);
+  }
+  return {};
+}
 
 Verdict RunVerdictJob(const VerdictJob& job) {
   try {

@@ -1,11 +1,14 @@
+// SPDX-License-Identifier: MIT
 // The window's status line, without Qt: what the last generation made (version and level, mask,
 // modules, data bits), whether its saved picture reads back, and why it may not scan; and the
-// read-back work itself, handed to a worker thread by the widgets.
+// read-back work itself, handed to a worker thread by the widgets; and the read-back of each file
+// Save As writes, with the line its message adds when the file may not scan.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,5 +52,44 @@ StatusLine DescribeFailureStatus(const EncodeFailure& failure);
 
 // A reason in the window's words, with its "⚠" ("✗" never: the verdict decides that).
 std::string ReasonText(const VerdictReason& reason);
+
+// A vector file (SVG, PDF) cannot be rendered here, so it is judged by the same modules drawn at
+// this many pixels a module with a light margin of this many modules.
+inline constexpr int kVectorReadBackScale = 4;
+inline constexpr int kVectorReadBackMargin = 4;
+
+// A file that Save As wrote, as its read-back takes it.
+struct WrittenFile {
+  enum class Kind : std::uint8_t {
+    kPicture,  // PNG, BMP: judged by its pixels as read from the file
+    kVector,   // SVG, PDF: judged by its modules, drawn
+  };
+  Kind kind = Kind::kPicture;
+  // kPicture: red, green and blue bytes, row after row, 3 * width bytes a row; empty when the
+  // file could not be read.
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  // Whether the logo went into the file, over the place it takes over the preview.
+  bool with_logo = false;
+};
+
+// A picture's pixels in the two colours of a symbol: each pixel takes the one of background and
+// foreground whose grey (Rec. 601 luma) is nearer its own, as a reader's binarizer divides them.
+// Throws std::invalid_argument when rgb holds fewer than 3 * width * height bytes.
+Picture TwoColourPicture(std::span<const std::uint8_t> rgb, int width, int height,
+                         Colour background, Colour foreground);
+
+// Reads file back against the symbol and bytes of job: a picture file as it is (its logo is in
+// its pixels), a vector file as drawn, with logo stretched over it when the file has one. The
+// reasons are those of the file: the logo's, the colours', the replaced characters'. Runs on the
+// calling thread; never throws (a failure is a kUnknown verdict).
+Verdict JudgeWrittenFile(const VerdictJob& job, Colour background, Colour foreground,
+                         const WrittenFile& file, const LogoImage* logo);
+
+// What Save As adds to its message: nothing when the file reads back as the symbol; otherwise
+// one line, "⚠ 该文件可能无法扫描：" and the reasons' texts, or "读不出" when no reason explains
+// it, and "⚠ 无法确认能否扫描" when the read-back could not decide.
+std::string WrittenFileWarning(const Verdict& verdict);
 
 }  // namespace pelorim

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "windows/status_line_view.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <utility>
 
 #include "windows/fonts.h"
@@ -81,6 +83,31 @@ void MainWindow::BuildStatusLine() {
     model_.AcceptVerdict(ticket, std::move(verdict));
     ShowStatus();
   });
+  SetWrittenFileCheck(
+      [this](const QString& path, bool with_logo) { return CheckWrittenFile(path, with_logo); });
+}
+
+QString MainWindow::CheckWrittenFile(const QString& path, bool with_logo) const {
+  WrittenFile file;
+  file.with_logo = with_logo;
+  const std::optional<ExportFormat> format = FormatOfSuffix(path);
+  if (format == ExportFormat::kSvg || format == ExportFormat::kPdf) {
+    file.kind = WrittenFile::Kind::kVector;
+  } else {
+    // A file that does not load stays empty: the model then cannot confirm it.
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB888);
+    if (!image.isNull()) {
+      file.width = image.width();
+      file.height = image.height();
+      const auto row = static_cast<std::size_t>(3 * image.width());
+      file.rgb.resize(row * static_cast<std::size_t>(image.height()));
+      for (int y = 0; y < image.height(); ++y) {
+        std::copy_n(image.constScanLine(y), row,
+                    file.rgb.begin() + static_cast<std::ptrdiff_t>(row) * y);
+      }
+    }
+  }
+  return FromUtf8(model_.CheckWrittenFile(file));
 }
 
 void MainWindow::ShowStatus() {

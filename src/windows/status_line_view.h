@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status line under the save frame and the worker that reads each new symbol back off the
 // user-interface thread. The text comes from the window's model (status_line.h); these only show
 // it and run the read-back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own texts (dialog buttons, the colour and file dialogs) in the window's language.
 #pragma once
 

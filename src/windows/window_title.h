@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's title line: the main window's caption and the help window's first line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pelorim-cli run as a process on inputs that are long, endless or interrupted: every file right,
 // memory bounded, no temporary file left behind.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours with transparency and without "#", CSS names, and --dpi, through the tool in process;
 // PNG files read back with libpng (palette, tRNS, pHYs) and decoded.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ECI designators: their length in the stream and in the version choice, and --eci read back by
 // zxing-cpp (which reports the designator) and by zbar's zbarimg, both returning the text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal forms (ascii, ansi, utf8i) read back into modules and decoded, and --read; in
 // process, and the built tool once as a process.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pelorim-cli fed what nobody would choose on purpose: every byte value on standard input,
 // numbers far out of range, and outputs that cannot take the picture (a full file system, a
 // read-only one, a folder that is a file, a full device as standard output). Each run has one

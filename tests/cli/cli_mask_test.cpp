@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // -m best through the whole tool, in-process: the pattern and the penalty --info reports against
 // the plain scorer over the symbols of all eight patterns.
 #include <gtest/gtest.h>

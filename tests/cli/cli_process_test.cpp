@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pelorim-cli run as a process, as a user or a script runs it.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // eps and pdf: their size in points from --scale and --dpi, one path of module runs, and the
 // file rendered by ghostscript and decoded.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Reed-Solomon code of every block shape QR Code uses (versions 1 to 40, levels L, M, Q, H):
 // the product-row division against the plain long division, and the plain division against the
 // syndromes of the codeword it completes.

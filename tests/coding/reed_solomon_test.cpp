@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "coding/reed_solomon.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data bit stream: exact bits of worked segments, lengths and segment splits at the count
 // limits and band edges, the overflow of the 32768-entry stream, and random inputs read back
 // with a small stream reader of the test's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Symbols drawn by encoders we did not write, compared module for module with ours.
 //
 // tests/data/golden_symbols.txt holds blocks of a line "version level mask text" and the symbol's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input nobody would choose on purpose: every byte value, alone, in pairs and all together, read
 // back exactly by a real reader (zxing-cpp); and versions, levels and masks far out of range
 // through the encoder, each with its one defined outcome.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoder/masks.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoder/penalty.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoder/placement.h"
 
 #include <gtest/gtest.h>

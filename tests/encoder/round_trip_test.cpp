@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every version, level and mask through a real reader (zxing-cpp): data that fills the symbol
 // close to its capacity must come back byte for byte, at the same level and the same version.
 #include <gtest/gtest.h>

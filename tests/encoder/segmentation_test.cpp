@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The segmentation: byte classes, Kanji pairs, count widths, and the chosen path checked against
 // worked cases, against a plain cost table built entry by entry with all sixteen candidates, and
 // against an independent search over whole segments, whose least split it equals unless a segment

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shift JIS text through a real reader: every segment starts where a character of the text
 // starts (a Kanji pair never takes the second byte of one character, a numeric or alphanumeric
 // segment never takes a second byte that happens to be a digit or a letter), so that a reader

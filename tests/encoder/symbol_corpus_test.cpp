@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Symbols recorded as module matrices (tests/data/symbol_corpus.txt) must come out of the encoder
 // module for module: every version and level, every mask, numeric, alphanumeric, byte, UTF-8
 // Chinese and mixed input of many lengths, automatic versions and out-of-range arguments.

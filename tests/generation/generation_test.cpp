@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generation/generation.h"
 
 #include <gtest/gtest.h>

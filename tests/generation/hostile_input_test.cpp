@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input nobody would choose on purpose through the generation routine and the text conversion:
 // versions, levels, masks, picture sizes and code pages far out of range, each with its one
 // defined outcome; and long texts of characters the code page lacks or bytes that are not UTF-8.

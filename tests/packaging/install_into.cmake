@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build folder BUILD under the prefix /usr of the scratch root ROOT (as DESTDIR),
 # the way a packager does, after removing what an earlier run left there.
 file(REMOVE_RECURSE ${ROOT})

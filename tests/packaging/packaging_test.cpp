@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed tree, as a packager gets it from `cmake --install` into a DESTDIR: the programs
 // run from there, the metadata passes its validators, the manual pages and completions are well
 // formed and cover every option, and the README lists exactly the files installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PDF pages rendered by Ghostscript at 72 dots per inch (one pixel a point) and compared pixel
 // for pixel with the picture they were made from, then decoded.
 

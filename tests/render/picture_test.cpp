@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/picture.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/png_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/scaling.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/decode.h"
 
 // Result::text() as UTF-8 (std::string) rather than std::wstring.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading our pictures back with zxing-cpp, the reference reader of the test suites.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/penalty_reference.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mask penalty computed module by module, each rule as it reads, to check the word-at-a-time
 // scorer against.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture files made by hand for tests of picture loaders.
 #pragma once
 

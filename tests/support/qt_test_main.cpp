@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point of the widget tests: one QApplication for the whole program, on the offscreen
 // platform unless the environment names another (also when the test list is read at build time,
 // outside CTest's environment).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random input for the segmentation and the data bit stream: runs of bytes that favour one mode
 // each, so that the segments change often and every mode meets every other.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain forms of the symbol stages, written cell by cell as ISO/IEC 18004 describes them, for
 // comparing with the encoder's word-at-a-time stages and for reading a finished symbol back.
 // They favour clarity over speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixed list of symbols kept as recorded matrices (tests/data/symbol_corpus.txt): each line names
 // the arguments that built the symbol and the symbol's modules, so any change to the encoder that
 // moves one module shows up as a failing line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program started with a PELORIM_ANSI_CODEPAGE it cannot use: one line on standard
 // error names the value before the window opens.
 #include <fcntl.h>

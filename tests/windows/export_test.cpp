@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Getting the symbol out of the window: Save As in each format read back (PNG and BMP by
 // zxing-cpp, SVG rendered with rsvg-convert, PDF with Ghostscript), with and without the logo;
 // the clipboard; the drag data; the shortcuts and the context menu; nothing offered without a
@@ -126,10 +127,10 @@ class ExportTest : public ::testing::Test {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  // A red square logo, shown over the preview.
-  void SetLogo(int side = 40) {
+  // A square logo of one colour (red unless told), shown over the preview.
+  void SetLogo(int side = 40, Qt::GlobalColor colour = Qt::red) {
     QImage logo(side, side, QImage::Format_RGB32);
-    logo.fill(Qt::red);
+    logo.fill(colour);
     const QString path = folder_.path() + QStringLiteral("/logo.png");
     ASSERT_TRUE(logo.save(path, "PNG"));
     Find<QLineEdit>("logoPath")->setText(path);
@@ -140,6 +141,15 @@ class ExportTest : public ::testing::Test {
     QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   }
   void SetText(const QString& text) { Find<QLineEdit>("textInput")->setText(text); }
+  void Choose(const char* name, int position) {
+    QComboBox* list = Find<QComboBox>(name);
+    list->setFocus();
+    while (list->currentIndex() < position)
+      QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > position)
+      QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentIndex(), position);
+  }
 
   QTemporaryDir folder_;
   QString home_;
@@ -239,7 +249,7 @@ TEST_F(ExportTest, SaveAsThatCannotWriteNamesTheFileAndKeepsTheOldOne) {
 
 TEST_F(ExportTest, WrittenFileCheckAddsItsWordToTheMessage) {
   QString checked;
-  window_->SetWrittenFileCheck([&checked](const QString& path) {
+  window_->SetWrittenFileCheck([&checked](const QString& path, bool) {
     checked = path;
     return QStringLiteral("checked");
   });
@@ -248,6 +258,46 @@ TEST_F(ExportTest, WrittenFileCheckAddsItsWordToTheMessage) {
   EXPECT_EQ(checked, path);
   ASSERT_EQ(dialogs_->messages.size(), 1u);
   EXPECT_EQ(dialogs_->messages[0], Q(kSavedToFolderMessage) + path + QStringLiteral("\nchecked"));
+}
+
+TEST_F(ExportTest, SaveAsReadsTheFileBackAndWarnsWhenItWillNotScan) {
+  // A black logo over a level-L symbol of version 3 hides more codewords of a block than the
+  // level corrects. Saved without it the file scans and the message is the plain one; with it
+  // the message adds one line, and a reader of our own confirms that the file does not read.
+  const std::string text = "https://example.com/abcdefghijklmnopqrst";
+  SetText(Q(text));
+  ASSERT_NO_FATAL_FAILURE(SetLogo(40, Qt::black));
+  ASSERT_NO_FATAL_FAILURE(Choose("levelList", 0));
+  ASSERT_EQ(window_->model().position(OptionList::kLevel), 0);
+  const QString warning = QStringLiteral("\n⚠ 该文件可能无法扫描：");
+  const struct {
+    const char* suffix;
+    int filter;
+  } formats[] = {{"png", 0}, {"svg", 1}, {"pdf", 2}, {"bmp", 3}};
+  for (const auto& format : formats) {
+    for (bool with_logo : {false, true}) {
+      SCOPED_TRACE(std::string(format.suffix) + (with_logo ? " with logo" : ""));
+      const QString path = out_ + (with_logo ? "/logo." : "/plain.") + format.suffix;
+      dialogs_->messages.clear();
+      SaveAs(path, format.filter, with_logo);
+      ASSERT_EQ(dialogs_->messages.size(), 1u);
+      const QString& message = dialogs_->messages[0];
+      const bool vector = format.filter == 1 || format.filter == 2;
+      const std::string decoded =
+          DecodeText(vector ? Rendered(path, folder_.path()) : QImage(path));
+      if (!with_logo) {
+        EXPECT_EQ(message, Q(kSavedToFolderMessage) + path);
+        EXPECT_EQ(decoded, text);
+        continue;
+      }
+      EXPECT_TRUE(message.startsWith(Q(kSavedToFolderMessage) + path + warning))
+          << message.toStdString();
+      EXPECT_TRUE(message.contains(QStringLiteral("超出纠错能力"))) << message.toStdString();
+      EXPECT_FALSE(message.contains(QStringLiteral("⚠ Logo"))) << message.toStdString();
+      EXPECT_EQ(message.count(QLatin1Char('\n')), 1);
+      EXPECT_TRUE(decoded.starts_with("not decoded")) << decoded;
+    }
+  }
 }
 
 TEST_F(ExportTest, CopyPutsTheImageAndTheSvgOnTheClipboard) {

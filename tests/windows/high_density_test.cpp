@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview on a high-density screen (Qt's scale factor 1.5 or 2, set before the application
 // starts): drawn at device pixels, every module solid, only the two colours of the symbol.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window fed what nobody would choose on purpose, through its real widgets on the
 // offscreen platform: the longest text its text box takes, pasted at once; logo files that are
 // empty, cut short, no pictures, or that declare enormous dimensions; and saving onto a full or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo file checks over real files: valid BMP and JPEG kinds the check must accept, and the
 // same files cut short, which it must refuse.
 

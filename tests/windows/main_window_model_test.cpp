@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/main_window_model.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window and the help window, driven through their real widgets with QTest key and
 // mouse events on the offscreen platform. Dialogs are answered by a stand-in.
 

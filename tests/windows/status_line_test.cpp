@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "windows/status_line.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -142,6 +146,122 @@ TEST(StatusLineTest, LogoAgainstTheLevel) {
     EXPECT_EQ(model.status_line().text, c.text);
     EXPECT_NE(model.status_line().tooltip.find("Logo 遮住"), std::string::npos);
   }
+}
+
+TEST(StatusLineTest, WrittenFileWarningWording) {
+  VerdictReason low_contrast;
+  low_contrast.kind = VerdictReason::Kind::kLowContrast;
+  low_contrast.contrast = 1.04;
+  VerdictReason mended_logo;
+  mended_logo.kind = VerdictReason::Kind::kLogo;
+  mended_logo.covered_share = 0.03;
+  mended_logo.worst_block = 1;
+  mended_logo.touched_codewords = 2;
+  mended_logo.correctable_codewords = 5;
+  VerdictReason replaced;
+  replaced.kind = VerdictReason::Kind::kReplacedCharacters;
+  replaced.replaced_characters = 2;
+  replaced.code_page = 936;
+  struct Case {
+    const char* name;
+    Readability readability;
+    std::vector<VerdictReason> reasons;
+    std::string line;
+  };
+  for (const Case& c : {
+           Case{"readable despite a reason", Readability::kReadable, {low_contrast}, ""},
+           Case{"unreadable, no reason",
+                Readability::kUnreadable,
+                {},
+                "⚠ 该文件可能无法扫描：读不出"},
+           Case{"unreadable, a logo within correction explains nothing",
+                Readability::kUnreadable,
+                {mended_logo},
+                "⚠ 该文件可能无法扫描：读不出"},
+           Case{"unreadable, two reasons",
+                Readability::kUnreadable,
+                {low_contrast, mended_logo, replaced},
+                "⚠ 该文件可能无法扫描：前景与背景对比度太低（1.0:1）；2 个字符不在代码页 936 "
+                "中，已变成 ?"},
+           Case{"unknown", Readability::kUnknown, {}, "⚠ 无法确认能否扫描"},
+           Case{"unknown with a reason",
+                Readability::kUnknown,
+                {low_contrast},
+                "⚠ 无法确认能否扫描：前景与背景对比度太低（1.0:1）"},
+       }) {
+    SCOPED_TRACE(c.name);
+    Verdict verdict;
+    verdict.readability = c.readability;
+    verdict.reasons = c.reasons;
+    verdict.detail = "no QR Code found";
+    EXPECT_EQ(WrittenFileWarning(verdict), c.line);
+  }
+}
+
+TEST(StatusLineTest, TwoColourPictureTakesTheNearerGrey) {
+  // Background light grey, foreground dark blue: a pixel goes to the colour whose luma is nearer.
+  const Colour background{200, 200, 200};
+  const Colour foreground{0, 0, 128};
+  const std::vector<std::uint8_t> rgb = {200, 200, 200, 0,   0,   128, 255, 0,  0,
+                                         0,   255, 0,   120, 120, 120, 40,  40, 40};
+  const Picture picture = TwoColourPicture(rgb, 3, 2, background, foreground);
+  EXPECT_EQ(picture.width, 3);
+  EXPECT_EQ(picture.height, 2);
+  EXPECT_EQ(picture.background, background);
+  EXPECT_EQ(picture.foreground, foreground);
+  // Lumas: 200, 14.6, 76.2, 149.7, 120, 40 against 200 and 14.6 (midpoint 107.3).
+  EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{0, 1, 1, 0, 0, 1}));
+  EXPECT_THROW(TwoColourPicture(std::span(rgb).first(17), 3, 2, background, foreground),
+               std::invalid_argument);
+}
+
+TEST(StatusLineTest, WrittenFileReadsBackAsTheFileHoldsIt) {
+  // The symbol of LogoAgainstTheLevel at level L: the black logo hides more than it corrects.
+  auto black = std::make_shared<LogoImage>();
+  black->width = 4;
+  black->height = 4;
+  black->grey.assign(16, 0);
+  black->opaque.assign(16, 1);
+  MainWindowModel model = LoadedModel();
+  model.SelectPosition(OptionList::kLevel, 0);
+  model.SetText(kFortyCharacters);
+  model.SetLogo(black);
+  const std::optional<Picture> saved = model.PictureToExport();
+  ASSERT_TRUE(saved);
+  WrittenFile picture_file;
+  picture_file.width = saved->width;
+  picture_file.height = saved->height;
+  for (int y = 0; y < saved->height; ++y) {
+    for (int x = 0; x < saved->width; ++x) {
+      const Colour colour = saved->ColourAt(x, y);
+      picture_file.rgb.insert(picture_file.rgb.end(), {colour.red, colour.green, colour.blue});
+    }
+  }
+  WrittenFile vector_file;
+  vector_file.kind = WrittenFile::Kind::kVector;
+  const std::string beyond =
+      "⚠ 该文件可能无法扫描：Logo 遮住 6% 的模块；第 1 块 12/7，超出纠错能力";
+
+  // Without the logo both files scan; the vector drawing with the logo laid over it does not, and
+  // its reason is the one the status line gives for the preview.
+  EXPECT_EQ(model.CheckWrittenFile(picture_file), "");
+  EXPECT_EQ(model.CheckWrittenFile(vector_file), "");
+  vector_file.with_logo = true;
+  EXPECT_EQ(model.CheckWrittenFile(vector_file), beyond);
+  // A picture file with the logo's square painted black in its pixels says the same.
+  const LogoPlace place = LogoPlaceOver(saved->width);
+  for (int y = 0; y < saved->height; ++y) {
+    for (int x = 0; x < saved->width; ++x) {
+      if (x + 0.5 >= place.left && x + 0.5 < place.left + place.side && y + 0.5 >= place.top &&
+          y + 0.5 < place.top + place.side) {
+        std::fill_n(picture_file.rgb.begin() + 3 * (y * saved->width + x), 3, 0);
+      }
+    }
+  }
+  picture_file.with_logo = true;
+  EXPECT_EQ(model.CheckWrittenFile(picture_file), beyond);
+  // A file that did not load cannot be confirmed.
+  EXPECT_EQ(model.CheckWrittenFile(WrittenFile{}), "⚠ 无法确认能否扫描");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status line in the real window, offscreen: where it lies, that it takes no focus, that the
 // verdict follows the preview and that fast typing never shows a verdict for an older text.
 #include <gtest/gtest.h>

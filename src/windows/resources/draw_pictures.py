@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the pictures the window carries: the program icon at 16, 32 and 64 pixels and the
 123 x 33 strip that invites a click to choose the foreground colour. Writes PNG files beside
 this script; run it again after changing a drawing. Needs only the Python standard library.

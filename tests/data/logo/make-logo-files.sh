@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the small logo pictures of logo_file_test (run in this folder; ImageMagick's convert and
 # cjpeg from libjpeg-turbo-progs). The files are kept in the repository; this says how each was
 # made.
