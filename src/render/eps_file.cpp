@@ -5,25 +5,17 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "render/vector_text.h"
+
 namespace pelorim {
 
 namespace {
 
 constexpr double kMaxEpsSide = 14400;
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", value);
-  std::string result(text);
-  while (result.back() == '0')
-    result.pop_back();
-  if (result.back() == '.') result.pop_back();
-  return result;
-}
-
 std::string ColourOperands(Colour colour) {
-  return Number(colour.red / 255.0) + ' ' + Number(colour.green / 255.0) + ' ' +
-         Number(colour.blue / 255.0);
+  return detail::DecimalText(colour.red / 255.0) + ' ' + detail::DecimalText(colour.green / 255.0) +
+         ' ' + detail::DecimalText(colour.blue / 255.0);
 }
 
 }  // namespace
@@ -41,12 +33,14 @@ std::string EncodeEps(const Picture& picture, double points_per_pixel) {
   std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n";
   eps += "%%BoundingBox: 0 0 " + std::to_string(static_cast<long long>(std::ceil(width))) + ' ' +
          std::to_string(static_cast<long long>(std::ceil(height))) + '\n';
-  eps += "%%HiResBoundingBox: 0 0 " + Number(width) + ' ' + Number(height) + '\n';
+  eps += "%%HiResBoundingBox: 0 0 " + detail::DecimalText(width) + ' ' +
+         detail::DecimalText(height) + '\n';
   eps += "%%Creator: pelorim\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n";
   eps += "%%Page: 1 1\nsave\n";
   // Pixel units from the top-left corner: y down, as the picture counts its rows.
-  eps += "0 " + Number(height) + " translate " + Number(points_per_pixel) + ' ' +
-         Number(-points_per_pixel) + " scale\n";
+  eps += "0 " + detail::DecimalText(height) + " translate " +
+         detail::DecimalText(points_per_pixel) + ' ' + detail::DecimalText(-points_per_pixel) +
+         " scale\n";
   // "w h rectpath": a closed w x h rectangle from the current point; "n r" one pixel high.
   eps += "/rectpath { exch dup 0 rlineto exch 0 exch rlineto neg 0 rlineto closepath } bind def\n";
   eps += "/r { 1 rectpath } bind def\n";
@@ -54,19 +48,10 @@ std::string EncodeEps(const Picture& picture, double points_per_pixel) {
          ' ' + std::to_string(picture.height) + " rectfill\n";
   eps += ColourOperands(picture.foreground) + " setrgbcolor\nnewpath\n";
   // One rectangle per run: "x y moveto n r" draws n pixels from (x, y), one pixel high.
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width;) {
-      if (!picture.IsDark(x, y)) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < picture.width && picture.IsDark(x, y))
-        ++x;
-      eps += std::to_string(start) + ' ' + std::to_string(y) + " moveto " +
-             std::to_string(x - start) + " r\n";
-    }
-  }
+  detail::ForEachDarkRun(picture, [&eps](int y, int start, int end) {
+    eps += std::to_string(start) + ' ' + std::to_string(y) + " moveto " +
+           std::to_string(end - start) + " r\n";
+  });
   eps += "fill\nrestore\nshowpage\n%%EOF\n";
   return eps;
 }

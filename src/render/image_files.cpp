@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "render/vector_text.h"
+
 namespace pelorim {
 
 void CheckPicture(const Picture& picture) {
@@ -98,24 +100,14 @@ std::string EncodeSvg(const Picture& picture, int scale, std::uint8_t background
   svg += "<path fill=\"" + hex(picture.foreground) + opacity(foreground_alpha) + "\" d=\"";
   bool first = true;
   const std::string step = std::to_string(scale);
-  for (int y = 0; y < picture.height; ++y) {
-    int x = 0;
-    while (x < picture.width) {
-      if (!picture.IsDark(x, y)) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < picture.width && picture.IsDark(x, y))
-        ++x;
-      const std::string run = std::to_string(static_cast<long long>(x - start) * scale);
-      if (!first) svg += ' ';
-      first = false;
-      svg += 'M' + std::to_string(static_cast<long long>(start) * scale) + ',' +
-             std::to_string(static_cast<long long>(y) * scale) + 'h' + run + 'v' + step + "h-" +
-             run + 'z';
-    }
-  }
+  detail::ForEachDarkRun(picture, [&](int y, int start, int end) {
+    const std::string run = std::to_string(static_cast<long long>(end - start) * scale);
+    if (!first) svg += ' ';
+    first = false;
+    svg += 'M' + std::to_string(static_cast<long long>(start) * scale) + ',' +
+           std::to_string(static_cast<long long>(y) * scale) + 'h' + run + 'v' + step + "h-" + run +
+           'z';
+  });
   svg += "\"/>\n</svg>\n";
   return svg;
 }

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "render/vector_text.h"
+
 namespace pelorim {
 
 namespace {
@@ -17,16 +19,6 @@ std::string ColourOperands(Colour colour) {
   std::snprintf(text, sizeof text, "%.4g %.4g %.4g", colour.red / 255.0, colour.green / 255.0,
                 colour.blue / 255.0);
   return text;
-}
-
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", value);
-  std::string result(text);
-  while (result.back() == '0')
-    result.pop_back();
-  if (result.back() == '.') result.pop_back();
-  return result;
 }
 
 std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& bytes) {
@@ -46,30 +38,23 @@ std::string PageContent(const Picture& picture, double scale,
                         const std::optional<PdfImage>& image) {
   const double page_height = picture.height * scale;
   std::string content = ColourOperands(picture.background) + " rg\n0 0 " +
-                        Number(picture.width * scale) + ' ' + Number(page_height) + " re f\n" +
+                        detail::DecimalText(picture.width * scale) + ' ' +
+                        detail::DecimalText(page_height) + " re f\n" +
                         ColourOperands(picture.foreground) + " rg\n";
-  const std::string side = Number(scale);
+  const std::string side = detail::DecimalText(scale);
   bool any = false;
-  for (int y = 0; y < picture.height; ++y) {
+  detail::ForEachDarkRun(picture, [&](int y, int start, int end) {
     // PDF counts y upwards from the bottom of the page.
-    const std::string bottom = Number(page_height - (y + 1) * scale);
-    for (int x = 0; x < picture.width;) {
-      if (!picture.IsDark(x, y)) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < picture.width && picture.IsDark(x, y))
-        ++x;
-      content += Number(start * scale) + ' ' + bottom + ' ' + Number((x - start) * scale) + ' ' +
-                 side + " re\n";
-      any = true;
-    }
-  }
+    content += detail::DecimalText(start * scale) + ' ' +
+               detail::DecimalText(page_height - (y + 1) * scale) + ' ' +
+               detail::DecimalText((end - start) * scale) + ' ' + side + " re\n";
+    any = true;
+  });
   if (any) content += "f\n";
   if (image) {
-    content += "q " + Number(image->shown_width) + " 0 0 " + Number(image->shown_height) + ' ' +
-               Number(image->left) + ' ' + Number(page_height - image->top - image->shown_height) +
+    content += "q " + detail::DecimalText(image->shown_width) + " 0 0 " +
+               detail::DecimalText(image->shown_height) + ' ' + detail::DecimalText(image->left) +
+               ' ' + detail::DecimalText(page_height - image->top - image->shown_height) +
                " cm /Logo Do Q\n";
   }
   return content;
@@ -143,8 +128,8 @@ std::vector<std::uint8_t> EncodePdfInPoints(const Picture& picture, double point
     throw std::invalid_argument("the PDF image's pixels do not match its size");
   }
 
-  const std::string width = Number(picture.width * scale);
-  const std::string height = Number(picture.height * scale);
+  const std::string width = detail::DecimalText(picture.width * scale);
+  const std::string height = detail::DecimalText(picture.height * scale);
   const std::string content = PageContent(picture, scale, image);
 
   PdfBuilder pdf;

@@ -71,17 +71,7 @@ QString FromUtf8(std::string_view text) {
 }
 
 QPixmap PixmapOf(const Picture& picture) {
-  QImage image(picture.width, picture.height, QImage::Format_RGB888);
-  for (int y = 0; y < picture.height; ++y) {
-    uchar* line = image.scanLine(y);
-    for (int x = 0; x < picture.width; ++x) {
-      const Colour colour = picture.ColourAt(x, y);
-      line[3 * x] = colour.red;
-      line[3 * x + 1] = colour.green;
-      line[3 * x + 2] = colour.blue;
-    }
-  }
-  return QPixmap::fromImage(image);
+  return QPixmap::fromImage(ImageOf(picture));
 }
 
 void SetTextColour(QWidget* widget, const QColor& colour) {

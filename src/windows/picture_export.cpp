@@ -16,20 +16,6 @@ namespace pelorim {
 
 namespace {
 
-QImage ImageOf(const Picture& picture) {
-  QImage image(picture.width, picture.height, QImage::Format_RGB888);
-  for (int y = 0; y < picture.height; ++y) {
-    uchar* line = image.scanLine(y);
-    for (int x = 0; x < picture.width; ++x) {
-      const Colour colour = picture.ColourAt(x, y);
-      line[3 * x] = colour.red;
-      line[3 * x + 1] = colour.green;
-      line[3 * x + 2] = colour.blue;
-    }
-  }
-  return image;
-}
-
 QByteArray FromBytes(const std::vector<std::uint8_t>& bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()),
                     static_cast<qsizetype>(bytes.size()));
@@ -89,6 +75,20 @@ QByteArray PdfWithLogo(const ExportSource& source, int scale) {
 }
 
 }  // namespace
+
+QImage ImageOf(const Picture& picture) {
+  QImage image(picture.width, picture.height, QImage::Format_RGB888);
+  for (int y = 0; y < picture.height; ++y) {
+    uchar* line = image.scanLine(y);
+    for (int x = 0; x < picture.width; ++x) {
+      const Colour colour = picture.ColourAt(x, y);
+      line[3 * x] = colour.red;
+      line[3 * x + 1] = colour.green;
+      line[3 * x + 2] = colour.blue;
+    }
+  }
+  return image;
+}
 
 std::optional<ExportFormat> FormatOfSuffix(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();

@@ -47,6 +47,9 @@ struct ExportSource {
 // about as large as the chosen size: at least 1.
 int VectorScale(const ExportSource& source);
 
+// The picture as an RGB image, pixel for pixel.
+QImage ImageOf(const Picture& picture);
+
 // The file's bytes. Throws std::exception when a writer fails.
 QByteArray ExportBytes(const ExportSource& source, ExportFormat format);
 

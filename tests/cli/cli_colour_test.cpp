@@ -6,12 +6,12 @@
 
 #include <cstring>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_run.h"
 #include "cli/colours.h"
+#include "support/cli_in_process.h"
 #include "support/decode.h"
 
 namespace pelorim {
@@ -20,19 +20,8 @@ namespace {
 using cli::ColourValue;
 using cli::ParseColourValue;
 
-struct Outcome {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunInProcess(const std::vector<std::string>& arguments) {
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = cli::RunCli(arguments, in, out, err);
-  return {status, out.str(), err.str()};
-}
+using test_support::Outcome;
+using test_support::RunInProcess;
 
 TEST(ColourValues, EveryFormAndName) {
   struct Case {

@@ -14,25 +14,15 @@
 #include "cli/cli_run.h"
 #include "encoder/qr_code.h"
 #include "render/symbol_picture.h"
+#include "support/cli_in_process.h"
 #include "support/decode.h"
 #include "support/scratch_folder.h"
 
 namespace pelorim {
 namespace {
 
-struct Outcome {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunInProcess(const std::vector<std::string>& arguments) {
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = cli::RunCli(arguments, in, out, err);
-  return {status, out.str(), err.str()};
-}
+using test_support::Outcome;
+using test_support::RunInProcess;
 
 Symbol SymbolOf(const EncodeResult& result) {
   if (!std::holds_alternative<Symbol>(result)) throw std::runtime_error("no symbol");

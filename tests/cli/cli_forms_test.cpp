@@ -6,31 +6,20 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_run.h"
 #include "render/picture.h"
+#include "support/cli_in_process.h"
 #include "support/decode.h"
 #include "support/scratch_folder.h"
 
 namespace pelorim {
 namespace {
 
-struct Outcome {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunInProcess(const std::vector<std::string>& arguments, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = cli::RunCli(arguments, in, out, err);
-  return {status, out.str(), err.str()};
-}
+using test_support::Outcome;
+using test_support::RunInProcess;
 
 // Modules as rows of booleans (true dark), one picture pixel each.
 using Grid = std::vector<std::vector<bool>>;

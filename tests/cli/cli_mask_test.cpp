@@ -4,29 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "support/cli_in_process.h"
 #include "support/penalty_reference.h"
 
 namespace pelorim {
 namespace {
 
-struct Outcome {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunInProcess(const std::vector<std::string>& arguments) {
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = cli::RunCli(arguments, in, out, err);
-  return {status, out.str(), err.str()};
-}
+using test_support::Outcome;
+using test_support::RunInProcess;
 
 // The txt form back into modules: one row per line, '1' dark.
 std::vector<std::uint8_t> Modules(const std::string& text, int& side) {

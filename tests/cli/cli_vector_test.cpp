@@ -9,30 +9,19 @@
 #include <fstream>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "support/cli_in_process.h"
 #include "support/decode.h"
 #include "support/scratch_folder.h"
 
 namespace pelorim {
 namespace {
 
-struct Outcome {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunInProcess(const std::vector<std::string>& arguments) {
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = cli::RunCli(arguments, in, out, err);
-  return {status, out.str(), err.str()};
-}
+using test_support::Outcome;
+using test_support::RunInProcess;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
