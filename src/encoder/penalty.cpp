@@ -42,22 +42,6 @@ std::uint64_t PackLowBits(std::uint64_t bytes) {
   return ((bytes & kLowBitOfEachByte) * 0x0102040810204080ULL) >> 56;
 }
 
-// What one byte of a module array means as a bit: its low bit (layers, finished modules, 0 or 1),
-// not 0 (module matrix: a function module) or exactly 1 (module matrix: a dark module).
-enum class Read { kLowBit, kNonZero, kIsOne };
-
-std::uint64_t Classify(std::uint64_t bytes, Read read) {
-  switch (read) {
-    case Read::kNonZero:
-      return bytes | (bytes >> 1);  // the values are 0, 1 and 2
-    case Read::kIsOne:
-      return bytes & ~(bytes >> 1);
-    case Read::kLowBit:
-      break;
-  }
-  return bytes;
-}
-
 // The bits of modules 0 ... count-1.
 Line FirstBits(int count) {
   Line line{};
@@ -70,12 +54,11 @@ Line FirstBits(int count) {
   return line;
 }
 
-// Packs side cells of each of side rows (stride apart) into bits. Eight cells are read at once
-// straight from cells wherever eight remain before its end, the last few one by one; bits read
-// past a row's side are cleared. (Copying each row into a zeroed buffer first was slower: the
-// eight-byte reads of a row just copied wait for the copy's stores.)
-void PackSquare(std::span<const std::uint8_t> cells, int side, int stride, Read read,
-                BitSquare& out) {
+// Packs side cells (bit 0 of each) of each of side rows (stride apart) into bits. Eight cells are
+// read at once straight from cells wherever eight remain before its end, the last few one by one;
+// bits read past a row's side are cleared. (Copying each row into a zeroed buffer first was slower:
+// the eight-byte reads of a row just copied wait for the copy's stores.)
+void PackSquare(std::span<const std::uint8_t> cells, int side, int stride, BitSquare& out) {
   const Line inside = FirstBits(side);
   for (int y = 0; y < side; ++y) {
     const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
@@ -90,10 +73,68 @@ void PackSquare(std::span<const std::uint8_t> cells, int side, int stride, Read 
         for (std::size_t i = at; i < cells.size(); ++i)
           bytes |= std::uint64_t{cells[i]} << (8 * (i - at));
       }
-      line[static_cast<std::size_t>(x / 64)] |= PackLowBits(Classify(bytes, read)) << (x % 64);
+      line[static_cast<std::size_t>(x / 64)] |= PackLowBits(bytes) << (x % 64);
     }
     for (int w = 0; w < kWords; ++w)
       line[static_cast<std::size_t>(w)] &= inside[static_cast<std::size_t>(w)];
+  }
+}
+
+// Packs the symbol before masking and where its function modules are, row by row, in one pass:
+// a matrix cell is 0 for a free module, 1 for a dark function module and 2 for a light one; a
+// free module takes the layer's bit. Eight cells of both are read at once where eight remain
+// (the matrix's rows have a margin of three cells and its last row is followed by three more,
+// so only the layer's last row ends early), and bits past the side are cleared.
+void PackSymbol(std::span<const std::uint8_t> matrix, std::span<const std::uint8_t> layer, int n,
+                int stride, BitSquare& unmasked, BitSquare& function) {
+  const int words = (n + 63) / 64;
+  const Line inside = FirstBits(n);
+  for (int y = 0; y < n; ++y) {
+    const std::uint8_t* const cells = matrix.data() + static_cast<std::size_t>(y) * stride;
+    const std::size_t layer_row = static_cast<std::size_t>(y) * static_cast<std::size_t>(n);
+    Line& u = unmasked.lines[static_cast<std::size_t>(y)];
+    Line& f = function.lines[static_cast<std::size_t>(y)];
+    for (int w = 0; w < words; ++w) {
+      std::uint64_t u_word = 0;
+      std::uint64_t f_word = 0;
+      for (int x = 64 * w; x < n && x < 64 * (w + 1); x += 8) {
+        const std::size_t at = layer_row + static_cast<std::size_t>(x);
+        std::uint64_t data = 0;
+        if (at + 8 <= layer.size()) {
+          data = Load8(&layer[at]);
+        } else {
+          for (std::size_t i = at; i < layer.size(); ++i)
+            data |= std::uint64_t{layer[i]} << (8 * (i - at));
+        }
+        const std::uint64_t m = Load8(cells + x);
+        const std::uint64_t is_function = m | (m >> 1);
+        const std::uint64_t dark = (m & ~(m >> 1)) | (data & ~is_function);
+        f_word |= PackLowBits(is_function) << (x % 64);
+        u_word |= PackLowBits(dark) << (x % 64);
+      }
+      u[static_cast<std::size_t>(w)] = u_word & inside[static_cast<std::size_t>(w)];
+      f[static_cast<std::size_t>(w)] = f_word & inside[static_cast<std::size_t>(w)];
+    }
+  }
+}
+
+// Sets the dark modules of the version information (versions 7 ... 40) in the rows of unmasked:
+// bit 3j + k of the word at (j, n-11+k) and at (n-11+k, j), where WriteVersionInformation puts
+// them.
+void SetVersionModules(BitSquare& unmasked, int version) {
+  if (version < 7) return;
+  const int n = SymbolSize(version);
+  const std::int32_t word = VersionWord(version);
+  auto set = [&](int x, int y) {
+    unmasked.lines[static_cast<std::size_t>(y)][static_cast<std::size_t>(x / 64)] |=
+        std::uint64_t{1} << (x % 64);
+  };
+  for (int j = 0; j < 6; ++j) {
+    for (int k = 0; k < 3; ++k) {
+      if (((word >> (3 * j + k)) & 1) == 0) continue;
+      set(j, n - 11 + k);
+      set(n - 11 + k, j);
+    }
   }
 }
 
@@ -212,33 +253,73 @@ inline __attribute__((always_inline)) Bits<W> Both(const Line& line) {
   return r;
 }
 
+// Row k and column k of a square of side at most kNarrowSide in one word: the row in bits
+// 0 ... 31, the column in bits 32 ... 63, light past the side in each half. The scorer shifts a
+// line by at most 4 towards its start (the modules before a finder pattern) and at most 10 towards
+// its end (the modules after it, read only where a pattern begins, at most at side - 7); with at
+// least 4 light bits between the halves, nothing either half reads comes from the other, so one
+// 64-bit operation does the step for both lines, and a population count counts both.
+constexpr int kNarrowSide = 28;
+constexpr std::uint64_t kRowHalf = 0xFFFFFFFFULL;
+
+struct Narrow {
+  std::uint64_t w;
+};
+
+inline Narrow Down(Narrow a, int k) {
+  return {a.w >> k};
+}
+inline Narrow Up(Narrow a, int k) {
+  return {a.w << k};
+}
+inline Narrow operator&(Narrow a, Narrow b) {
+  return {a.w & b.w};
+}
+inline Narrow operator|(Narrow a, Narrow b) {
+  return {a.w | b.w};
+}
+inline Narrow operator^(Narrow a, Narrow b) {
+  return {a.w ^ b.w};
+}
+inline Narrow operator~(Narrow a) {
+  return {~a.w};
+}
+inline int Count(Narrow a) {
+  return std::popcount(a.w);
+}
+inline int CountRow(Narrow a) {
+  return std::popcount(a.w & kRowHalf);
+}
+inline bool None(Narrow a) {
+  return a.w == 0;
+}
+
 // Where a module equals the next one, for modules 0 ... side-2 of the line.
-template <int W>
-inline __attribute__((always_inline)) Bits<W> SameAsNext(const Bits<W>& a, const Bits<W>& pairs) {
+template <class B>
+inline __attribute__((always_inline)) B SameAsNext(const B& a, const B& pairs) {
   return ~(a ^ Down(a, 1)) & pairs;
 }
 
 // N1 and N3 of a row and a column, given their same-as-next bits.
-template <int W>
-inline __attribute__((always_inline)) void ScoreLines(const Bits<W>& a, const Bits<W>& same,
-                                                      Penalty& penalty) {
+template <class B>
+inline __attribute__((always_inline)) void ScoreLines(const B& a, const B& same, Penalty& penalty) {
   // N1: bit x of five is set where modules x ... x+4 are one colour. A run of k >= 5 sets k - 4
   // of them and one start, so k - 4 + 2 * 1 = 3 + (k - 5).
-  Bits<W> five = same & Down(same, 1);
+  B five = same & Down(same, 1);
   five = five & Down(five, 2);
-  const Bits<W> starts = five & ~Up(five, 1);
+  const B starts = five & ~Up(five, 1);
   penalty.runs += Count(five) + 2 * Count(starts);
   // N3: "dark light" at x and at x+4, dark at x+2, x+3 and x+6 make 1011101 begin at x.
-  const Bits<W> dark_light = a & ~Down(a, 1);
-  const Bits<W> finder = dark_light & Down(dark_light, 4) & Down(a, 2) & Down(a, 3) & Down(a, 6);
+  const B dark_light = a & ~Down(a, 1);
+  const B finder = dark_light & Down(dark_light, 4) & Down(a, 2) & Down(a, 3) & Down(a, 6);
   if (None(finder)) return;
   // Some dark module among x-4 ... x-1 (before) and among x+7 ... x+10 (after). Each is gathered
   // towards the side it is read from, so that no module is lost past either end of the line.
-  Bits<W> before = a | Up(a, 1);
+  B before = a | Up(a, 1);
   before = Up(before | Up(before, 2), 1);
-  Bits<W> after = a | Down(a, 1);
+  B after = a | Down(a, 1);
   after = Down(after | Down(after, 2), 7);
-  const Bits<W> flanked = ~(before & after);
+  const B flanked = ~(before & after);
   penalty.finders += 40 * Count(finder & flanked);
 }
 
@@ -248,6 +329,9 @@ struct PairSquare {
   std::array<PairLine, kLines> lines;
 };
 
+// The same for a square of side at most kNarrowSide (see Narrow).
+using NarrowSquare = std::array<std::uint64_t, kNarrowSide>;
+
 // Interleaves the row and the column forms of a square, lines 0 ... side-1.
 void Interleave(const BitSquare& rows, const BitSquare& columns, int side, PairSquare& out) {
   for (int k = 0; k < side; ++k) {
@@ -256,17 +340,27 @@ void Interleave(const BitSquare& rows, const BitSquare& columns, int side, PairS
   }
 }
 
+// The first 32 bits of each lane of lines 0 ... side-1, side at most kNarrowSide.
+void Narrowed(const PairSquare& square, int side, NarrowSquare& out) {
+  for (int k = 0; k < side; ++k) {
+    const Pair& word = square.lines[static_cast<std::size_t>(k)][0];
+    out[static_cast<std::size_t>(k)] = (word[0] & kRowHalf) | (word[1] << 32);
+  }
+}
+
 // A square to score: the modules before masking (lines), where the function modules are (with
 // every bit past the side set) and the pattern, line k XORed with pattern[k % 12] outside the
 // function modules. A pattern of zeros scores the lines as they are.
+template <class Square, class PatternLine>
 struct Masked {
-  const PairSquare* lines;
-  const PairSquare* function;
-  const std::array<PairLine, 12>* pattern;
+  const Square* lines;
+  const Square* function;
+  const std::array<PatternLine, 12>* pattern;
 };
 
 template <int W>
-inline __attribute__((always_inline)) Bits<W> LinesOf(const Masked& square, int k, int phase) {
+inline __attribute__((always_inline)) Bits<W> LinesOf(const Masked<PairSquare, PairLine>& square,
+                                                      int k, int phase, Bits<W>*) {
   const PairLine& x = square.lines->lines[static_cast<std::size_t>(k)];
   const PairLine& f = square.function->lines[static_cast<std::size_t>(k)];
   const PairLine& p = (*square.pattern)[static_cast<std::size_t>(phase)];
@@ -276,28 +370,46 @@ inline __attribute__((always_inline)) Bits<W> LinesOf(const Masked& square, int 
   return r;
 }
 
+inline Narrow LinesOf(const Masked<NarrowSquare, std::uint64_t>& square, int k, int phase,
+                      Narrow*) {
+  const auto at = static_cast<std::size_t>(k);
+  return {(*square.lines)[at] ^
+          ((*square.pattern)[static_cast<std::size_t>(phase)] & ~(*square.function)[at])};
+}
+
+// Where a module has a next one (modules 0 ... side-2), in both lines of the form B.
+template <int W>
+inline __attribute__((always_inline)) Bits<W> PairsOf(int side, Bits<W>*) {
+  return Both<W>(FirstBits(side - 1));
+}
+
+inline Narrow PairsOf(int side, Narrow*) {
+  const std::uint64_t pairs = (std::uint64_t{1} << (side - 1)) - 1;
+  return {pairs | (pairs << 32)};
+}
+
 // Built twice, for processors with and without a population-count instruction, and picked when
 // the program is loaded; everything it calls is inlined into it.
-template <int W>
+template <class B, class Square>
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(__clang__)
-__attribute__((target_clones("popcnt", "default")))
+__attribute__((target_clones("arch=x86-64-v3", "popcnt", "default")))
 #endif
 Penalty
-ScoreSquare(const Masked& square, int side) {
-  const Bits<W> pairs = Both<W>(FirstBits(side - 1));
+ScoreSquare(const Square& square, int side) {
+  const B pairs = PairsOf(side, static_cast<B*>(nullptr));
   Penalty penalty;
   int dark = 0;
-  Bits<W> above{};
-  Bits<W> above_same{};
+  B above{};
+  B above_same{};
   for (int k = 0, phase = 0; k < side; ++k, phase = phase == 11 ? 0 : phase + 1) {
-    const Bits<W> a = LinesOf<W>(square, k, phase);
-    const Bits<W> same = SameAsNext(a, pairs);
+    const B a = LinesOf(square, k, phase, static_cast<B*>(nullptr));
+    const B same = SameAsNext(a, pairs);
     ScoreLines(a, same, penalty);
     dark += CountRow(a);
     if (k > 0) {
       // N2 from the rows: the block at (x, k-1) is one colour where row k-1 has x like x+1 and
       // both columns match between the rows.
-      const Bits<W> vertical = ~(above ^ a);
+      const B vertical = ~(above ^ a);
       penalty.blocks += 3 * CountRow(above_same & vertical & Down(vertical, 1));
     }
     above = a;
@@ -308,15 +420,19 @@ ScoreSquare(const Masked& square, int side) {
   return penalty;
 }
 
-Penalty Score(const Masked& square, int side) {
+Penalty Score(const Masked<PairSquare, PairLine>& square, int side) {
   switch ((side + 63) / 64) {
     case 1:
-      return ScoreSquare<1>(square, side);
+      return ScoreSquare<Bits<1>>(square, side);
     case 2:
-      return ScoreSquare<2>(square, side);
+      return ScoreSquare<Bits<2>>(square, side);
     default:
-      return ScoreSquare<3>(square, side);
+      return ScoreSquare<Bits<3>>(square, side);
   }
+}
+
+Penalty Score(const Masked<NarrowSquare, std::uint64_t>& square, int side) {
+  return ScoreSquare<Narrow>(square, side);
 }
 
 // Every pattern as bits: row i of pattern p (bit j where it inverts (i, j)) beside its column
@@ -339,12 +455,29 @@ PatternLines MakePatternLines() {
   return lines;
 }
 
+// The same in the form of Narrow: bits 0 ... 31 of each lane.
+using NarrowPatternLines = std::array<std::array<std::uint64_t, 12>, 8>;
+
+NarrowPatternLines Narrowed(const PatternLines& lines) {
+  NarrowPatternLines narrow{};
+  for (std::size_t p = 0; p < 8; ++p) {
+    for (std::size_t r = 0; r < 12; ++r)
+      narrow[p][r] = (lines[p][r][0][0] & kRowHalf) | (lines[p][r][0][1] << 32);
+  }
+  return narrow;
+}
+
 // Flips module (x, y) in the row form (line y, lane 0) and the column form (line x, lane 1).
 void Flip(PairSquare& square, int x, int y) {
   square.lines[static_cast<std::size_t>(y)][static_cast<std::size_t>(x) >> 6][0] ^= std::uint64_t{1}
                                                                                     << (x & 63);
   square.lines[static_cast<std::size_t>(x)][static_cast<std::size_t>(y) >> 6][1] ^= std::uint64_t{1}
                                                                                     << (y & 63);
+}
+
+void Flip(NarrowSquare& square, int x, int y) {
+  square[static_cast<std::size_t>(y)] ^= std::uint64_t{1} << x;
+  square[static_cast<std::size_t>(x)] ^= std::uint64_t{1} << (32 + y);
 }
 
 // Where bit i of the format word goes, both copies: the positions WriteFormatInformation
@@ -373,6 +506,32 @@ std::array<FormatModule, 30> FormatModules(int n) {
   return at;
 }
 
+// The penalty of every pattern: lines before masking, the format modules light, function as
+// Masked wants it. The format modules of each pattern are set in lines in turn, those of the
+// bits that differ from the previous pattern's word flipped.
+template <class Square, class PatternLine>
+std::array<int, 8> ScorePatterns(Square& lines, const Square& function,
+                                 const std::array<std::array<PatternLine, 12>, 8>& patterns, int n,
+                                 int level) {
+  const std::array<FormatModule, 30> format_modules = FormatModules(n);
+  std::array<int, 8> totals{};
+  std::int32_t previous = 0;
+  for (int p = 0; p < 8; ++p) {
+    const std::int32_t word = FormatWord(level, p);
+    for (auto changed = static_cast<std::uint32_t>(word ^ previous); changed != 0;
+         changed &= changed - 1) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(changed));
+      for (const FormatModule at : {format_modules[i], format_modules[15 + i]})
+        Flip(lines, at.x, at.y);
+    }
+    previous = word;
+    const Masked<Square, PatternLine> masked{&lines, &function,
+                                             &patterns[static_cast<std::size_t>(p)]};
+    totals[static_cast<std::size_t>(p)] = Score(masked, n).Total();
+  }
+  return totals;
+}
+
 }  // namespace
 
 Penalty ScoreModules(std::span<const std::uint8_t> modules, int side) {
@@ -385,57 +544,50 @@ Penalty ScoreModules(std::span<const std::uint8_t> modules, int side) {
   auto pairs = std::make_unique<std::array<PairSquare, 2>>();
   BitSquare& rows = (*squares)[0];
   BitSquare& columns = (*squares)[1];
-  static constexpr std::array<PairLine, 12> kNoPattern{};
-  PackSquare(modules, side, side, Read::kLowBit, rows);
+  PackSquare(modules, side, side, rows);
   ClearLines(rows, side, kLines);
   Transpose(rows, columns, side);
   Interleave(rows, columns, side, (*pairs)[0]);
-  return Score({&(*pairs)[0], &(*pairs)[1], &kNoPattern}, side);
+  if (side <= kNarrowSide) {
+    static constexpr std::array<std::uint64_t, 12> kNoPattern{};
+    NarrowSquare lines;
+    Narrowed((*pairs)[0], side, lines);
+    const NarrowSquare function{};
+    return Score(Masked<NarrowSquare, std::uint64_t>{&lines, &function, &kNoPattern}, side);
+  }
+  static constexpr std::array<PairLine, 12> kNoPattern{};
+  return Score(Masked<PairSquare, PairLine>{&(*pairs)[0], &(*pairs)[1], &kNoPattern}, side);
 }
 
-MaskChoice ChooseMask(std::span<const std::uint8_t> matrix, std::span<const std::uint8_t> layer,
-                      int version, int level) {
+std::array<int, 8> PatternPenalties(std::span<const std::uint8_t> matrix,
+                                    std::span<const std::uint8_t> layer, int version, int level) {
   if (version < kMinVersion || version > kMaxVersion) {
-    throw std::invalid_argument("ChooseMask: version outside 1 ... 40");
+    throw std::invalid_argument("PatternPenalties: version outside 1 ... 40");
   }
   const int n = SymbolSize(version);
   const int stride = MatrixStride(version);
   const int words = (n + 63) / 64;
   if (matrix.size() < static_cast<std::size_t>(stride) * stride ||
       layer.size() < static_cast<std::size_t>(n) * n) {
-    throw std::invalid_argument("ChooseMask: module matrix or data layer too small");
+    throw std::invalid_argument("PatternPenalties: module matrix or data layer too small");
   }
   static const PatternLines kPatterns = MakePatternLines();
 
-  // The function modules and their values, with the version information written; the format
-  // modules (still light there) are set for each pattern below. On the stack, as the squares:
-  // no allocation for the evaluation (60 KiB at most).
-  std::array<std::uint8_t, static_cast<std::size_t>(kMaxPenaltySide + 3) * (kMaxPenaltySide + 3)>
-      drawn_cells;
-  const std::span<std::uint8_t> drawn(drawn_cells.data(),
-                                      static_cast<std::size_t>(stride) * stride);
-  std::memcpy(drawn.data(), matrix.data(), drawn.size());
-  WriteVersionInformation(drawn, version);
-
-  // Row and column forms of the symbol before masking (function modules as drawn, the others
-  // the placed bits) and of where the function modules are (with every bit beyond the side set,
-  // so that the pattern changes nothing there). Where the function modules are is the same
-  // mirrored about the main diagonal (finders, separators, timing, alignment, format and version
-  // areas all are, and the dark module's mirror is a format module), so its row form serves as
-  // its column form too; the scorer tests of every version would catch a difference.
-  std::array<BitSquare, 4> squares;
+  // Row and column forms of the symbol before masking (function modules as drawn with the
+  // version information, the format modules light, the others the placed bits) and of where the
+  // function modules are (with every bit beyond the side set, so that the pattern changes
+  // nothing there). Where the function modules are is the same mirrored about the main diagonal
+  // (finders, separators, timing, alignment, format and version areas all are, and the dark
+  // module's mirror is a format module), so its row form serves as its column form too; the
+  // scorer tests of every version would catch a difference. On the stack: no allocation for the
+  // evaluation (about 32 KiB).
+  std::array<BitSquare, 3> squares;
   std::array<PairSquare, 2> pairs;
   BitSquare& unmasked = squares[0];
   BitSquare& unmasked_t = squares[1];
   BitSquare& function = squares[2];
-  BitSquare& data = squares[3];
-  PackSquare(matrix, n, stride, Read::kNonZero, function);
-  PackSquare(drawn, n, stride, Read::kIsOne, unmasked);
-  PackSquare(layer, n, n, Read::kLowBit, data);
-  for (int k = 0; k < n; ++k) {
-    for (int w = 0; w < words; ++w)
-      unmasked.lines[k][w] |= data.lines[k][w] & ~function.lines[k][w];
-  }
+  PackSymbol(matrix, layer, n, stride, unmasked, function);
+  SetVersionModules(unmasked, version);
   ClearLines(unmasked, n, 64 * words);
   Transpose(unmasked, unmasked_t, n);
   const Line beyond = FirstBits(n);
@@ -448,23 +600,25 @@ MaskChoice ChooseMask(std::span<const std::uint8_t> matrix, std::span<const std:
   PairSquare& where_function = pairs[1];
   Interleave(unmasked, unmasked_t, n, lines);
   Interleave(function, function, n, where_function);
+  if (n <= kNarrowSide) {
+    static const NarrowPatternLines kNarrowPatterns = Narrowed(kPatterns);
+    NarrowSquare narrow_lines;
+    NarrowSquare narrow_function;
+    Narrowed(lines, n, narrow_lines);
+    Narrowed(where_function, n, narrow_function);
+    return ScorePatterns(narrow_lines, narrow_function, kNarrowPatterns, n, level);
+  }
+  return ScorePatterns(lines, where_function, kPatterns, n, level);
+}
 
-  MaskChoice best{0, -1};
-  const std::array<FormatModule, 30> format_modules = FormatModules(n);
-  std::int32_t previous = 0;  // the format modules are light before the first pattern
-  for (int p = 0; p < 8; ++p) {
-    // The format modules of the pattern, in the row and the column form: those of the bits that
-    // differ from the previous pattern's word are flipped.
-    const std::int32_t word = FormatWord(level, p);
-    for (auto changed = static_cast<std::uint32_t>(word ^ previous); changed != 0;
-         changed &= changed - 1) {
-      const auto i = static_cast<std::size_t>(std::countr_zero(changed));
-      for (const FormatModule at : {format_modules[i], format_modules[15 + i]})
-        Flip(lines, at.x, at.y);
+MaskChoice ChooseMask(std::span<const std::uint8_t> matrix, std::span<const std::uint8_t> layer,
+                      int version, int level) {
+  const std::array<int, 8> totals = PatternPenalties(matrix, layer, version, level);
+  MaskChoice best{0, totals[0]};
+  for (int p = 1; p < 8; ++p) {
+    if (totals[static_cast<std::size_t>(p)] < best.penalty) {
+      best = {p, totals[static_cast<std::size_t>(p)]};
     }
-    previous = word;
-    const int total = Score({&lines, &where_function, &kPatterns[p]}, n).Total();
-    if (best.penalty < 0 || total < best.penalty) best = {p, total};
   }
   return best;
 }

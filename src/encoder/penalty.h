@@ -9,6 +9,7 @@
 // The score is computed 64 modules at a time on bit-packed rows and columns.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -45,11 +46,15 @@ struct MaskChoice {
   int penalty = 0;  // its total
 };
 
-// Scores the finished symbol of every pattern and returns the lowest, the lower pattern on a tie.
+// The penalty of the finished symbol of each pattern 0 ... 7.
 // matrix: (n+3) x (n+3), stride n+3, function patterns drawn and nothing else (0 free, 1 dark,
 // 2 light or reserved); layer: the n x n placed codeword bits before masking. The version
 // information and the format information of level and each pattern are scored where they go.
 // version 1 ... 40, level 1 ... 4. Throws std::invalid_argument when a span is too small.
+std::array<int, 8> PatternPenalties(std::span<const std::uint8_t> matrix,
+                                    std::span<const std::uint8_t> layer, int version, int level);
+
+// The pattern of the lowest penalty, the lower pattern on a tie; arguments as PatternPenalties.
 MaskChoice ChooseMask(std::span<const std::uint8_t> matrix, std::span<const std::uint8_t> layer,
                       int version, int level);
 

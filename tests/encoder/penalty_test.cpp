@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "encoder/function_patterns.h"
+#include "encoder/masks.h"
 #include "encoder/qr_code.h"
+#include "encoder/tables.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
 #include "support/penalty_reference.h"
@@ -214,6 +218,53 @@ TEST(Penalty, EveryVersionAndPatternAgainstTheReference) {
     EXPECT_EQ(RecordedMask(chosen), lowest_pattern);
     EXPECT_TRUE(chosen == symbols[static_cast<std::size_t>(lowest_pattern)]);
     EXPECT_EQ(SymbolPenalty(chosen), lowest);
+  }
+}
+
+// Every pattern's penalty as the evaluation scores it, from the unmasked symbol: the function
+// patterns drawn and the layer rebuilt from the pattern-0 symbol's free modules, with random bits
+// in the layer's function cells, which the evaluation must ignore. Versions 1 and 2 and the
+// sizes on either side of them take different paths through the scorer.
+TEST(Penalty, EveryPatternScoredAsTheReferenceScoresItsSymbol) {
+  QRCode qr;
+  std::mt19937 random(20261219);
+  for (int version : {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 25, 40}) {
+    for (int round = 0; round < (version <= 3 ? 40 : 4); ++round) {
+      const int level = kLevelL + static_cast<int>(random() % 4);
+      SCOPED_TRACE(::testing::Message()
+                   << "version " << version << " level " << level << " round " << round);
+      // Short enough for the version at level H; every other text of 0 and 1 bytes, for long
+      // runs.
+      std::vector<std::uint8_t> data(static_cast<std::size_t>(random() % (version * 5) + 1));
+      for (std::uint8_t& byte : data)
+        byte = static_cast<std::uint8_t>(random() % (round % 2 == 0 ? 256 : 2));
+      std::vector<Symbol> symbols;
+      for (int pattern = 0; pattern < 8; ++pattern) {
+        const EncodeResult result = qr.EncodeSymbol(data, version, level, pattern, KanjiMode::kOff);
+        ASSERT_TRUE(std::holds_alternative<Symbol>(result));
+        symbols.push_back(std::get<Symbol>(result));
+      }
+      const int n = detail::SymbolSize(version);
+      const int stride = detail::MatrixStride(version);
+      std::vector<std::uint8_t> matrix(static_cast<std::size_t>(stride) * stride, 0);
+      detail::DrawFunctionPatterns(matrix, version);
+      std::vector<std::uint8_t> layer(static_cast<std::size_t>(n) * n);
+      for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+          const bool free = matrix[static_cast<std::size_t>(y) * stride + x] == 0;
+          layer[static_cast<std::size_t>(y) * n + x] =
+              free ? (symbols[0].IsDark(x, y) != detail::MaskCondition(0, y, x) ? 1 : 0)
+                   : static_cast<std::uint8_t>(random() % 2);
+        }
+      }
+      const std::array<int, 8> scored = detail::PatternPenalties(matrix, layer, version, level);
+      for (int pattern = 0; pattern < 8; ++pattern) {
+        const Symbol& symbol = symbols[static_cast<std::size_t>(pattern)];
+        EXPECT_EQ(scored[static_cast<std::size_t>(pattern)],
+                  ReferencePenalty(Modules(symbol), symbol.size()).Total())
+            << "pattern " << pattern;
+      }
+    }
   }
 }
 
