@@ -138,10 +138,29 @@ void SetVersionModules(BitSquare& unmasked, int version) {
   }
 }
 
+// One step of mirroring a block of bits about its main diagonal: for every pair of lines k and
+// k + J (k with bit J clear, below span), the bits of line k at positions with bit J set are
+// swapped with those of line k + J at the positions J lower (m: the positions with bit J clear).
+template <int J>
+inline __attribute__((always_inline)) void SwapRound(std::array<std::uint64_t, 64>& block, int span,
+                                                     std::uint64_t m) {
+  for (int base = 0; base < span; base += 2 * J) {
+    for (int k = base; k < base + J; ++k) {
+      const std::uint64_t t = ((block[k] >> J) ^ block[k + J]) & m;
+      block[k] ^= t << J;
+      block[k + J] ^= t;
+    }
+  }
+}
+
 // Mirrors the side x side square about its main diagonal, 64 x 64 bits at a time: swap the
 // off-diagonal halves, then the quarters inside each half, and so on down to single bits. Lines
 // side ... 64 * words - 1 of in must be clear. A side up to 32 fits the upper-left 32 x 32 of
-// one block (the rest is clear), so the rounds start there.
+// one block (the rest is clear), so the rounds start there. Built for x86-64-v3 as well, where
+// the longer rounds run four lines at a time.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
 void Transpose(const BitSquare& in, BitSquare& out, int side) {
   const int words = (side + 63) / 64;
   int span = 64;
@@ -152,14 +171,12 @@ void Transpose(const BitSquare& in, BitSquare& out, int side) {
     for (int c = 0; c < words; ++c) {
       for (int k = 0; k < span; ++k)
         block[k] = in.lines[64 * r + k][c];
-      std::uint64_t m = ~std::uint64_t{0} >> (64 - span / 2);
-      for (int j = span / 2; j != 0; j >>= 1, m ^= m << j) {
-        for (int k = 0; k < span; k = ((k | j) + 1) & ~j) {
-          const std::uint64_t t = ((block[k] >> j) ^ block[k | j]) & m;
-          block[k] ^= t << j;
-          block[k | j] ^= t;
-        }
-      }
+      if (span > 32) SwapRound<32>(block, span, 0x00000000FFFFFFFFULL);
+      if (span > 16) SwapRound<16>(block, span, 0x0000FFFF0000FFFFULL);
+      if (span > 8) SwapRound<8>(block, span, 0x00FF00FF00FF00FFULL);
+      SwapRound<4>(block, span, 0x0F0F0F0F0F0F0F0FULL);
+      SwapRound<2>(block, span, 0x3333333333333333ULL);
+      SwapRound<1>(block, span, 0x5555555555555555ULL);
       for (int k = 0; k < span; ++k)
         out.lines[64 * c + k][r] = block[k];
     }
@@ -340,41 +357,45 @@ void Interleave(const BitSquare& rows, const BitSquare& columns, int side, PairS
   }
 }
 
-// The first 32 bits of each lane of lines 0 ... side-1, side at most kNarrowSide.
-void Narrowed(const PairSquare& square, int side, NarrowSquare& out) {
+// Lines 0 ... side-1 of the row and the column forms of a square of side at most kNarrowSide,
+// as Narrow holds them.
+void Narrowed(const BitSquare& rows, const BitSquare& columns, int side, NarrowSquare& out) {
   for (int k = 0; k < side; ++k) {
-    const Pair& word = square.lines[static_cast<std::size_t>(k)][0];
-    out[static_cast<std::size_t>(k)] = (word[0] & kRowHalf) | (word[1] << 32);
+    const auto at = static_cast<std::size_t>(k);
+    out[at] = (rows.lines[at][0] & kRowHalf) | (columns.lines[at][0] << 32);
   }
 }
 
 // A square to score: the modules before masking (lines), where the function modules are (with
-// every bit past the side set) and the pattern, line k XORed with pattern[k % 12] outside the
-// function modules. A pattern of zeros scores the lines as they are.
-template <class Square, class PatternLine>
+// every bit past the side set) and the pattern, line k XORed with its line of the pattern outside
+// the function modules: pattern[k % 12] of a pattern that repeats every 12 lines (PairSquare),
+// pattern[k] of one given line by line (NarrowSquare). A pattern of zeros scores the lines as
+// they are.
+template <class Square, class Pattern>
 struct Masked {
   const Square* lines;
   const Square* function;
-  const std::array<PatternLine, 12>* pattern;
+  const Pattern* pattern;
 };
 
+using PairPattern = std::array<PairLine, 12>;
+using NarrowPattern = std::array<std::uint64_t, kNarrowSide>;
+
 template <int W>
-inline __attribute__((always_inline)) Bits<W> LinesOf(const Masked<PairSquare, PairLine>& square,
-                                                      int k, int phase, Bits<W>*) {
+inline __attribute__((always_inline)) Bits<W> LinesOf(const Masked<PairSquare, PairPattern>& square,
+                                                      int k, Bits<W>*) {
   const PairLine& x = square.lines->lines[static_cast<std::size_t>(k)];
   const PairLine& f = square.function->lines[static_cast<std::size_t>(k)];
-  const PairLine& p = (*square.pattern)[static_cast<std::size_t>(phase)];
+  const PairLine& p = (*square.pattern)[static_cast<std::size_t>(k % 12)];
   Bits<W> r;
   for (int i = 0; i < W; ++i)
     r.w[i] = x[i] ^ (p[i] & ~f[i]);
   return r;
 }
 
-inline Narrow LinesOf(const Masked<NarrowSquare, std::uint64_t>& square, int k, int phase,
-                      Narrow*) {
+inline Narrow LinesOf(const Masked<NarrowSquare, NarrowPattern>& square, int k, Narrow*) {
   const auto at = static_cast<std::size_t>(k);
-  return {(*square.lines)[at] ^
-          ((*square.pattern)[static_cast<std::size_t>(phase)] & ~(*square.function)[at])};
+  return {(*square.lines)[at] ^ ((*square.pattern)[at] & ~(*square.function)[at])};
 }
 
 // Where a module has a next one (modules 0 ... side-2), in both lines of the form B.
@@ -401,8 +422,8 @@ ScoreSquare(const Square& square, int side) {
   int dark = 0;
   B above{};
   B above_same{};
-  for (int k = 0, phase = 0; k < side; ++k, phase = phase == 11 ? 0 : phase + 1) {
-    const B a = LinesOf(square, k, phase, static_cast<B*>(nullptr));
+  for (int k = 0; k < side; ++k) {
+    const B a = LinesOf(square, k, static_cast<B*>(nullptr));
     const B same = SameAsNext(a, pairs);
     ScoreLines(a, same, penalty);
     dark += CountRow(a);
@@ -420,7 +441,7 @@ ScoreSquare(const Square& square, int side) {
   return penalty;
 }
 
-Penalty Score(const Masked<PairSquare, PairLine>& square, int side) {
+Penalty Score(const Masked<PairSquare, PairPattern>& square, int side) {
   switch ((side + 63) / 64) {
     case 1:
       return ScoreSquare<Bits<1>>(square, side);
@@ -431,7 +452,7 @@ Penalty Score(const Masked<PairSquare, PairLine>& square, int side) {
   }
 }
 
-Penalty Score(const Masked<NarrowSquare, std::uint64_t>& square, int side) {
+Penalty Score(const Masked<NarrowSquare, NarrowPattern>& square, int side) {
   return ScoreSquare<Narrow>(square, side);
 }
 
@@ -455,14 +476,16 @@ PatternLines MakePatternLines() {
   return lines;
 }
 
-// The same in the form of Narrow: bits 0 ... 31 of each lane.
-using NarrowPatternLines = std::array<std::array<std::uint64_t, 12>, 8>;
+// The same in the form of Narrow, line by line: bits 0 ... 31 of each lane.
+using NarrowPatternLines = std::array<NarrowPattern, 8>;
 
 NarrowPatternLines Narrowed(const PatternLines& lines) {
   NarrowPatternLines narrow{};
   for (std::size_t p = 0; p < 8; ++p) {
-    for (std::size_t r = 0; r < 12; ++r)
-      narrow[p][r] = (lines[p][r][0][0] & kRowHalf) | (lines[p][r][0][1] << 32);
+    for (std::size_t k = 0; k < kNarrowSide; ++k) {
+      const Pair& word = lines[p][k % 12][0];
+      narrow[p][k] = (word[0] & kRowHalf) | (word[1] << 32);
+    }
   }
   return narrow;
 }
@@ -509,10 +532,9 @@ std::array<FormatModule, 30> FormatModules(int n) {
 // The penalty of every pattern: lines before masking, the format modules light, function as
 // Masked wants it. The format modules of each pattern are set in lines in turn, those of the
 // bits that differ from the previous pattern's word flipped.
-template <class Square, class PatternLine>
+template <class Square, class Pattern>
 std::array<int, 8> ScorePatterns(Square& lines, const Square& function,
-                                 const std::array<std::array<PatternLine, 12>, 8>& patterns, int n,
-                                 int level) {
+                                 const std::array<Pattern, 8>& patterns, int n, int level) {
   const std::array<FormatModule, 30> format_modules = FormatModules(n);
   std::array<int, 8> totals{};
   std::int32_t previous = 0;
@@ -521,12 +543,11 @@ std::array<int, 8> ScorePatterns(Square& lines, const Square& function,
     for (auto changed = static_cast<std::uint32_t>(word ^ previous); changed != 0;
          changed &= changed - 1) {
       const auto i = static_cast<std::size_t>(std::countr_zero(changed));
-      for (const FormatModule at : {format_modules[i], format_modules[15 + i]})
-        Flip(lines, at.x, at.y);
+      Flip(lines, format_modules[i].x, format_modules[i].y);
+      Flip(lines, format_modules[15 + i].x, format_modules[15 + i].y);
     }
     previous = word;
-    const Masked<Square, PatternLine> masked{&lines, &function,
-                                             &patterns[static_cast<std::size_t>(p)]};
+    const Masked<Square, Pattern> masked{&lines, &function, &patterns[static_cast<std::size_t>(p)]};
     totals[static_cast<std::size_t>(p)] = Score(masked, n).Total();
   }
   return totals;
@@ -547,16 +568,16 @@ Penalty ScoreModules(std::span<const std::uint8_t> modules, int side) {
   PackSquare(modules, side, side, rows);
   ClearLines(rows, side, kLines);
   Transpose(rows, columns, side);
-  Interleave(rows, columns, side, (*pairs)[0]);
   if (side <= kNarrowSide) {
-    static constexpr std::array<std::uint64_t, 12> kNoPattern{};
+    static constexpr NarrowPattern kNoPattern{};
     NarrowSquare lines;
-    Narrowed((*pairs)[0], side, lines);
+    Narrowed(rows, columns, side, lines);
     const NarrowSquare function{};
-    return Score(Masked<NarrowSquare, std::uint64_t>{&lines, &function, &kNoPattern}, side);
+    return Score(Masked<NarrowSquare, NarrowPattern>{&lines, &function, &kNoPattern}, side);
   }
-  static constexpr std::array<PairLine, 12> kNoPattern{};
-  return Score(Masked<PairSquare, PairLine>{&(*pairs)[0], &(*pairs)[1], &kNoPattern}, side);
+  Interleave(rows, columns, side, (*pairs)[0]);
+  static constexpr PairPattern kNoPattern{};
+  return Score(Masked<PairSquare, PairPattern>{&(*pairs)[0], &(*pairs)[1], &kNoPattern}, side);
 }
 
 std::array<int, 8> PatternPenalties(std::span<const std::uint8_t> matrix,
@@ -582,7 +603,6 @@ std::array<int, 8> PatternPenalties(std::span<const std::uint8_t> matrix,
   // scorer tests of every version would catch a difference. On the stack: no allocation for the
   // evaluation (about 32 KiB).
   std::array<BitSquare, 3> squares;
-  std::array<PairSquare, 2> pairs;
   BitSquare& unmasked = squares[0];
   BitSquare& unmasked_t = squares[1];
   BitSquare& function = squares[2];
@@ -596,18 +616,19 @@ std::array<int, 8> PatternPenalties(std::span<const std::uint8_t> matrix,
       function.lines[k][w] |= ~beyond[w];
   }
 
+  if (n <= kNarrowSide) {
+    static const NarrowPatternLines kNarrowPatterns = Narrowed(kPatterns);
+    NarrowSquare lines;
+    NarrowSquare where_function;
+    Narrowed(unmasked, unmasked_t, n, lines);
+    Narrowed(function, function, n, where_function);
+    return ScorePatterns(lines, where_function, kNarrowPatterns, n, level);
+  }
+  std::array<PairSquare, 2> pairs;
   PairSquare& lines = pairs[0];
   PairSquare& where_function = pairs[1];
   Interleave(unmasked, unmasked_t, n, lines);
   Interleave(function, function, n, where_function);
-  if (n <= kNarrowSide) {
-    static const NarrowPatternLines kNarrowPatterns = Narrowed(kPatterns);
-    NarrowSquare narrow_lines;
-    NarrowSquare narrow_function;
-    Narrowed(lines, n, narrow_lines);
-    Narrowed(where_function, n, narrow_function);
-    return ScorePatterns(narrow_lines, narrow_function, kNarrowPatterns, n, level);
-  }
   return ScorePatterns(lines, where_function, kPatterns, n, level);
 }
 
