@@ -54,6 +54,15 @@ Line FirstBits(int count) {
   return line;
 }
 
+// The eight bytes of cells from at as Load8 gives them, those past the end of cells 0.
+std::uint64_t Load8Within(std::span<const std::uint8_t> cells, std::size_t at) {
+  if (at + 8 <= cells.size()) return Load8(&cells[at]);
+  std::uint64_t bytes = 0;
+  for (std::size_t i = at; i < cells.size(); ++i)
+    bytes |= std::uint64_t{cells[i]} << (8 * (i - at));
+  return bytes;
+}
+
 // Packs side cells (bit 0 of each) of each of side rows (stride apart) into bits. Eight cells are
 // read at once straight from cells wherever eight remain before its end, the last few one by one;
 // bits read past a row's side are cleared. (Copying each row into a zeroed buffer first was slower:
@@ -66,14 +75,7 @@ void PackSquare(std::span<const std::uint8_t> cells, int side, int stride, BitSq
     line = {};
     for (int x = 0; x < side; x += 8) {
       const std::size_t at = start + static_cast<std::size_t>(x);
-      std::uint64_t bytes = 0;
-      if (at + 8 <= cells.size()) {
-        bytes = Load8(&cells[at]);
-      } else {
-        for (std::size_t i = at; i < cells.size(); ++i)
-          bytes |= std::uint64_t{cells[i]} << (8 * (i - at));
-      }
-      line[static_cast<std::size_t>(x / 64)] |= PackLowBits(bytes) << (x % 64);
+      line[static_cast<std::size_t>(x / 64)] |= PackLowBits(Load8Within(cells, at)) << (x % 64);
     }
     for (int w = 0; w < kWords; ++w)
       line[static_cast<std::size_t>(w)] &= inside[static_cast<std::size_t>(w)];
@@ -99,13 +101,7 @@ void PackSymbol(std::span<const std::uint8_t> matrix, std::span<const std::uint8
       std::uint64_t f_word = 0;
       for (int x = 64 * w; x < n && x < 64 * (w + 1); x += 8) {
         const std::size_t at = layer_row + static_cast<std::size_t>(x);
-        std::uint64_t data = 0;
-        if (at + 8 <= layer.size()) {
-          data = Load8(&layer[at]);
-        } else {
-          for (std::size_t i = at; i < layer.size(); ++i)
-            data |= std::uint64_t{layer[i]} << (8 * (i - at));
-        }
+        const std::uint64_t data = Load8Within(layer, at);
         const std::uint64_t m = Load8(cells + x);
         const std::uint64_t is_function = m | (m >> 1);
         const std::uint64_t dark = (m & ~(m >> 1)) | (data & ~is_function);
