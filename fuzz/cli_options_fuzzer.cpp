@@ -3,7 +3,7 @@
 // arguments at NUL bytes. Checks: ParseOptions never throws; a usage error is one non-empty line;
 // parsed options are within their documented ranges; every argument taken as a --batch output
 // pattern either is refused or gives file names made of its prefix, the number and its suffix;
-// ParseColour never throws.
+// ParseColourValue never throws.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/colours.h"
 #include "generation/text_encoding.h"
 
 namespace {
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     for (const std::string& argument : arguments) {
       CheckPattern(argument);
-      (void)cli::ParseColour(argument);
+      (void)cli::ParseColourValue(argument);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "cli_options_fuzzer: exception: %s\n", error.what());

@@ -354,20 +354,6 @@ std::string OutputFileName(const OutputPattern& pattern, long long line) {
   return pattern.prefix + number + pattern.suffix;
 }
 
-std::optional<Colour> ParseColour(std::string_view text) {
-  if (text.size() == 7 && text[0] == '#' &&
-      text.substr(1).find_first_not_of("0123456789abcdefABCDEF") == text.npos) {
-    unsigned value = 0;
-    std::from_chars(text.data() + 1, text.data() + 7, value, 16);
-    return Colour{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
-                  static_cast<std::uint8_t>(value)};
-  }
-  for (const NamedColour& named : kBackgroundColours) {
-    if (named.name == text) return named.colour;
-  }
-  return std::nullopt;
-}
-
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
   Given given;

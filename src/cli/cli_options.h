@@ -88,10 +88,6 @@ std::optional<OutputPattern> ParseOutputPattern(std::string_view file);
 // The file name for a line number (from 1).
 std::string OutputFileName(const OutputPattern& pattern, long long line);
 
-// "#RRGGBB" or one of the window's background colour names: the window's own forms. The options
-// take more (cli/colours.h).
-std::optional<Colour> ParseColour(std::string_view text);
-
 // What --help prints.
 std::string HelpText();
 

@@ -297,19 +297,6 @@ TEST(OutputFileName, PadsTheLineNumberToTheWidth) {
   EXPECT_EQ(OutputFileName({"a", 0, "b"}, 1), "a1b");
 }
 
-TEST(ParseColour, ReadsHexAndTheWindowsNames) {
-  EXPECT_EQ(ParseColour("#000000"), kBlack);
-  EXPECT_EQ(ParseColour("#FFFFFF"), kWhite);
-  EXPECT_EQ(ParseColour("#0000ff"), (Colour{0, 0, 0xFF}));
-  EXPECT_EQ(ParseColour("白色"), kWhite);
-  EXPECT_EQ(ParseColour("酱紫"), (Colour{0x40, 0x00, 0x40}));
-  EXPECT_EQ(ParseColour("浅灰"), (Colour{0xC0, 0xC0, 0xC0}));
-  for (const char* bad : {"", "#", "000000", "#0000000", "#00000", "# 00000", "white", "白"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(ParseColour(bad).has_value());
-  }
-}
-
 // In-process runs: the same runner main() uses, with string streams.
 TEST(RunCli, WritesHelpAndVersionToStandardOutput) {
   std::istringstream in;
