@@ -19,30 +19,17 @@
 
 #include "bench_inputs.h"
 #include "generation/text_encoding.h"
-#include "windows/dialogs.h"
+#include "support/no_dialogs.h"
 #include "windows/main_window.h"
 
 namespace pelorim::bench {
-
-// No dialog ever opens in the benchmarks.
-class NoDialogs : public Dialogs {
- public:
-  std::optional<QColor> ChooseColour(QWidget*, QColor, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFile(QWidget*, const QString&, const QString&,
-                                  const QString&) override {
-    return std::nullopt;
-  }
-  void Message(QWidget*, const QString&) override {}
-};
 
 class WindowFixture {
  public:
   // QApplication needs argc and argv that outlive it.
   WindowFixture() : app_(argc_, argv_) {
     window_ = std::make_unique<MainWindow>(QStringLiteral("/tmp"), kCodePageUtf8,
-                                           std::make_unique<NoDialogs>());
+                                           std::make_unique<test_support::NoDialogs>());
     window_->show();
     QApplication::processEvents();
     text_input_ = window_->findChild<QLineEdit*>(QStringLiteral("textInput"));

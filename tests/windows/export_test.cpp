@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "support/decode.h"
+#include "support/window_test.h"
 #include "windows/dialogs.h"
 #include "windows/main_window.h"
 
@@ -99,33 +100,13 @@ QImage Rendered(const QString& path, const QString& scratch) {
   return QImage(png);
 }
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public test_support::WindowTest<FakeDialogs> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
-    home_ = folder_.path() + QStringLiteral("/home");
-    ASSERT_TRUE(QDir().mkpath(home_));
-    qputenv("HOME", QFile::encodeName(home_));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_ + QStringLiteral("/.config")));
+    ASSERT_NO_FATAL_FAILURE(UseScratchHome(true));
     out_ = folder_.path() + QStringLiteral("/out");
     ASSERT_TRUE(QDir().mkpath(out_));
-    auto dialogs = std::make_unique<FakeDialogs>();
-    dialogs_ = dialogs.get();
-    window_ = std::make_unique<MainWindow>(folder_.path(), 936, std::move(dialogs));
-    window_->show();
-    QApplication::setActiveWindow(window_.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  }
-  void TearDown() override {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      widget->close();
-    window_.reset();
-  }
-  template <typename T>
-  T* Find(const char* name) {
-    T* found = window_->findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
+    Open(folder_.path());
   }
   // A square logo of one colour (red unless told), shown over the preview.
   void SetLogo(int side = 40, Qt::GlobalColor colour = Qt::red) {
@@ -141,21 +122,8 @@ class ExportTest : public ::testing::Test {
     QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   }
   void SetText(const QString& text) { Find<QLineEdit>("textInput")->setText(text); }
-  void Choose(const char* name, int position) {
-    QComboBox* list = Find<QComboBox>(name);
-    list->setFocus();
-    while (list->currentIndex() < position)
-      QTest::keyClick(list, Qt::Key_Down);
-    while (list->currentIndex() > position)
-      QTest::keyClick(list, Qt::Key_Up);
-    ASSERT_EQ(list->currentIndex(), position);
-  }
 
-  QTemporaryDir folder_;
-  QString home_;
   QString out_;
-  FakeDialogs* dialogs_ = nullptr;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(ExportTest, SaveAsEveryFormatWithAndWithoutTheLogoReadsBack) {

@@ -13,26 +13,14 @@
 #include <memory>
 
 #include "support/decode.h"
-#include "windows/dialogs.h"
+#include "support/no_dialogs.h"
 #include "windows/main_window.h"
 
 namespace pelorim {
 namespace {
 
-class SilentDialogs : public Dialogs {
- public:
-  std::optional<QColor> ChooseColour(QWidget*, QColor, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFile(QWidget*, const QString&, const QString&,
-                                  const QString&) override {
-    return std::nullopt;
-  }
-  void Message(QWidget*, const QString&) override {}
-};
-
 TEST(HighDensityTest, PreviewHasOnlyTheTwoColoursAtDevicePixels) {
-  MainWindow window(QStringLiteral("/tmp"), 936, std::make_unique<SilentDialogs>());
+  MainWindow window(QStringLiteral("/tmp"), 936, std::make_unique<test_support::NoDialogs>());
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const qreal ratio = window.devicePixelRatioF();

@@ -36,6 +36,7 @@
 
 #include "support/decode.h"
 #include "support/picture_files.h"
+#include "support/window_test.h"
 #include "windows/dialogs.h"
 #include "windows/main_window.h"
 
@@ -93,48 +94,12 @@ QStringList Entries(const QString& folder) {
   return names;
 }
 
-class WindowFixture : public ::testing::Test {
+// The home folder is not made beforehand: a save that falls back to the pictures folder makes it.
+class WindowFixture : public test_support::WindowTest<RecordingDialogs> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
-    // The user's folders lie in the scratch folder: nothing a test saves reaches the real home.
-    home_ = QDir(folder_.path()).filePath(QStringLiteral("home"));
-    qputenv("HOME", QFile::encodeName(home_));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_ + QStringLiteral("/.config")));
-  }
-  void TearDown() override {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      widget->close();
-    window_.reset();
-  }
-  // Opens the window with program_folder as the program's folder.
-  void Open(const QString& program_folder) {
-    auto dialogs = std::make_unique<RecordingDialogs>();
-    dialogs_ = dialogs.get();
-    window_ = std::make_unique<MainWindow>(program_folder, 936, std::move(dialogs));
-    window_->show();
-    QApplication::setActiveWindow(window_.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  }
-
-  template <typename T>
-  T* Find(const char* name) {
-    T* widget = window_->findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(UseScratchHome(false)); }
   QLineEdit* TextInput() { return Find<QLineEdit>("textInput"); }
   QLabel* Preview() { return Find<QLabel>("preview"); }
-  // Chooses an item of a list with the keyboard, as a user does with the arrow keys.
-  void Choose(const char* name, int position) {
-    QComboBox* list = Find<QComboBox>(name);
-    list->setFocus();
-    while (list->currentIndex() < position)
-      QTest::keyClick(list, Qt::Key_Down);
-    while (list->currentIndex() > position)
-      QTest::keyClick(list, Qt::Key_Up);
-    ASSERT_EQ(list->currentIndex(), position);
-  }
   void ChooseSize(const char* item) {
     Choose("sizeList", Find<QComboBox>("sizeList")->findText(QString::fromUtf8(item)));
   }
@@ -151,11 +116,6 @@ class WindowFixture : public ::testing::Test {
     return QDir(folder).filePath(QStringLiteral("二维码") + QString::fromUtf8(size) +
                                  QStringLiteral(".BMP"));
   }
-
-  QTemporaryDir folder_;
-  QString home_;
-  RecordingDialogs* dialogs_ = nullptr;
-  std::unique_ptr<MainWindow> window_;
 };
 
 // --- The longest text, pasted at once -------------------------------------------------------

@@ -32,6 +32,7 @@
 
 #include "support/decode.h"
 #include "support/picture_files.h"
+#include "support/window_test.h"
 #include "windows/controls.h"
 #include "windows/dialogs.h"
 #include "windows/help_window.h"
@@ -146,37 +147,11 @@ FormatInfo ReadFormat(const QImage& saved, int modules) {
   return info;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test_support::WindowTest<FakeDialogs> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
-    // The user's folders lie in the scratch folder: nothing a test saves reaches the real home.
-    home_ = QDir(folder_.path()).filePath(QStringLiteral("home"));
-    ASSERT_TRUE(QDir().mkpath(home_));
-    qputenv("HOME", QFile::encodeName(home_));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_ + QStringLiteral("/.config")));
+    ASSERT_NO_FATAL_FAILURE(UseScratchHome(true));
     Open(folder_.path());
-  }
-  void Open(const QString& program_folder) {
-    window_.reset();
-    auto dialogs = std::make_unique<FakeDialogs>();
-    dialogs_ = dialogs.get();
-    window_ = std::make_unique<MainWindow>(program_folder, 936, std::move(dialogs));
-    window_->show();
-    QApplication::setActiveWindow(window_.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  }
-  void TearDown() override {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      widget->close();
-    window_.reset();
-  }
-
-  template <typename T>
-  T* Find(const char* name) {
-    T* widget = window_->findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
   }
   QComboBox* List(const char* name) { return Find<QComboBox>(name); }
   QLineEdit* TextInput() { return Find<QLineEdit>("textInput"); }
@@ -199,14 +174,6 @@ class MainWindowTest : public ::testing::Test {
     QTest::keyClick(edit, Qt::Key_Delete);
     TypeKeys(edit, text);
   }
-  // Chooses an item of a list with the keyboard, as a user does with the arrow keys.
-  void Choose(QComboBox* list, int position) {
-    list->setFocus();
-    while (list->currentIndex() < position)
-      QTest::keyClick(list, Qt::Key_Down);
-    while (list->currentIndex() > position)
-      QTest::keyClick(list, Qt::Key_Up);
-  }
   void ClickSave() { QTest::mouseClick(Find<QPushButton>("save"), Qt::LeftButton); }
   QString SavedPath(const QString& size) const {
     return QDir(folder_.path()).filePath(QStringLiteral("二维码") + size + QStringLiteral(".BMP"));
@@ -223,11 +190,6 @@ class MainWindowTest : public ::testing::Test {
     QLabel* preview = Find<QLabel>("preview");
     return preview->pixmap().toImage();
   }
-
-  QTemporaryDir folder_;
-  QString home_;
-  FakeDialogs* dialogs_ = nullptr;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowTest, StateAfterLoad) {

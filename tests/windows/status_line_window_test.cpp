@@ -12,28 +12,17 @@
 #include <memory>
 #include <string>
 
-#include "windows/dialogs.h"
+#include "support/no_dialogs.h"
 #include "windows/main_window.h"
 
 namespace pelorim {
 namespace {
 
-class NoDialogs : public Dialogs {
- public:
-  std::optional<QColor> ChooseColour(QWidget*, QColor, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFile(QWidget*, const QString&, const QString&,
-                                  const QString&) override {
-    return std::nullopt;
-  }
-  void Message(QWidget*, const QString&) override {}
-};
-
 class StatusLineWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_ = std::make_unique<MainWindow>(folder_.path(), 1252, std::make_unique<NoDialogs>());
+    window_ = std::make_unique<MainWindow>(folder_.path(), 1252,
+                                           std::make_unique<test_support::NoDialogs>());
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     status_ = window_->findChild<QLabel*>(QStringLiteral("statusLine"));
