@@ -22,6 +22,7 @@
 
 #include "cli/text_forms.h"
 #include "generation/generation.h"
+#include "support/argument_vector.h"
 #include "support/scratch_folder.h"
 
 namespace pelorim {
@@ -35,12 +36,7 @@ class Tool {
   // in_fd becomes standard input (closed here after the start).
   Tool(const std::vector<std::string>& arguments, int in_fd, const fs::path& folder)
       : out_path_(folder / "tool.out"), err_path_(folder / "tool.err") {
-    std::vector<std::string> strings = {PELORIM_CLI_PATH};
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& s : strings)
-      argv.push_back(s.data());
-    argv.push_back(nullptr);
+    const test_support::ArgumentVector argv(PELORIM_CLI_PATH, arguments);
     const int out_fd = ::open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int err_fd = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     pid_ = ::fork();
@@ -52,7 +48,7 @@ class Tool {
       ::dup2(in_fd, 0);
       ::dup2(out_fd, 1);
       ::dup2(err_fd, 2);
-      ::execv(argv[0], argv.data());
+      ::execv(argv.program(), argv.data());
       std::_Exit(127);
     }
     ::close(in_fd);

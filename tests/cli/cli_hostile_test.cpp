@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/argument_vector.h"
 #include "support/decode.h"
 
 namespace pelorim {
@@ -53,12 +54,7 @@ ToolRun RunCli(const fs::path& scratch, const std::vector<std::string>& argument
   const fs::path out = scratch / "stdout";
   const fs::path err = scratch / "stderr";
   WriteAll(in, input);
-  std::vector<std::string> strings = {PELORIM_CLI_PATH};
-  strings.insert(strings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& s : strings)
-    argv.push_back(s.data());
-  argv.push_back(nullptr);
+  const test_support::ArgumentVector argv(PELORIM_CLI_PATH, arguments);
   const std::string out_name = output_path.empty() ? out.string() : output_path;
 
   const pid_t child = ::fork();
@@ -70,7 +66,7 @@ ToolRun RunCli(const fs::path& scratch, const std::vector<std::string>& argument
     ::dup2(in_fd, 0);
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);
-    ::execv(argv[0], argv.data());
+    ::execv(argv.program(), argv.data());
     std::_Exit(127);
   }
   ToolRun run;

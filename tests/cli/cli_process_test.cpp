@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "generation/generation.h"
+#include "support/argument_vector.h"
 #include "support/decode.h"
 #include "support/scratch_folder.h"
+#include "support/text_modules.h"
 
 namespace pelorim {
 namespace {
@@ -58,12 +60,7 @@ ToolRun RunTool(const Launch& launch) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     return {};
   }
-  std::vector<std::string> argv_strings = {PELORIM_CLI_PATH};
-  argv_strings.insert(argv_strings.end(), launch.arguments.begin(), launch.arguments.end());
-  std::vector<char*> argv;
-  for (std::string& s : argv_strings)
-    argv.push_back(s.data());
-  argv.push_back(nullptr);
+  const test_support::ArgumentVector argv(PELORIM_CLI_PATH, launch.arguments);
 
   const pid_t child = ::fork();
   if (child == 0) {
@@ -84,7 +81,7 @@ ToolRun RunTool(const Launch& launch) {
       const rlimit limit{*launch.file_size_limit, *launch.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ::execv(argv[0], argv.data());
+    ::execv(argv.program(), argv.data());
     std::_Exit(127);
   }
   ::close(in_pipe[0]);
@@ -208,30 +205,6 @@ std::optional<Rgb> ReadBmp(std::string_view data) {
 
 testing::Decoded DecodeRgbImage(const Rgb& rgb) {
   return testing::DecodeRgb(rgb.pixels.data(), rgb.width, rgb.height, rgb.width * 3);
-}
-
-// The txt form back to a picture with a two-module margin: one row per line, 1 dark, 0 light.
-std::optional<Picture> ReadTxt(std::string_view text) {
-  std::vector<std::string> rows;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    if (end == text.npos) return std::nullopt;  // every row ends with a line break
-    rows.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  const int n = static_cast<int>(rows.size());
-  Picture picture;
-  picture.width = picture.height = n + 4;
-  picture.pixels.assign(static_cast<std::size_t>(n + 4) * (n + 4), 0);
-  for (int y = 0; y < n; ++y) {
-    if (static_cast<int>(rows[y].size()) != n) return std::nullopt;
-    for (int x = 0; x < n; ++x) {
-      if (rows[y][x] != '0' && rows[y][x] != '1') return std::nullopt;
-      picture.pixels[(y + 2) * (n + 4) + x + 2] = rows[y][x] == '1';
-    }
-  }
-  return picture;
 }
 
 // The utf8 form back to a picture: each character holds two rows, light modules drawn.
@@ -373,7 +346,7 @@ TEST_F(CliProcessTest, WritesSvgAsOnePathSizedInModulesTimesScale) {
 TEST_F(CliProcessTest, WritesTheModulesAsTextAndAsBlockCharacters) {
   const ToolRun txt = RunTool({"https://example.com/"});
   ASSERT_EQ(txt.exit_code, 0) << txt.err;
-  const std::optional<Picture> modules = ReadTxt(txt.out);
+  const std::optional<Picture> modules = test_support::ReadTxt(txt.out);
   ASSERT_TRUE(modules.has_value()) << txt.out;
   // 20 bytes at level H: version 3, 29 modules (Table 7: 2-H holds 14 bytes, 3-H 24).
   EXPECT_EQ(modules->width, 29 + 4);
@@ -821,7 +794,7 @@ TEST_F(CliProcessTest, BatchKeepsTheOrderOnStandardOutputAndStandardError) {
   ASSERT_EQ(symbols.size(), fitting.size());
   for (std::size_t i = 0; i < symbols.size(); i += 7) {
     SCOPED_TRACE(fitting[i]);
-    const std::optional<Picture> picture = ReadTxt(symbols[i]);
+    const std::optional<Picture> picture = test_support::ReadTxt(symbols[i]);
     ASSERT_TRUE(picture.has_value());
     const testing::Decoded decoded = testing::DecodeQr(*picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;

@@ -21,8 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#include "support/argument_vector.h"
 #include "support/decode.h"
 #include "support/scratch_folder.h"
+#include "support/text_modules.h"
 #include "version.h"
 
 namespace pelorim {
@@ -54,11 +56,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments,
   testing::ScratchFolder scratch("pelorim-packaging-run");
   const fs::path out_path = scratch.path() / "out";
   const fs::path err_path = scratch.path() / "err";
-  std::vector<std::string> strings = arguments;
-  std::vector<char*> argv;
-  for (std::string& s : strings)
-    argv.push_back(s.data());
-  argv.push_back(nullptr);
+  const test_support::ArgumentVector argv(arguments);
   const pid_t child = ::fork();
   if (child == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
@@ -74,7 +72,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments,
       const std::size_t equals = variable.find('=');
       ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
     }
-    ::execvp(argv[0], argv.data());
+    ::execvp(argv.program(), argv.data());
     std::_Exit(127);
   }
   Outcome run;
@@ -93,29 +91,6 @@ bool HaveProgram(const std::string& name) {
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
   return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
-}
-
-// The text form of the command-line tool back to a picture with a two-module margin.
-std::optional<Picture> ReadTxt(std::string_view text) {
-  std::vector<std::string_view> rows;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    if (end == text.npos) return std::nullopt;
-    rows.push_back(text.substr(0, end));
-    text.remove_prefix(end + 1);
-  }
-  const int n = static_cast<int>(rows.size());
-  Picture picture;
-  picture.width = picture.height = n + 4;
-  picture.pixels.assign(static_cast<std::size_t>(n + 4) * (n + 4), 0);
-  for (int y = 0; y < n; ++y) {
-    if (static_cast<int>(rows[y].size()) != n) return std::nullopt;
-    for (int x = 0; x < n; ++x) {
-      if (rows[y][x] != '0' && rows[y][x] != '1') return std::nullopt;
-      picture.pixels[static_cast<std::size_t>(y + 2) * (n + 4) + x + 2] = rows[y][x] == '1';
-    }
-  }
-  return picture;
 }
 
 std::string InstalledCli() {
@@ -151,7 +126,7 @@ TEST(Installed, CommandLineToolMakesSymbolsThatReadBack) {
     installed.insert(installed.end(), c.arguments.begin(), c.arguments.end());
     const Outcome run = RunProgram(installed);
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const std::optional<Picture> picture = ReadTxt(run.out);
+    const std::optional<Picture> picture = test_support::ReadTxt(run.out);
     ASSERT_TRUE(picture.has_value()) << run.out;
     const testing::Decoded decoded = testing::DecodeQr(*picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;
