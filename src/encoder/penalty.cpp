@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -405,8 +404,9 @@ inline Narrow PairsOf(int side, Narrow*) {
   return {pairs | (pairs << 32)};
 }
 
-// Built twice, for processors with and without a population-count instruction, and picked when
-// the program is loaded; everything it calls is inlined into it.
+// Built three times, for x86-64-v3 (BMI and AVX2), for processors with a population-count
+// instruction and for those without, and picked when the program is loaded; everything it calls
+// is inlined into it.
 template <class B, class Square>
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(__clang__)
 __attribute__((target_clones("arch=x86-64-v3", "popcnt", "default")))
@@ -558,7 +558,6 @@ Penalty ScoreModules(std::span<const std::uint8_t> modules, int side) {
   const std::size_t cells = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
   if (modules.size() < cells) throw std::invalid_argument("ScoreModules: too few modules");
   auto squares = std::make_unique<std::array<BitSquare, 2>>();
-  auto pairs = std::make_unique<std::array<PairSquare, 2>>();
   BitSquare& rows = (*squares)[0];
   BitSquare& columns = (*squares)[1];
   PackSquare(modules, side, side, rows);
@@ -571,6 +570,7 @@ Penalty ScoreModules(std::span<const std::uint8_t> modules, int side) {
     const NarrowSquare function{};
     return Score(Masked<NarrowSquare, NarrowPattern>{&lines, &function, &kNoPattern}, side);
   }
+  auto pairs = std::make_unique<std::array<PairSquare, 2>>();
   Interleave(rows, columns, side, (*pairs)[0]);
   static constexpr PairPattern kNoPattern{};
   return Score(Masked<PairSquare, PairPattern>{&(*pairs)[0], &(*pairs)[1], &kNoPattern}, side);
