@@ -7,10 +7,6 @@ namespace pelorim::cli {
 
 namespace {
 
-// Pixels a module and margin of the picture that svg, txt and utf8 are read back from.
-constexpr int kReadBackScale = 4;
-constexpr int kReadBackMargin = 4;
-
 std::string JsonString(std::string_view text) {
   std::string json = "\"";
   for (char c : text) {
@@ -64,10 +60,10 @@ ReadBack CheckWritten(const Options& options, int code_page, const Generation& g
     request.margin_modules = options.size ? 2 : options.margin;
   } else {
     request.size_kind = SizeChoiceKind::kVector;
-    request.margin_modules = kReadBackMargin;
+    request.margin_modules = kDrawnReadBackMargin;
     if (options.verify) {
-      drawn = DrawSymbol(*generation.symbol, kReadBackMargin, kReadBackScale, request.background,
-                         request.foreground);
+      drawn = DrawSymbol(*generation.symbol, kDrawnReadBackMargin, kDrawnReadBackScale,
+                         request.background, request.foreground);
       request.picture = &*drawn;
     }
   }

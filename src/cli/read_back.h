@@ -23,7 +23,7 @@ struct ReadBack {
   int replaced_characters = 0;
 };
 
-// written: the bmp or png picture as written, nullptr for svg, txt and utf8 (read back drawn at 4
+// written: the bmp or png picture as written, nullptr for every other type (read back drawn at 4
 // pixels a module with a 4-module margin).
 // code_page: the one the text was converted to.
 ReadBack CheckWritten(const Options& options, int code_page, const Generation& generation,

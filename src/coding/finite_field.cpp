@@ -12,26 +12,6 @@ namespace pelorim {
 
 namespace {
 
-using Table = std::array<std::int16_t, FiniteField::kTableSize>;
-
-int TableAt(const Table& table, int index) {
-  if (index < 0 || index >= FiniteField::kTableSize) {
-    throw std::out_of_range("finite field: table index " + std::to_string(index) +
-                            " outside 0 ... 16383");
-  }
-  return table[static_cast<std::size_t>(index)];
-}
-
-// value is always 0 ... 16383 here: it is an exponent below Size or an element that has just
-// passed as a table index.
-void SetTableAt(Table& table, int index, int value) {
-  if (index < 0 || index >= FiniteField::kTableSize) {
-    throw std::out_of_range("finite field: table index " + std::to_string(index) +
-                            " outside 0 ... 16383");
-  }
-  table[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
-}
-
 // The loop bound of the trial division: sqrt(cofactor) + 2, rounded to nearest. No tie can occur
 // (the square root of an integer is never k + 1/2), so the rounding direction never matters.
 int TrialDivisionBound(int cofactor) {
@@ -90,18 +70,24 @@ bool FiniteField::Init(int size, int polynomial, int generator) {
 
   Table& log = next.log_table_;
   Table& exp = next.exp_table_;
-  SetTableAt(log, 0, 0);
-  SetTableAt(log, 1, 0);
-  SetTableAt(log, generator, 1);
-  SetTableAt(exp, 0, 1);
-  SetTableAt(exp, size - 1, 1);  // read by Inverse(1)
-  SetTableAt(exp, 1, generator);
+  // value is always 0 ... 16383 here: it is an exponent below Size or an element that has just
+  // passed as a table index.
+  auto set_entry = [](Table& table, int index, int value) {
+    if (static_cast<unsigned>(index) >= static_cast<unsigned>(kTableSize)) ThrowIndex(index);
+    table[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
+  };
+  set_entry(log, 0, 0);
+  set_entry(log, 1, 0);
+  set_entry(log, generator, 1);
+  set_entry(exp, 0, 1);
+  set_entry(exp, size - 1, 1);  // read by Inverse(1)
+  set_entry(exp, 1, generator);
   int x = generator;
   for (int k = 2; k <= size - 2; ++k) {
     x = binary ? next.MultiplyDirect(x, generator)
                : static_cast<int>(static_cast<long long>(x) * generator % size);
-    SetTableAt(log, x, k);
-    SetTableAt(exp, k, x);
+    set_entry(log, x, k);
+    set_entry(exp, k, x);
   }
   next.tables_id_ = NextTablesId();
   *this = next;
@@ -160,26 +146,26 @@ int FiniteField::FindGenerator() const {
 
 int FiniteField::Divide(int a, int b) const {
   if (a == 0 || b == 0) return 0;
-  int s = TableAt(log_table_, a) - TableAt(log_table_, b);
+  int s = Entry(log_table_, a) - Entry(log_table_, b);
   if (s < 0) s += size_ - 1;
-  return TableAt(exp_table_, s);
+  return Entry(exp_table_, s);
 }
 
 int FiniteField::Inverse(int a) const {
   if (a == 0) return 0;
-  return TableAt(exp_table_, (size_ - 1) - TableAt(log_table_, a));
+  return Entry(exp_table_, (size_ - 1) - Entry(log_table_, a));
 }
 
 int FiniteField::Log(int a) const {
-  return TableAt(log_table_, a);
+  return Entry(log_table_, a);
 }
 
 int FiniteField::Exp(long long k) const {
   const long long order = size_ - 1;
-  if (order <= 1) return TableAt(exp_table_, 0);
+  if (order <= 1) return Entry(exp_table_, 0);
   long long index = k % order;
   if (index < 0) index += order;
-  return TableAt(exp_table_, static_cast<int>(index));
+  return Entry(exp_table_, static_cast<int>(index));
 }
 
 int FiniteField::MultiplyDirect(int a, int b) const {
@@ -254,11 +240,11 @@ int FiniteField::DivideDirect(int a, int b) const {
 }
 
 int FiniteField::LogTableAt(int index) const {
-  return TableAt(log_table_, index);
+  return Entry(log_table_, index);
 }
 
 int FiniteField::ExpTableAt(int index) const {
-  return TableAt(exp_table_, index);
+  return Entry(exp_table_, index);
 }
 
 }  // namespace pelorim

@@ -20,8 +20,9 @@ namespace detail {
 // its lead value occurs after SetCode and kept, so a block costs at most one row per distinct
 // lead plus one row XOR per non-zero lead, instead of E table multiplications per step.
 //
-// Symbols are held in bytes, and each row is padded with zeros to whole 8-byte words so that the
-// XOR runs a word at a time; the padding XORs zeros into entries the division no longer reads.
+// Symbols are held as 32-bit entries, and each row is padded with zeros to whole groups of four
+// so that the XOR runs four entries (16 bytes) at a time; the padding XORs zeros into entries the
+// division no longer reads.
 //
 // Invariant: nothing of the field is read after SetField, and no index can leave the copies it
 // took: leads are elements (symbols below q <= 256, and XORs of them), each logarithm is held to
@@ -77,14 +78,14 @@ class ProductRowCache {
   std::uint64_t tables_id_ = 0;  // FiniteField::TablesId of the copies below
   int order_ = 0;                // q - 1
   int ec_count_ = 0;
-  int stride_ = 0;  // E rounded up to whole words
+  int stride_ = 0;  // E rounded up to whole groups of four entries
   // log_[x] for every element x; antilog_[s] = Generator^s for s < 2(q-1) (the antilogarithms
   // twice over, so a sum of two logarithms needs no reduction), then zeros. A zero coefficient's
   // logarithm is stored as 2(q-1), which reaches those zeros from every lead.
   std::array<std::int16_t, kMaxFieldSize> log_{};
   std::array<std::int16_t, kAntilogSize> antilog_{};
   std::array<int, 1024> coefficient_log_{};
-  std::vector<std::int32_t> rows_;  // kMaxFieldSize rows of stride_ bytes, grown, never shrunk
+  std::vector<std::int32_t> rows_;  // kMaxFieldSize rows of stride_ entries, grown, never shrunk
   std::array<bool, kMaxFieldSize> row_ready_{};
 };
 

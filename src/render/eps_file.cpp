@@ -21,10 +21,7 @@ std::string ColourOperands(Colour colour) {
 }  // namespace
 
 std::string EncodeEps(const Picture& picture, double points_per_pixel) {
-  if (picture.width < 1 || picture.height < 1 ||
-      picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height) {
-    throw std::invalid_argument("the picture is empty or incomplete");
-  }
+  CheckPicture(picture);
   const double width = picture.width * points_per_pixel;
   const double height = picture.height * points_per_pixel;
   if (!(points_per_pixel > 0) || width > kMaxEpsSide || height > kMaxEpsSide) {

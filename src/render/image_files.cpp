@@ -9,13 +9,6 @@
 
 namespace pelorim {
 
-void CheckPicture(const Picture& picture) {
-  if (picture.width < 1 || picture.height < 1 ||
-      picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height) {
-    throw std::invalid_argument("the picture is empty or incomplete");
-  }
-}
-
 namespace {
 
 void PutLittleEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value,

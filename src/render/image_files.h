@@ -11,10 +11,6 @@
 
 namespace pelorim {
 
-// Throws std::invalid_argument when picture has no pixels or fewer than width x height of them:
-// the check every picture encoder makes first.
-void CheckPicture(const Picture& picture);
-
 // A 24-bit uncompressed Windows bitmap (BITMAPINFOHEADER, bottom-up rows padded to 4 bytes).
 std::vector<std::uint8_t> EncodeBmp(const Picture& picture);
 

@@ -114,10 +114,7 @@ std::vector<std::uint8_t> EncodePdf(const Picture& picture, int scale,
 std::vector<std::uint8_t> EncodePdfInPoints(const Picture& picture, double points_per_pixel,
                                             const std::optional<PdfImage>& image) {
   const double scale = points_per_pixel;
-  if (picture.width < 1 || picture.height < 1 ||
-      picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height) {
-    throw std::invalid_argument("the picture is empty or incomplete");
-  }
+  CheckPicture(picture);
   if (!(scale > 0) || picture.width * scale < 1 || picture.height * scale < 1 ||
       picture.width * scale > kMaxPdfSide || picture.height * scale > kMaxPdfSide) {
     throw std::invalid_argument("a PDF page side must be 1 to " + std::to_string(kMaxPdfSide) +

@@ -44,6 +44,13 @@ void CopyRow(std::uint8_t* out, const std::uint8_t* in, std::size_t count, std::
 
 }  // namespace
 
+void CheckPicture(const Picture& picture) {
+  if (picture.width < 1 || picture.height < 1 ||
+      picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height) {
+    throw std::invalid_argument("the picture is empty or incomplete");
+  }
+}
+
 Picture MatrixToPicture(std::span<const std::uint8_t> bits, int width, int height, int offset_x,
                         int offset_y, int extra_x, int extra_y, Colour background,
                         Colour foreground) {

@@ -42,6 +42,10 @@ struct Picture {
   friend bool operator==(const Picture&, const Picture&) = default;
 };
 
+// Throws std::invalid_argument when picture has no pixels or fewer than width x height of them:
+// the check every picture encoder makes first.
+void CheckPicture(const Picture& picture);
+
 // Draws width x height input pixels (bits, row after row with stride width; 0 light, 1 dark) into
 // a picture of (width + offset_x + extra_x) x (height + offset_y + extra_y) pixels filled with the
 // background, the input's top-left pixel at (offset_x, offset_y); what falls outside is clipped.

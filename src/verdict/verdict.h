@@ -34,6 +34,12 @@ enum class SizeChoiceKind : std::uint8_t {
 // The four picture sizes the window offers, in the list's order.
 inline constexpr int kWindowPictureSizes[] = {128, 200, 256, 512};
 
+// A file without pixels of its own (a vector or a text form) cannot be read back as it is, so it
+// is judged by the same modules drawn at this many pixels a module with a light margin of this
+// many modules.
+inline constexpr int kDrawnReadBackScale = 4;
+inline constexpr int kDrawnReadBackMargin = 4;
+
 // A rectangle as fractions (0 ... 1) of the picture's width and height.
 struct LogoArea {
   double left = 0;

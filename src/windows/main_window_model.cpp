@@ -307,17 +307,26 @@ bool ProgramFolderIsWritable(const std::filesystem::path& folder) {
   return ::access(folder.c_str(), W_OK) == 0;
 }
 
+namespace {
+
+// The picture's file in folder: 二维码, the size item, .BMP.
+std::filesystem::path SavedFileIn(const std::filesystem::path& folder,
+                                  const std::string& size_item) {
+  return folder / PathFromUtf8("二维码" + size_item + ".BMP");
+}
+
+}  // namespace
+
 std::filesystem::path MainWindowModel::SavePath(
     const std::filesystem::path& fallback_folder) const {
   const bool fall_back = !fallback_folder.empty() && !ProgramFolderIsWritable(program_folder_);
-  return (fall_back ? fallback_folder : program_folder_) /
-         PathFromUtf8("二维码" + size_item_ + ".BMP");
+  return SavedFileIn(fall_back ? fallback_folder : program_folder_, size_item_);
 }
 
 SaveResult MainWindowModel::Save(const std::filesystem::path& fallback_folder) {
   SaveResult result;
   const bool fall_back = !fallback_folder.empty() && !ProgramFolderIsWritable(program_folder_);
-  result.path = SavePath(fallback_folder);
+  result.path = SavedFileIn(fall_back ? fallback_folder : program_folder_, size_item_);
   if (!kept_picture_) {
     if (last_failure_) {
       result.message = std::string(kSaveErrorPrefix) + DescribeDoesNotFit(*last_failure_);

@@ -135,12 +135,12 @@ Verdict JudgeWrittenFile(const VerdictJob& job, Colour background, Colour foregr
       return verdict;
     }
     picture =
-        DrawSymbol(job.symbol, kVectorReadBackMargin, kVectorReadBackScale, background, foreground);
+        DrawSymbol(job.symbol, kDrawnReadBackMargin, kDrawnReadBackScale, background, foreground);
     request.picture = &picture;
     request.size_kind = SizeChoiceKind::kVector;
-    request.margin_modules = kVectorReadBackMargin;
+    request.margin_modules = kDrawnReadBackMargin;
     if (file.with_logo) {
-      request.logo = WithMargin(kPreviewLogoArea, job.symbol.size(), kVectorReadBackMargin);
+      request.logo = WithMargin(kPreviewLogoArea, job.symbol.size(), kDrawnReadBackMargin);
       request.logo_image = logo;
     }
     return JudgeSymbol(request);

@@ -53,11 +53,6 @@ StatusLine DescribeFailureStatus(const EncodeFailure& failure);
 // A reason in the window's words, with its "⚠" ("✗" never: the verdict decides that).
 std::string ReasonText(const VerdictReason& reason);
 
-// A vector file (SVG, PDF) cannot be rendered here, so it is judged by the same modules drawn at
-// this many pixels a module with a light margin of this many modules.
-inline constexpr int kVectorReadBackScale = 4;
-inline constexpr int kVectorReadBackMargin = 4;
-
 // A file that Save As wrote, as its read-back takes it.
 struct WrittenFile {
   enum class Kind : std::uint8_t {
