@@ -23,6 +23,7 @@
 #include "cli/text_forms.h"
 #include "generation/generation.h"
 #include "support/argument_vector.h"
+#include "support/file_contents.h"
 #include "support/scratch_folder.h"
 
 namespace pelorim {
@@ -67,13 +68,8 @@ class Tool {
     return status;
   }
 
-  std::string Out() const { return Read(out_path_); }
-  std::string Err() const { return Read(err_path_); }
-
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  std::string Out() const { return test_support::ReadFileText(out_path_); }
+  std::string Err() const { return test_support::ReadFileText(err_path_); }
 
  private:
   fs::path out_path_;
@@ -155,7 +151,7 @@ TEST_F(CliBatchTest, ABatchLongerThanItsWindowGivesEveryFileRight) {
     request.size = 0;
     const Generation generation = Generate(encoder, request);
     ASSERT_TRUE(generation.symbol.has_value());
-    ASSERT_EQ(Tool::Read(folder_ / "out" / (std::to_string(i) + ".txt")),
+    ASSERT_EQ(test_support::ReadFileText(folder_ / "out" / (std::to_string(i) + ".txt")),
               cli::TextModules(*generation.symbol))
         << "line " << i;
   }
@@ -212,7 +208,7 @@ TEST_P(CliBatchSignalTest, EndsWithTheSignalLeavingWholeFilesAndNoTemporary) {
   EXPECT_LT(names.size(), 200000u);
   for (const std::string& name : names) {
     ASSERT_NE(name[0], '.') << "left behind: " << name;
-    ASSERT_TRUE(IsCompletePng(Tool::Read(out / name))) << name;
+    ASSERT_TRUE(IsCompletePng(test_support::ReadFileText(out / name))) << name;
   }
 }
 

@@ -22,6 +22,7 @@
 
 #include "support/argument_vector.h"
 #include "support/decode.h"
+#include "support/file_contents.h"
 
 namespace pelorim {
 namespace {
@@ -34,11 +35,6 @@ struct ToolRun {
   std::string out;     // standard output, when it went to a file of ours
   std::string err;
 };
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 void WriteAll(const fs::path& path, std::string_view bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -76,8 +72,8 @@ ToolRun RunCli(const fs::path& scratch, const std::vector<std::string>& argument
     return run;
   }
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  if (output_path.empty()) run.out = ReadAll(out);
-  run.err = ReadAll(err);
+  if (output_path.empty()) run.out = test_support::ReadFileText(out);
+  run.err = test_support::ReadFileText(err);
   return run;
 }
 
@@ -295,7 +291,7 @@ TEST_F(CliHostileTest, AFullFileSystemKeepsTheOldFileWholeAndLeavesNothingBeside
   if (!MountSmallFileSystem(reason)) GTEST_SKIP() << reason;
   const fs::path file = mount_point_ / "symbol.bmp";
   ASSERT_EQ(RunCli(scratch_, {"-o", file.string(), "--scale", "1", "old"}).exit_code, 0);
-  const std::string old = ReadAll(file);
+  const std::string old = test_support::ReadFileText(file);
   ASSERT_GT(old.size(), 54u);
   ASSERT_NO_FATAL_FAILURE(Fill(mount_point_));
 
@@ -306,7 +302,7 @@ TEST_F(CliHostileTest, AFullFileSystemKeepsTheOldFileWholeAndLeavesNothingBeside
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err,
               "pelorim-cli: cannot write " + file.string() + ": No space left on device\n");
-    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_EQ(test_support::ReadFileText(file), old);
     EXPECT_EQ(Entries(mount_point_), (std::vector<std::string>{"filler", "symbol.bmp"}));
   }
   // A batch reports each line and goes on; nothing is left behind either.
@@ -324,7 +320,7 @@ TEST_F(CliHostileTest, AFullFileSystemKeepsTheOldFileWholeAndLeavesNothingBeside
   fs::remove(mount_point_ / "filler");
   const ToolRun again = RunCli(scratch_, {"-o", file.string(), "-s", "200", "new"});
   EXPECT_EQ(again.exit_code, 0) << again.err;
-  EXPECT_EQ(ReadAll(file).size(), 54u + 200u * 200u * 3u);
+  EXPECT_EQ(test_support::ReadFileText(file).size(), 54u + 200u * 200u * 3u);
   EXPECT_EQ(Entries(mount_point_), (std::vector<std::string>{"symbol.bmp"}));
 }
 
@@ -333,7 +329,7 @@ TEST_F(CliHostileTest, AReadOnlyFileSystemKeepsTheOldFile) {
   if (!MountSmallFileSystem(reason)) GTEST_SKIP() << reason;
   const fs::path file = mount_point_ / "symbol.png";
   ASSERT_EQ(RunCli(scratch_, {"-o", file.string(), "old"}).exit_code, 0);
-  const std::string old = ReadAll(file);
+  const std::string old = test_support::ReadFileText(file);
   // Read-only for every user, root included.
   ASSERT_EQ(::mount(nullptr, mount_point_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
       << std::strerror(errno);
@@ -341,7 +337,7 @@ TEST_F(CliHostileTest, AReadOnlyFileSystemKeepsTheOldFile) {
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.err, "pelorim-cli: cannot create a file beside " + file.string() +
                          ": Read-only file system\n");
-  EXPECT_EQ(ReadAll(file), old);
+  EXPECT_EQ(test_support::ReadFileText(file), old);
   EXPECT_EQ(Entries(mount_point_), (std::vector<std::string>{"symbol.png"}));
 }
 
@@ -353,7 +349,7 @@ TEST_F(CliHostileTest, AFolderThatIsAFileIsReported) {
   const ToolRun run = RunCli(scratch_, {"-o", target, "x"});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.err, "pelorim-cli: cannot create a file beside " + target + ": Not a directory\n");
-  EXPECT_EQ(ReadAll(not_a_folder), "a plain file");
+  EXPECT_EQ(test_support::ReadFileText(not_a_folder), "a plain file");
 }
 
 }  // namespace

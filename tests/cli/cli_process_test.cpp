@@ -22,6 +22,7 @@
 #include "generation/generation.h"
 #include "support/argument_vector.h"
 #include "support/decode.h"
+#include "support/file_contents.h"
 #include "support/scratch_folder.h"
 #include "support/text_modules.h"
 
@@ -248,11 +249,6 @@ std::optional<Picture> ReadBlocks(std::string_view text) {
   return picture;
 }
 
-std::string ReadFileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class CliProcessTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
@@ -301,7 +297,7 @@ TEST_F(CliProcessTest, WritesEachPictureFormatAtItsSizeAndItDecodes) {
     const ToolRun run = RunTool(arguments);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, c.err);
-    const std::string data = *c.file ? ReadFileText(Path(c.file)) : run.out;
+    const std::string data = *c.file ? test_support::ReadFileText(Path(c.file)) : run.out;
     const bool is_bmp = std::string_view(c.name).substr(0, 3) == "Bmp";
     const std::optional<Rgb> rgb = is_bmp ? ReadBmp(data) : ReadPng(data);
     ASSERT_TRUE(rgb.has_value());
@@ -317,7 +313,7 @@ TEST_F(CliProcessTest, WritesEachPictureFormatAtItsSizeAndItDecodes) {
 TEST_F(CliProcessTest, WritesSvgAsOnePathSizedInModulesTimesScale) {
   const ToolRun run = RunTool({"--scale", "4", "--margin", "3", "-o", Path("a.svg"), "HELLO"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const std::string svg = ReadFileText(Path("a.svg"));
+  const std::string svg = test_support::ReadFileText(Path("a.svg"));
   EXPECT_NE(svg.find("width=\"108\" height=\"108\""), std::string::npos);  // (21 + 6) * 4
   EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
   std::smatch path;
@@ -378,7 +374,7 @@ TEST_F(CliProcessTest, SizeGivesTheWindowsSavedPicture) {
         RunTool({"--size", std::to_string(size), "-l", "M", "-m", "3", "--background", "浅绿",
                  "--foreground", "#102030", "-o", file, "https://pelorim.example/"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const std::optional<Rgb> rgb = ReadPng(ReadFileText(file));
+    const std::optional<Rgb> rgb = ReadPng(test_support::ReadFileText(file));
     ASSERT_TRUE(rgb.has_value());
 
     QRCode encoder;
@@ -489,7 +485,7 @@ TEST_F(CliProcessTest, PaintsTheChosenColours) {
   const ToolRun run = RunTool({"--foreground", "#804020", "--background", "亮绿", "--scale", "2",
                                "-o", Path("c.bmp"), "HELLO"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const std::optional<Rgb> rgb = ReadBmp(ReadFileText(Path("c.bmp")));
+  const std::optional<Rgb> rgb = ReadBmp(test_support::ReadFileText(Path("c.bmp")));
   ASSERT_TRUE(rgb.has_value());
   int background = 0;
   int foreground = 0;
@@ -604,7 +600,8 @@ TEST_F(CliProcessTest, AnsiFollowsTheLocaleAndTheOverride) {
   launch.arguments = {"-e", "ansi", "-o", Path("q.png"), "a中"};
   launch.environment = {"LC_ALL=en_US.UTF-8"};
   ASSERT_EQ(RunTool(launch).exit_code, 0);
-  const testing::Decoded decoded = DecodeRgbImage(*ReadPng(ReadFileText(Path("q.png"))));
+  const testing::Decoded decoded =
+      DecodeRgbImage(*ReadPng(test_support::ReadFileText(Path("q.png"))));
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, AsBytes("a?"));
 }
@@ -704,7 +701,7 @@ TEST_F(CliProcessTest, ReportsAFullStandardOutput) {
 TEST_F(CliProcessTest, AFailedWriteLeavesTheOldFileWholeAndNothingBeside) {
   const std::string file = Path("symbol.png");
   ASSERT_EQ(RunTool({"-o", file, "old"}).exit_code, 0);
-  const std::string old = ReadFileText(file);
+  const std::string old = test_support::ReadFileText(file);
 
   // A file size limit below the new picture's size makes its write fail part-way.
   Launch launch;
@@ -713,11 +710,11 @@ TEST_F(CliProcessTest, AFailedWriteLeavesTheOldFileWholeAndNothingBeside) {
   const ToolRun run = RunTool(launch);
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.err, "pelorim-cli: cannot write " + file + ": File too large\n");
-  EXPECT_EQ(ReadFileText(file), old);
+  EXPECT_EQ(test_support::ReadFileText(file), old);
 
   // Data that does not fit writes nothing either.
   EXPECT_EQ(RunTool({"-o", file, "-V", "1", std::string(100, 'y')}).exit_code, 1);
-  EXPECT_EQ(ReadFileText(file), old);
+  EXPECT_EQ(test_support::ReadFileText(file), old);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"symbol.png"}));
 }
 
@@ -755,7 +752,7 @@ TEST_F(CliProcessTest, BatchWritesEveryLineGoesOnAfterAFailingOneAndExits1) {
   EXPECT_EQ(names, (std::vector<std::string>{"001.png", "002.png", "004.png", "005.png"}));
   for (const auto& [name, text] : expected) {
     SCOPED_TRACE(name);
-    const std::optional<Rgb> rgb = ReadPng(ReadFileText(folder_ / "out" / name));
+    const std::optional<Rgb> rgb = ReadPng(test_support::ReadFileText(folder_ / "out" / name));
     ASSERT_TRUE(rgb.has_value());
     const testing::Decoded decoded = DecodeRgbImage(*rgb);
     ASSERT_TRUE(decoded.ok) << decoded.error;

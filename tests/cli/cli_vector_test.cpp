@@ -15,6 +15,7 @@
 #include "cli/cli_run.h"
 #include "support/cli_in_process.h"
 #include "support/decode.h"
+#include "support/file_contents.h"
 #include "support/scratch_folder.h"
 
 namespace pelorim {
@@ -22,11 +23,6 @@ namespace {
 
 using test_support::Outcome;
 using test_support::RunInProcess;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
 
 // Renders the file with ghostscript at dpi into 8-bit grey and decodes it.
 testing::Decoded RenderAndDecode(const std::string& file, bool eps, int dpi,
@@ -36,7 +32,7 @@ testing::Decoded RenderAndDecode(const std::string& file, bool eps, int dpi,
                               std::to_string(dpi) + " -sOutputFile='" + pgm + "' '" + file +
                               "' 2>&1";
   if (std::system(command.c_str()) != 0) return {};
-  const std::string image = ReadAll(pgm);
+  const std::string image = test_support::ReadFileText(pgm);
   // P5 header: magic, width, height, maximum (comment lines from "#" skipped), one blank, then
   // the bytes.
   std::size_t at = 0;
@@ -89,7 +85,7 @@ TEST(VectorTypes, SizeInPointsAndReadableAfterRendering) {
     arguments.push_back(text);
     const Outcome run = RunInProcess(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string content = ReadAll(file);
+    const std::string content = test_support::ReadFileText(file);
     const bool eps = std::string(c.type) == "eps";
     std::smatch match;
     if (eps) {

@@ -23,6 +23,7 @@
 
 #include "support/argument_vector.h"
 #include "support/decode.h"
+#include "support/file_contents.h"
 #include "support/scratch_folder.h"
 #include "support/text_modules.h"
 #include "version.h"
@@ -42,11 +43,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Runs a program with standard input from /dev/null and both outputs into files. The environment
 // is ours without the variables named in unset, plus the NAME=VALUE entries of set.
@@ -79,8 +75,8 @@ Outcome RunProgram(const std::vector<std::string>& arguments,
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child) return run;
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  run.out = ReadFile(out_path);
-  run.err = ReadFile(err_path);
+  run.out = test_support::ReadFileText(out_path);
+  run.err = test_support::ReadFileText(err_path);
   return run;
 }
 
@@ -187,13 +183,14 @@ TEST(Installed, DesktopEntryPassesItsValidator) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out + run.err, "");
   // One main category, the rest additional ones.
-  EXPECT_NE(ReadFile(entry).find("\nCategories=Graphics;Qt;\n"), std::string::npos);
+  EXPECT_NE(test_support::ReadFileText(entry).find("\nCategories=Graphics;Qt;\n"),
+            std::string::npos);
 }
 
 TEST(Installed, MetainfoPassesItsValidatorAndCarriesTheVersion) {
   if (!kWithGui) GTEST_SKIP() << "built without the desktop program";
   const fs::path metainfo = kPrefix / "share/metainfo/io.github.pelorim.Pelorim.metainfo.xml";
-  const std::string text = ReadFile(metainfo);
+  const std::string text = test_support::ReadFileText(metainfo);
   EXPECT_NE(text.find(std::string("<release version=\"") + PELORIM_VERSION + "\""),
             std::string::npos);
   EXPECT_NE(text.find("<project_license>MIT</project_license>"), std::string::npos);
@@ -313,7 +310,8 @@ TEST(Installed, CompletionsOfferEveryOptionAndOnlyValuesTheToolAccepts) {
     }
   }
   // The zsh completion names every option too (it is only checked for syntax above).
-  const std::string zsh = ReadFile(kRoot / "usr" / PELORIM_ZSH_COMPLETION_DIR / "_pelorim-cli");
+  const std::string zsh =
+      test_support::ReadFileText(kRoot / "usr" / PELORIM_ZSH_COMPLETION_DIR / "_pelorim-cli");
   for (const std::string& option : options) {
     EXPECT_NE(zsh.find(option), std::string::npos) << option;
   }

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "support/file_contents.h"
 #include "support/scratch_folder.h"
 
 namespace pelorim {
@@ -28,10 +29,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 class WriteFileAtomicallyTest : public ::testing::Test {
  protected:
-  static Bytes Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
   std::vector<std::string> Entries() const { return scratch_.Entries(); }
 
   pelorim::testing::ScratchFolder scratch_{"pelorim-files"};
@@ -41,11 +38,11 @@ class WriteFileAtomicallyTest : public ::testing::Test {
 TEST_F(WriteFileAtomicallyTest, CreatesAndReplacesFilesLeavingNothingElse) {
   const fs::path path = folder_ / "symbol.png";
   WriteFileAtomically(path, Bytes{1, 2, 3});
-  EXPECT_EQ(Read(path), (Bytes{1, 2, 3}));
+  EXPECT_EQ(test_support::ReadFileBytes(path), (Bytes{1, 2, 3}));
   WriteFileAtomically(path, Bytes{9});
-  EXPECT_EQ(Read(path), (Bytes{9}));
+  EXPECT_EQ(test_support::ReadFileBytes(path), (Bytes{9}));
   WriteFileAtomically(path, Bytes{});
-  EXPECT_EQ(Read(path), Bytes{});
+  EXPECT_EQ(test_support::ReadFileBytes(path), Bytes{});
   EXPECT_EQ(Entries(), (std::vector<std::string>{"symbol.png"}));
 }
 
@@ -120,7 +117,7 @@ TEST_F(WriteFileAtomicallyTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Read(path), old);
+  EXPECT_EQ(test_support::ReadFileBytes(path), old);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"old.png"}));
 }
 
@@ -145,9 +142,9 @@ TEST_F(WriteFileAtomicallyTest, AGroupIsPutInPlaceTogetherAndAFailingFileStaysOu
   EXPECT_TRUE(files[1].error());
   EXPECT_FALSE(files[2].error());
   EXPECT_FALSE(files[3].error());
-  EXPECT_EQ(Read(folder_ / "a" / "1.png"), Bytes{1});
-  EXPECT_EQ(Read(folder_ / "b" / "4.png"), Bytes{4});
-  EXPECT_EQ(Read(folder_ / "a" / "3.png"), (Bytes{3, 3, 3}));
+  EXPECT_EQ(test_support::ReadFileBytes(folder_ / "a" / "1.png"), Bytes{1});
+  EXPECT_EQ(test_support::ReadFileBytes(folder_ / "b" / "4.png"), Bytes{4});
+  EXPECT_EQ(test_support::ReadFileBytes(folder_ / "a" / "3.png"), (Bytes{3, 3, 3}));
   files.clear();  // removes what was left of the failing one
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder_ / "b"))
@@ -178,7 +175,7 @@ TEST_F(WriteFileAtomicallyTest, AbandoningRemovesTheTemporariesOfWritesInFlight)
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"kept.png"}));
-  EXPECT_EQ(Read(kept), Bytes{7});
+  EXPECT_EQ(test_support::ReadFileBytes(kept), Bytes{7});
 }
 
 }  // namespace

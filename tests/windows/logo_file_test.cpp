@@ -7,17 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/file_contents.h"
 
 namespace pelorim {
 namespace {
 
 std::vector<std::uint8_t> ReadDataFile(const std::string& name) {
-  std::ifstream in(std::string(PELORIM_LOGO_DATA_DIR) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return test_support::ReadFileBytes(std::string(PELORIM_LOGO_DATA_DIR) + "/" + name);
 }
 
 struct FileCase {

@@ -12,6 +12,7 @@
 
 #include "render/image_files.h"
 #include "support/decode.h"
+#include "support/file_contents.h"
 
 namespace pelorim {
 namespace {
@@ -38,11 +39,6 @@ class TempFolder {
  private:
   fs::path path_;
 };
-
-std::vector<std::uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 fs::path Utf8Path(std::string_view text) {
   return fs::path(std::u8string(text.begin(), text.end()));
@@ -209,7 +205,7 @@ TEST(MainWindowModelTest, SaveWritesTheKeptPictureOnce) {
   EXPECT_TRUE(first.saved);
   EXPECT_EQ(first.message, kSavedMessage);
   EXPECT_EQ(first.path, folder.path() / Utf8Path("二维码200x200.BMP"));
-  EXPECT_EQ(ReadFile(first.path), EncodeBmp(kept));
+  EXPECT_EQ(test_support::ReadFileBytes(first.path), EncodeBmp(kept));
   const testing::Decoded decoded = testing::DecodeQr(kept);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(Text(decoded.bytes), kDefaultText);
@@ -259,8 +255,8 @@ TEST(MainWindowModelTest, SaveOverAnExistingFileReplacesIt) {
   const fs::path path = model.SavePath();
   { std::ofstream(path, std::ios::binary) << "old"; }
   ASSERT_TRUE(model.Save().saved);
-  EXPECT_NE(ReadFile(path), std::vector<std::uint8_t>({'o', 'l', 'd'}));
-  EXPECT_EQ(ReadFile(path)[0], 'B');
+  EXPECT_NE(test_support::ReadFileBytes(path), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+  EXPECT_EQ(test_support::ReadFileBytes(path)[0], 'B');
 }
 
 TEST(MainWindowModelTest, SaveWhereTheFileNameIsAFolderFails) {
@@ -300,7 +296,7 @@ TEST(MainWindowModelTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   fs::permissions(folder.path(), fs::perms::owner_all);
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(result.message.rfind(kSaveErrorPrefix, 0), 0u);
-  EXPECT_EQ(ReadFile(path), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+  EXPECT_EQ(test_support::ReadFileBytes(path), std::vector<std::uint8_t>({'o', 'l', 'd'}));
 }
 
 TEST(MainWindowModelTest, PreviewAtRepeatsEachModuleOverWholePixels) {
@@ -367,7 +363,7 @@ TEST(MainWindowModelTest, SaveFallsBackWhenTheProgramFolderIsASystemFolder) {
   EXPECT_TRUE(result.saved) << result.message;
   EXPECT_EQ(result.path, pictures / Utf8Path("二维码200x200.BMP"));
   EXPECT_EQ(result.message, std::string(kSavedToFolderMessage) + pictures.string());
-  EXPECT_EQ(ReadFile(result.path).size(), 54u + 200u * 200u * 3u);
+  EXPECT_EQ(test_support::ReadFileBytes(result.path).size(), 54u + 200u * 200u * 3u);
   // Without a fallback the Part's message says why it failed.
   model.SetText("again");
   const SaveResult without = model.Save();
