@@ -9,6 +9,7 @@
 
 #include "cli/cli_run.h"
 #include "support/cli_in_process.h"
+#include "support/format_bits.h"
 #include "support/penalty_reference.h"
 
 namespace pelorim {
@@ -36,11 +37,8 @@ int JsonNumber(const std::string& json, const std::string& key) {
 
 // The pattern the format information around the upper-left finder records.
 int RecordedMask(const std::vector<std::uint8_t>& modules, int side) {
-  auto at = [&](int x, int y) { return modules[static_cast<std::size_t>(y) * side + x]; };
-  // Format bits 10 ... 12 hold the pattern, XORed with bits 10 ... 12 of 0x5412; bit i of 9 ... 14
-  // sits at (14 - i, 8).
-  const int bits = at(4, 8) | at(3, 8) << 1 | at(2, 8) << 2;
-  return bits ^ ((0x5412 >> 10) & 7);
+  auto at = [&](int x, int y) { return modules[static_cast<std::size_t>(y) * side + x] != 0; };
+  return test_support::DecodeFormatBits(test_support::ReadFormatBits(at)).mask;
 }
 
 TEST(CliBestMask, ChoosesTheLowestPenaltyAndReportsIt) {

@@ -14,6 +14,7 @@
 #include "encoder/qr_code.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
+#include "support/format_bits.h"
 
 namespace pelorim {
 namespace {
@@ -139,33 +140,9 @@ TEST(EveryByteValue, AllBytesInOneTextComeBackExactlyAtEveryLevel) {
 // The level and mask recorded in a symbol's format information, read from its first copy beside
 // the top-left finder pattern (ISO/IEC 18004, 7.9.1 and figure 25), checked against its BCH(15,5)
 // code with generator 0x537 and mask 0x5412 (annex C).
-struct FormatInfo {
-  bool valid = false;
-  char level = '?';
-  int mask = -1;
-};
-
-FormatInfo ReadFormat(const Symbol& symbol) {
-  int bits = 0;
-  auto put = [&](int i, int x, int y) { bits |= (symbol.IsDark(x, y) ? 1 : 0) << i; };
-  for (int i = 0; i <= 5; ++i)
-    put(i, 8, i);
-  put(6, 8, 7);
-  put(7, 8, 8);
-  put(8, 7, 8);
-  for (int i = 9; i < 15; ++i)
-    put(i, 14 - i, 8);
-  const int data = (bits ^ 0x5412) >> 10;
-  int remainder = data << 10;
-  for (int bit = 14; bit >= 10; --bit) {
-    if (remainder & (1 << bit)) remainder ^= 0x537 << (bit - 10);
-  }
-  FormatInfo info;
-  info.valid = (((data << 10) | remainder) ^ 0x5412) == bits;
-  constexpr char kLevelOfIndicator[] = {'M', 'L', 'H', 'Q'};  // indicators 00, 01, 10, 11
-  info.level = kLevelOfIndicator[data >> 3];
-  info.mask = data & 7;
-  return info;
+test_support::FormatInfo ReadFormat(const Symbol& symbol) {
+  return test_support::DecodeFormatBits(
+      test_support::ReadFormatBits([&](int x, int y) { return symbol.IsDark(x, y); }));
 }
 
 const Bytes kHello{'H', 'E', 'L', 'L', 'O', ' ', 'W', 'O', 'R', 'L', 'D'};
@@ -227,7 +204,7 @@ TEST(OutOfRange, LevelsOutsideOneToFourMeanM) {
     const Symbol* symbol = std::get_if<Symbol>(&result);
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->level(), kLevelM);
-    const FormatInfo format = ReadFormat(*symbol);
+    const test_support::FormatInfo format = ReadFormat(*symbol);
     EXPECT_TRUE(format.valid);
     EXPECT_EQ(format.level, 'M');
     EXPECT_EQ(format.mask, 3);
@@ -255,7 +232,7 @@ TEST(OutOfRange, MasksOutsideZeroToSevenMeanPatternZero) {
     const Symbol* symbol = std::get_if<Symbol>(&result);
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->mask(), 0);
-    const FormatInfo format = ReadFormat(*symbol);
+    const test_support::FormatInfo format = ReadFormat(*symbol);
     EXPECT_TRUE(format.valid);
     EXPECT_EQ(format.level, 'Q');
     EXPECT_EQ(format.mask, 0);

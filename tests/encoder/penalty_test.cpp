@@ -16,6 +16,7 @@
 #include "encoder/tables.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
+#include "support/format_bits.h"
 #include "support/penalty_reference.h"
 
 namespace pelorim {
@@ -134,32 +135,12 @@ std::vector<std::uint8_t> Modules(const Symbol& symbol) {
   return modules;
 }
 
-// The 15 format bits of one copy, bit 14 first read; copy 0 around the upper-left finder, copy 1
-// split between the other two.
-int FormatBits(const Symbol& symbol, int copy) {
-  const int n = symbol.size();
-  int bits = 0;
-  auto put = [&](int i, int x, int y) { bits |= (symbol.IsDark(x, y) ? 1 : 0) << i; };
-  for (int i = 0; i < 15; ++i) {
-    if (copy == 0) {
-      if (i <= 5) put(i, 8, i);
-      if (i == 6) put(i, 8, 7);
-      if (i == 7) put(i, 8, 8);
-      if (i == 8) put(i, 7, 8);
-      if (i >= 9) put(i, 14 - i, 8);
-    } else {
-      if (i <= 7) put(i, n - 1 - i, 8);
-      if (i >= 8) put(i, 8, n - 15 + i);
-    }
-  }
-  return bits;
-}
-
-// The pattern the format information records (bits 10-12 after removing the XOR mask).
+// The pattern the format information records; both copies must agree.
 int RecordedMask(const Symbol& symbol) {
-  const int first = FormatBits(symbol, 0);
-  EXPECT_EQ(first, FormatBits(symbol, 1));
-  return ((first ^ 0x5412) >> 10) & 7;
+  auto sample = [&](int x, int y) { return symbol.IsDark(x, y); };
+  const int first = test_support::ReadFormatBits(sample);
+  EXPECT_EQ(first, test_support::ReadSecondFormatBits(sample, symbol.size()));
+  return test_support::DecodeFormatBits(first).mask;
 }
 
 // Random bytes as long as fits the version at the level, so that the symbol is of that version.

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "support/decode.h"
+#include "support/format_bits.h"
 #include "support/picture_files.h"
 #include "support/window_test.h"
 #include "windows/controls.h"
@@ -93,58 +94,17 @@ testing::Decoded DecodeImage(const QImage& image) {
                             static_cast<int>(rgb.bytesPerLine()));
 }
 
-// The 15 format bits of a symbol as the picture shows them, read from the modules beside the
-// top-left finder pattern (ISO/IEC 18004, 7.9.1 and figure 25): bit i of the first copy lies at
-// (8, i) for i = 0 ... 5, then (8, 7), (8, 8), (7, 8), and (14 - i, 8) for i = 9 ... 14.
-// sample(x, y) says whether module (x, y) is dark.
-template <typename Sample>
-int ReadFormatBits(Sample sample) {
-  int bits = 0;
-  auto put = [&bits](int i, bool dark) { bits |= (dark ? 1 : 0) << i; };
-  for (int i = 0; i <= 5; ++i)
-    put(i, sample(8, i));
-  put(6, sample(8, 7));
-  put(7, sample(8, 8));
-  put(8, sample(7, 8));
-  for (int i = 9; i < 15; ++i)
-    put(i, sample(14 - i, 8));
-  return bits;
-}
-
-// The format information codeword of 5 data bits: BCH(15,5) with generator 0x537, masked with
-// 0x5412 (ISO/IEC 18004, annex C).
-int FormatCodeword(int data) {
-  int remainder = data << 10;
-  for (int bit = 14; bit >= 10; --bit) {
-    if (remainder & (1 << bit)) remainder ^= 0x537 << (bit - 10);
-  }
-  return ((data << 10) | remainder) ^ 0x5412;
-}
-
-struct FormatInfo {
-  bool valid = false;
-  char level = '?';
-  int mask = -1;
-};
-
 // Level and mask from a saved picture of size x size pixels of a symbol of modules x modules:
 // the symbol picture (modules + 4 pixels with its margin) covers a square of size + 2 pixels that
 // starts 4/3 pixel above and left of the saved picture's corner.
-FormatInfo ReadFormat(const QImage& saved, int modules) {
+test_support::FormatInfo ReadFormat(const QImage& saved, int modules) {
   const double scale = (saved.width() + 2.0) / (modules + 4);
   auto sample = [&](int x, int y) {
     const int px = static_cast<int>((x + 2 + 0.5) * scale - 4.0 / 3.0);
     const int py = static_cast<int>((y + 2 + 0.5) * scale - 4.0 / 3.0);
     return qGray(saved.pixel(px, py)) < 128;
   };
-  const int bits = ReadFormatBits(sample);
-  FormatInfo info;
-  const int data = (bits ^ 0x5412) >> 10;
-  info.valid = FormatCodeword(data) == bits;
-  constexpr char kLevelOfIndicator[] = {'M', 'L', 'H', 'Q'};  // indicators 00, 01, 10, 11
-  info.level = kLevelOfIndicator[data >> 3];
-  info.mask = data & 7;
-  return info;
+  return test_support::DecodeFormatBits(test_support::ReadFormatBits(sample));
 }
 
 class MainWindowTest : public test_support::WindowTest<FakeDialogs> {
@@ -324,7 +284,7 @@ TEST_F(MainWindowTest, EachListChangesTheSavedSymbol) {
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
     EXPECT_EQ(decoded.level, std::string(1, c.level));
-    const FormatInfo format = ReadFormat(saved, c.modules);
+    const test_support::FormatInfo format = ReadFormat(saved, c.modules);
     EXPECT_TRUE(format.valid);
     EXPECT_EQ(format.level, c.level);
     EXPECT_EQ(format.mask, c.mask);
