@@ -30,7 +30,8 @@ void Check(bool condition, const char* what) {
 void CheckOptions(const cli::Options& options) {
   Check(options.version >= 0 && options.version <= 40, "version outside 0 ... 40");
   Check(options.level >= 1 && options.level <= 4, "level outside 1 ... 4");
-  Check(options.mask >= -1 && options.mask <= 7, "mask outside -1 ... 7");
+  Check((options.mask >= -1 && options.mask <= 7) || options.mask == pelorim::kMaskEvaluate,
+        "mask outside -1 ... 7 and not best");
   Check(options.ansi || pelorim::IsSupportedCodePage(options.code_page), "unsupported code page");
   Check(options.scale >= 1 && options.scale <= cli::kMaxScale, "scale out of range");
   Check(options.margin >= 0 && options.margin <= cli::kMaxMargin, "margin out of range");
