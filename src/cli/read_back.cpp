@@ -54,6 +54,7 @@ ReadBack CheckWritten(const Options& options, int code_page, const Generation& g
   request.code_page = code_page;
   request.background = coloured ? options.background : kWhite;
   request.foreground = coloured ? options.foreground : kBlack;
+  request.foreground_alpha = coloured ? options.foreground_alpha : 255;
   if (written != nullptr) {
     request.picture = written;
     request.size_kind = options.size ? SizeChoiceKind::kFreeSize : SizeChoiceKind::kScale;

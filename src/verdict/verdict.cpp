@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "verdict/verdict.h"
 
-#include <ZXing/ReadBarcode.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,8 @@
 
 #include "encoder/function_patterns.h"
 #include "encoder/tables.h"
+#include "verdict/reader_process.h"
+#include "verdict/reader_protocol.h"
 
 namespace pelorim {
 
@@ -19,8 +19,17 @@ namespace {
 
 // Below this many pixels a module, scaled pictures lose modules to rounding and cameras blur them.
 constexpr double kMinPixelsPerModule = 2.0;
+// Below one pixel a module, modules are lost from the picture altogether: no reader can read it,
+// and some fail an internal check on such a picture instead of saying so.
+constexpr double kMinReadablePixelsPerModule = 1.0;
 // WCAG 2's minimum contrast for graphical objects (success criterion 1.4.11).
 constexpr double kMinContrast = 3.0;
+// A translucent foreground's modules take their shade from the page under them, which the verdict
+// cannot see; over a white and over a black page they must keep WCAG 2's contrast for text
+// (success criterion 1.4.3), the stricter figure.
+constexpr double kMinTranslucentContrast = 4.5;
+// The widest light margin a request may give, in modules.
+constexpr int kMaxMarginModules = 1000;
 
 // The grey level a camera would see: Rec. 601 luma of the colour.
 std::uint8_t Luma(Colour colour) {
@@ -28,12 +37,43 @@ std::uint8_t Luma(Colour colour) {
       std::lround(0.299 * colour.red + 0.587 * colour.green + 0.114 * colour.blue));
 }
 
-std::vector<std::uint8_t> GreyOf(const Picture& picture) {
-  const std::uint8_t light = Luma(picture.background);
-  const std::uint8_t dark = Luma(picture.foreground);
+// colour with opacity alpha laid over page, channel by channel as viewers blend them.
+Colour Over(Colour colour, std::uint8_t alpha, Colour page) {
+  const auto blend = [alpha](std::uint8_t top, std::uint8_t under) {
+    return static_cast<std::uint8_t>(std::lround((top * alpha + under * (255.0 - alpha)) / 255.0));
+  };
+  return {blend(colour.red, page.red), blend(colour.green, page.green),
+          blend(colour.blue, page.blue)};
+}
+
+// The grey levels of the light and the dark modules as a reader is given them.
+struct Shades {
+  std::uint8_t light = 255;
+  std::uint8_t dark = 0;
+};
+
+// How the picture is seen: as it is, or over a page that shows through a translucent foreground.
+struct Sight {
+  const char* page = nullptr;  // nullptr: the picture as it is
+  Shades shades;
+};
+
+std::vector<Sight> SightsOf(const Picture& picture, std::uint8_t foreground_alpha) {
+  if (foreground_alpha == 255) {
+    return {{nullptr, {Luma(picture.background), Luma(picture.foreground)}}};
+  }
+  std::vector<Sight> sights;
+  for (const auto& [name, page] : {std::pair{"a white page", kWhite}, {"a black page", kBlack}}) {
+    sights.push_back(
+        {name, {Luma(picture.background), Luma(Over(picture.foreground, foreground_alpha, page))}});
+  }
+  return sights;
+}
+
+std::vector<std::uint8_t> GreyOf(const Picture& picture, Shades shades) {
   std::vector<std::uint8_t> grey(picture.pixels.size());
   std::transform(picture.pixels.begin(), picture.pixels.end(), grey.begin(),
-                 [&](std::uint8_t pixel) { return pixel != 0 ? dark : light; });
+                 [&](std::uint8_t pixel) { return pixel != 0 ? shades.dark : shades.light; });
   return grey;
 }
 
@@ -43,56 +83,40 @@ struct ReadOutcome {
   std::string detail;
 };
 
-// One read of a grey image by zxing-cpp. The reader cannot be interrupted, so a read that takes
-// longer than the limit is finished and then counted as no answer: such a slow read says the
-// picture is not one a phone reads quickly, and a result past the limit is never taken as
-// "readable".
-class Read {
- public:
-  static ReadOutcome Run(const std::vector<std::uint8_t>& grey, int width, int height,
-                         std::span<const std::uint8_t> expected, std::chrono::milliseconds limit) {
-    const auto start = std::chrono::steady_clock::now();
-    bool found = false;
-    std::vector<std::uint8_t> bytes;
-    try {
-      const ZXing::ImageView image(grey.data(), width, height, ZXing::ImageFormat::Lum);
-      // Our pictures are pure symbols (upright, a quiet margin): that reading is quick. The
-      // general detector comes second, as a phone's reader would try.
-      for (bool pure : {true, false}) {
-        ZXing::DecodeHints hints;
-        hints.setFormats(ZXing::BarcodeFormat::QRCode);
-        hints.setIsPure(pure);
-        hints.setTryHarder(!pure);
-        hints.setTryRotate(!pure);
-        hints.setMaxNumberOfSymbols(1);
-        const ZXing::Result result = ZXing::ReadBarcode(image, hints);
-        if (!result.isValid()) continue;
-        found = true;
-        bytes.assign(result.bytes().begin(), result.bytes().end());
-        break;
-      }
-    } catch (const std::exception& thrown) {
-      return {Readability::kUnknown, std::string("the reader failed: ") + thrown.what()};
-    } catch (...) {
-      return {Readability::kUnknown, "the reader failed"};
-    }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (elapsed > limit) {
-      return {Readability::kUnknown,
-              "the reader took " +
-                  std::to_string(
-                      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) +
-                  " ms, more than the " + std::to_string(limit.count()) + " allowed"};
-    }
-    if (!found) return {Readability::kUnreadable, "no QR Code found"};
-    if (!std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())) {
-      return {Readability::kUnreadable, "the reader returned " + std::to_string(bytes.size()) +
-                                            " bytes that differ from the " +
-                                            std::to_string(expected.size()) + " encoded"};
-    }
-    return {Readability::kReadable, {}};
+// One read of a grey image by the reader program, stopped at the limit.
+ReadOutcome Read(const std::filesystem::path& reader, const std::vector<std::uint8_t>& grey,
+                 int width, int height, std::span<const std::uint8_t> expected,
+                 std::chrono::milliseconds limit) {
+  const std::optional<std::vector<std::uint8_t>> message =
+      reader::PictureMessage(grey, width, height);
+  if (!message) {
+    return {Readability::kUnknown, "the picture is too large for the reader (" +
+                                       std::to_string(width) + "x" + std::to_string(height) + ")"};
   }
-};
+  const reader::ReaderRun run = reader::RunReader(reader, *message, limit);
+  if (!run.answer) return {Readability::kUnknown, run.failure};
+  const reader::ReaderAnswer& answer = *run.answer;
+  switch (answer.status) {
+    case reader::ReaderAnswer::Status::kFailed:
+      return {Readability::kUnknown, std::string(answer.bytes.begin(), answer.bytes.end())};
+    case reader::ReaderAnswer::Status::kNotFound:
+      return {Readability::kUnreadable, "no QR Code found"};
+    case reader::ReaderAnswer::Status::kFound:
+      break;
+  }
+  if (!std::equal(answer.bytes.begin(), answer.bytes.end(), expected.begin(), expected.end())) {
+    return {Readability::kUnreadable, "the reader returned " + std::to_string(answer.bytes.size()) +
+                                          " bytes that differ from the " +
+                                          std::to_string(expected.size()) + " encoded"};
+  }
+  return {Readability::kReadable, {}};
+}
+
+void CheckLogoArea(const LogoArea& area) {
+  for (double edge : {area.left, area.top, area.right, area.bottom}) {
+    if (!std::isfinite(edge)) throw std::invalid_argument("the logo area is not finite");
+  }
+}
 
 bool Inside(double fraction, double low, double high) {
   return fraction >= low && fraction < high;
@@ -100,10 +124,10 @@ bool Inside(double fraction, double low, double high) {
 
 // The grey picture with the logo stretched over its area, nearest pixel; without a logo image
 // the area takes the background's grey.
-std::vector<std::uint8_t> GreyWithLogo(const Picture& picture, const LogoArea& area,
+std::vector<std::uint8_t> GreyWithLogo(const Picture& picture, Shades shades, const LogoArea& area,
                                        const LogoImage* image) {
-  std::vector<std::uint8_t> grey = GreyOf(picture);
-  const std::uint8_t fill = Luma(picture.background);
+  std::vector<std::uint8_t> grey = GreyOf(picture, shades);
+  const std::uint8_t fill = shades.light;
   const bool usable =
       image != nullptr && image->width > 0 && image->height > 0 &&
       image->grey.size() >= static_cast<std::size_t>(image->width) * image->height &&
@@ -242,6 +266,11 @@ CodewordMap MapCodewords(int version, int level) {
 
 std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request) {
   if (request.symbol == nullptr) throw std::invalid_argument("a verdict needs the symbol");
+  if (request.margin_modules < 0 || request.margin_modules > kMaxMarginModules) {
+    throw std::invalid_argument("the margin must be 0 ... " + std::to_string(kMaxMarginModules) +
+                                " modules");
+  }
+  if (request.logo) CheckLogoArea(*request.logo);
   const Symbol& symbol = *request.symbol;
   const int side_modules = symbol.size() + 2 * request.margin_modules;
   std::vector<VerdictReason> reasons;
@@ -289,6 +318,19 @@ std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request) {
     reason.kind = VerdictReason::Kind::kLightOnDark;
     reasons.push_back(reason);
   }
+  if (request.foreground_alpha < 255) {
+    VerdictReason reason;
+    reason.kind = VerdictReason::Kind::kTranslucentForeground;
+    reason.foreground_alpha = request.foreground_alpha;
+    reason.contrast_over_white = ContrastRatio(
+        Over(request.foreground, request.foreground_alpha, kWhite), request.background);
+    reason.contrast_over_black = ContrastRatio(
+        Over(request.foreground, request.foreground_alpha, kBlack), request.background);
+    if (std::min(reason.contrast_over_white, reason.contrast_over_black) <
+        kMinTranslucentContrast) {
+      reasons.push_back(reason);
+    }
+  }
   if (request.replaced_characters > 0) {
     VerdictReason reason;
     reason.kind = VerdictReason::Kind::kReplacedCharacters;
@@ -306,6 +348,8 @@ std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request) {
 }
 
 Picture WithLogoErased(const Picture& picture, const LogoArea& logo) {
+  CheckLogoArea(logo);
+  CheckPicture(picture);
   Picture covered = picture;
   for (int y = 0; y < picture.height; ++y) {
     if (!Inside((y + 0.5) / picture.height, logo.top, logo.bottom)) continue;
@@ -318,31 +362,73 @@ Picture WithLogoErased(const Picture& picture, const LogoArea& logo) {
   return covered;
 }
 
-Verdict JudgeSymbol(const VerdictRequest& request) {
+namespace {
+
+// The verdict with the given reader program, or none found.
+Verdict Judge(const VerdictRequest& request, const std::optional<std::filesystem::path>& reader) {
   Verdict verdict;
   verdict.reasons = ExplainSymbol(request);
   if (request.picture == nullptr) {
     verdict.detail = "no picture to read";
     return verdict;
   }
+  const Picture& picture = *request.picture;
+  CheckPicture(picture);
+  // A picture that has lost modules is decided here: the reader is never given it.
+  const int side_modules = request.symbol->size() + 2 * request.margin_modules;
+  if (std::min(picture.width, picture.height) < kMinReadablePixelsPerModule * side_modules) {
+    verdict.readability = Readability::kUnreadable;
+    verdict.detail = "modules smaller than a pixel";
+    return verdict;
+  }
+  if (!reader) {
+    verdict.detail = std::string("the reader program ") + reader::kProgramName +
+                     " is missing (looked " + reader::ReaderProgramPlaces() + ")";
+    return verdict;
+  }
+  // Every picture must read, in turn; the first that does not decides.
   ReadOutcome outcome;
-  try {
-    const Picture& picture = *request.picture;
-    outcome = Read::Run(GreyOf(picture), picture.width, picture.height, request.bytes,
-                        request.decode_limit);
-    if (outcome.readability == Readability::kReadable && request.logo) {
-      outcome = Read::Run(GreyWithLogo(picture, *request.logo, request.logo_image), picture.width,
-                          picture.height, request.bytes, request.decode_limit);
-      if (outcome.readability == Readability::kUnreadable) {
-        outcome.detail = "with the logo laid over it: " + outcome.detail;
-      }
+  for (const detail::SeenPicture& seen : detail::SeenPictures(request)) {
+    outcome = Read(*reader, seen.grey, picture.width, picture.height, request.bytes,
+                   request.decode_limit);
+    if (outcome.readability == Readability::kReadable) continue;
+    if (seen.with_logo && outcome.readability == Readability::kUnreadable) {
+      outcome.detail = "with the logo laid over it: " + outcome.detail;
     }
-  } catch (const std::exception& error) {
-    outcome = {Readability::kUnknown, error.what()};
+    if (seen.page != nullptr)
+      outcome.detail = std::string("over ") + seen.page + ": " + outcome.detail;
+    break;
   }
   verdict.readability = outcome.readability;
   verdict.detail = std::move(outcome.detail);
   return verdict;
+}
+
+}  // namespace
+
+Verdict JudgeSymbol(const VerdictRequest& request) {
+  return Judge(request, reader::FindReaderProgram());
+}
+
+std::vector<detail::SeenPicture> detail::SeenPictures(const VerdictRequest& request) {
+  if (request.picture == nullptr) return {};
+  const Picture& picture = *request.picture;
+  CheckPicture(picture);
+  if (request.logo) CheckLogoArea(*request.logo);
+  std::vector<SeenPicture> pictures;
+  for (const Sight& sight : SightsOf(picture, request.foreground_alpha)) {
+    pictures.push_back({GreyOf(picture, sight.shades), sight.page, false});
+    if (request.logo) {
+      pictures.push_back({GreyWithLogo(picture, sight.shades, *request.logo, request.logo_image),
+                          sight.page, true});
+    }
+  }
+  return pictures;
+}
+
+Verdict detail::JudgeSymbolWithReader(const VerdictRequest& request,
+                                      const std::filesystem::path& reader) {
+  return Judge(request, reader);
 }
 
 std::string DescribeReason(const VerdictReason& reason) {
@@ -383,6 +469,11 @@ std::string DescribeReason(const VerdictReason& reason) {
              std::to_string(reason.touched_codewords) + " codewords under it, " +
              (reason.beyond_correction ? "more than the " : "within the ") +
              std::to_string(reason.correctable_codewords) + " it can correct";
+    case VerdictReason::Kind::kTranslucentForeground:
+      return "the foreground's alpha is " + std::to_string(reason.foreground_alpha) +
+             " of 255: its modules fade to " + Fixed1(reason.contrast_over_white) +
+             ":1 contrast over a white page and " + Fixed1(reason.contrast_over_black) +
+             ":1 over a black one, below 4.5:1";
   }
   return {};
 }

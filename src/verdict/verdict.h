@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// "Will it scan?": a finished symbol's picture read back with a real reader (zxing-cpp) and
-// compared with the bytes that went in, and the reasons a phone may fail to read it, which cost no
-// decoding: modules too small in the picture, too little contrast, light modules on a dark
-// background, characters the code page lacked, a logo laid over too much of a block.
+// "Will it scan?": a finished symbol's picture read back with a real reader (zxing-cpp, in the
+// program pelorim-read, a process of its own for each read) and compared with the bytes that went
+// in, and the reasons a phone may fail to read it, which cost no decoding: modules too small in
+// the picture, too little contrast, light modules on a dark background, a translucent foreground,
+// characters the code page lacked, a logo laid over too much of a block.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,8 +21,8 @@ namespace pelorim {
 
 enum class Readability : std::uint8_t {
   kReadable,    // the reader returned exactly the bytes encoded
-  kUnreadable,  // it found no symbol, or other bytes
-  kUnknown,     // the reader failed (threw) or took longer than allowed
+  kUnreadable,  // it found no symbol, or other bytes; or the modules are smaller than a pixel
+  kUnknown,     // the reader failed, crashed, could not be started or took longer than allowed
 };
 
 // How the picture's size was chosen, which decides what a too-small module suggests.
@@ -65,11 +67,15 @@ struct VerdictRequest {
   SizeChoiceKind size_kind = SizeChoiceKind::kWindowSizes;
   Colour background = kWhite;
   Colour foreground = kBlack;
+  // The foreground's opacity in the file, 255 opaque: below 255 the page shows through the dark
+  // modules, and the picture is judged laid over a white and over a black page. (A transparent
+  // background is taken as meant to show a light page: its colour is judged as it is.)
+  std::uint8_t foreground_alpha = 255;
   std::optional<LogoArea> logo;           // laid over the picture, as the preview shows it
   const LogoImage* logo_image = nullptr;  // stretched over logo; nullptr: the background colour
   int replaced_characters = 0;            // characters that became "?" in conversion
   int code_page = 65001;
-  std::chrono::milliseconds decode_limit{2000};
+  std::chrono::milliseconds decode_limit{2000};  // for each read; the reader is stopped then
 };
 
 // One explanation. Only the fields of its kind are set.
@@ -80,6 +86,9 @@ struct VerdictReason {
     kLightOnDark,         // the foreground is lighter than the background
     kReplacedCharacters,  // replaced characters of code_page became "?"
     kLogo,                // the logo's share of modules and its worst block
+    // foreground_alpha < 255 fades the dark modules over a white or a black page below 4.5:1
+    // (contrast_over_white, contrast_over_black)
+    kTranslucentForeground,
   };
   Kind kind = Kind::kModulesTooSmall;
   double pixels_per_module = 0;
@@ -96,6 +105,9 @@ struct VerdictReason {
   int touched_codewords = 0;
   int correctable_codewords = 0;  // half the block's error-correction codewords
   bool beyond_correction = false;
+  int foreground_alpha = 255;
+  double contrast_over_white = 0;  // the dark modules as seen against the light ones
+  double contrast_over_black = 0;
 
   friend bool operator==(const VerdictReason&, const VerdictReason&) = default;
 };
@@ -124,16 +136,40 @@ struct CodewordMap {
 CodewordMap MapCodewords(int version, int level);
 
 // The reasons alone, without decoding: cheap enough for every symbol.
+// Throws std::invalid_argument without a symbol, with a margin below 0 or above 1000 modules, or
+// with a logo area that is not finite (NaN or infinite).
 std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request);
 
-// Decodes request.picture (and, with a logo, the picture with the logo laid over it) and adds the
-// reasons. Never throws for a well-formed request: a reader that throws, or whose read takes
-// longer than request.decode_limit (the read is not interrupted; its answer is then not taken),
-// gives kUnknown. Without a picture the readability is kUnknown.
+// Decodes request.picture (and, with a logo, the picture with the logo laid over it; with a
+// translucent foreground, each laid over a white and over a black page) and adds the reasons.
+// A picture with less than one pixel a module is kUnreadable without decoding ("modules smaller
+// than a pixel"). Each read runs in the reader program, stopped when it takes longer than
+// request.decode_limit; a reader that fails, crashes, is stopped, gives a malformed answer or
+// cannot be found gives kUnknown, its detail saying which. Without a picture the readability is
+// kUnknown. Throws std::invalid_argument where ExplainSymbol does and for a picture with fewer
+// than width x height pixels; never otherwise.
 Verdict JudgeSymbol(const VerdictRequest& request);
 
+namespace detail {
+// JudgeSymbol with the given reader program in place of pelorim-read: for tests of readers that
+// misbehave.
+Verdict JudgeSymbolWithReader(const VerdictRequest& request, const std::filesystem::path& reader);
+
+// One grey picture (picture->width x picture->height) the reader is given.
+struct SeenPicture {
+  std::vector<std::uint8_t> grey;
+  const char* page = nullptr;  // "a white page", "a black page"; nullptr: as it is
+  bool with_logo = false;
+};
+// The pictures JudgeSymbol hands the reader, in the order it reads them: for each page (none for
+// an opaque foreground; white, then black) the picture alone, then with the logo laid over it.
+// Throws std::invalid_argument where JudgeSymbol does.
+std::vector<SeenPicture> SeenPictures(const VerdictRequest& request);
+}  // namespace detail
+
 // The picture with the logo area filled with the background colour: what a reader sees of the
-// symbol where an opaque logo covers it.
+// symbol where an opaque logo covers it. Throws std::invalid_argument for a logo area that is not
+// finite or a picture with fewer than width x height pixels.
 Picture WithLogoErased(const Picture& picture, const LogoArea& logo);
 
 // English, one clause each, for the command-line tool.

@@ -209,6 +209,9 @@ std::string ReasonText(const VerdictReason& reason) {
              std::to_string(reason.touched_codewords) + "/" +
              std::to_string(reason.correctable_codewords) +
              (reason.beyond_correction ? "，超出纠错能力" : "，在纠错能力之内");
+    case VerdictReason::Kind::kTranslucentForeground:
+      return "⚠ 前景色半透明，模块会变淡（白底上 " + Fixed1(reason.contrast_over_white) +
+             ":1，黑底上 " + Fixed1(reason.contrast_over_black) + ":1）";
   }
   return {};
 }

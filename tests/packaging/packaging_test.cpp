@@ -132,6 +132,12 @@ TEST(Installed, CommandLineToolMakesSymbolsThatReadBack) {
     installed[0] = PELORIM_BUILT_CLI;
     EXPECT_EQ(RunProgram(installed).out, run.out);
   }
+  // --verify reads back with the installed reader program, found from the installed tool.
+  testing::ScratchFolder scratch("pelorim-packaging-verify");
+  const Outcome verify =
+      RunProgram({InstalledCli(), "--verify", "-o", (scratch.path() / "a.png").string(), "x"});
+  EXPECT_EQ(verify.exit_code, 0) << verify.err;
+  EXPECT_EQ(verify.err, "");
 }
 
 TEST(Installed, ProgramsPrintTheirVersionAndHelpWithoutADisplay) {
@@ -331,7 +337,8 @@ TEST(Installed, ReadmeListsExactlyTheInstalledFiles) {
       in_block = !in_block;
       continue;
     }
-    if (in_block && (line.rfind("bin/", 0) == 0 || line.rfind("share/", 0) == 0)) {
+    if (in_block && (line.rfind("bin/", 0) == 0 || line.rfind("libexec/", 0) == 0 ||
+                     line.rfind("share/", 0) == 0)) {
       std::string path = line.substr(0, line.find(' '));
       // The zsh folder is chosen when the build is configured.
       const std::string zsh = "share/zsh/site-functions/";

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "support/decode.h"
+#include "support/file_contents.h"
 
 namespace pelorim {
 namespace {
@@ -275,6 +280,126 @@ TEST(Verdict, ReaderOutOfTimeIsUnknown) {
   const std::vector<std::uint8_t> other{'x'};
   verdict.bytes = other;
   EXPECT_EQ(JudgeSymbol(verdict).readability, Readability::kUnreadable);
+}
+
+// The window's 128x128 picture of a long text: less than a pixel a module. Such pictures made the
+// reader fail an internal check and abort the whole process; the verdict now decides them itself.
+TEST(Verdict, PicturesBelowAPixelAModuleAreUnreadableWithoutDecoding) {
+  std::string typed = test_support::ReadFileText(PELORIM_TEST_DATA_DIR "/verdict-abort-128.txt");
+  while (!typed.empty() && (typed.back() == '\n' || typed.back() == '\r'))
+    typed.pop_back();
+  ASSERT_FALSE(typed.empty());
+  std::vector<GenerationRequest> requests;
+  GenerationRequest reproducer;
+  reproducer.text = typed;
+  reproducer.size = 128;
+  requests.push_back(reproducer);
+  std::mt19937 random(128);
+  for (int i = 0; i < 8; ++i) {
+    GenerationRequest request;
+    request.version = 38;
+    request.size = 128;
+    for (int length = 0; length < 400; ++length)
+      request.text += static_cast<char>('a' + random() % 26);
+    requests.push_back(request);
+  }
+  for (const GenerationRequest& request : requests) {
+    SCOPED_TRACE(request.text.substr(0, 40));
+    const Judged judged = JudgeGenerated(request);
+    ASSERT_TRUE(judged.generation.symbol.has_value());
+    const int side = judged.generation.symbol->size() + 4;
+    ASSERT_LT(128, side);  // fewer pixels than modules
+    EXPECT_EQ(judged.verdict.readability, Readability::kUnreadable);
+    EXPECT_EQ(judged.verdict.detail, "modules smaller than a pixel");
+    ASSERT_FALSE(judged.verdict.reasons.empty());
+    EXPECT_EQ(judged.verdict.reasons[0].kind, Kind::kModulesTooSmall);
+    EXPECT_EQ(judged.verdict.reasons[0].suggested_size, 512);
+  }
+}
+
+// A foreground with alpha is judged as it is seen over a white and over a black page: the reader
+// is given each, and the reason says how far the modules fade.
+TEST(Verdict, TranslucentForegroundIsJudgedOverWhiteAndOverBlack) {
+  QRCode encoder;
+  GenerationRequest request;
+  request.text = "https://example.com/";
+  request.size = 200;
+  const Generation generation = Generate(encoder, request);
+  VerdictRequest verdict;
+  verdict.symbol = &*generation.symbol;
+  verdict.bytes = generation.bytes;
+  verdict.picture = &*generation.saved_picture;
+  struct Case {
+    std::uint8_t alpha;
+    bool reason;  // kTranslucentForeground expected
+  };
+  for (const Case& c : {Case{255, false}, Case{0xC0, false}, Case{0x80, true}, Case{0, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.alpha));
+    verdict.foreground_alpha = c.alpha;
+    const Verdict judged = JudgeSymbol(verdict);
+    const auto reason =
+        std::find_if(judged.reasons.begin(), judged.reasons.end(),
+                     [](const VerdictReason& r) { return r.kind == Kind::kTranslucentForeground; });
+    ASSERT_EQ(reason != judged.reasons.end(), c.reason);
+    // Black at alpha a over white is the grey 255 - a; over black it stays black.
+    const std::uint8_t seen = static_cast<std::uint8_t>(255 - c.alpha);
+    if (c.reason) {
+      EXPECT_EQ(reason->foreground_alpha, c.alpha);
+      EXPECT_NEAR(reason->contrast_over_white, ContrastRatio({seen, seen, seen}, kWhite), 0.05);
+      EXPECT_NEAR(reason->contrast_over_black, 21.0, 1e-9);
+      EXPECT_NE(DescribeReason(*reason).find("over a white page"), std::string::npos);
+    }
+    // What the reader sees over white decides: a symbol that takes the page's colour is gone.
+    std::vector<std::uint8_t> grey;
+    for (std::uint8_t pixel : generation.saved_picture->pixels)
+      grey.push_back(pixel != 0 ? seen : 255);
+    const testing::Decoded over_white = testing::DecodeGrey(grey.data(), 200, 200, 200);
+    EXPECT_EQ(judged.readability, over_white.ok ? Readability::kReadable : Readability::kUnreadable)
+        << judged.detail;
+    if (c.alpha == 0) {
+      EXPECT_EQ(judged.detail, "over a white page: no QR Code found");
+    }
+  }
+}
+
+TEST(Verdict, LogoAreasThatAreNotFiniteAreRefused) {
+  QRCode encoder;
+  GenerationRequest request;
+  const Generation generation = Generate(encoder, request);
+  VerdictRequest verdict;
+  verdict.symbol = &*generation.symbol;
+  verdict.bytes = generation.bytes;
+  verdict.picture = &*generation.saved_picture;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (double bad : {nan, infinity, -infinity}) {
+    for (int edge = 0; edge < 4; ++edge) {
+      SCOPED_TRACE(std::to_string(bad) + " at edge " + std::to_string(edge));
+      LogoArea area{0.4, 0.4, 0.6, 0.6};
+      (edge == 0 ? area.left : edge == 1 ? area.top : edge == 2 ? area.right : area.bottom) = bad;
+      verdict.logo = area;
+      EXPECT_THROW(ExplainSymbol(verdict), std::invalid_argument);
+      EXPECT_THROW(JudgeSymbol(verdict), std::invalid_argument);
+      EXPECT_THROW(WithLogoErased(*generation.saved_picture, area), std::invalid_argument);
+    }
+  }
+  // Finite areas, however odd, are judged.
+  for (const LogoArea& odd : {LogoArea{-1e300, -1e300, 1e300, 1e300}, LogoArea{0.6, 0.6, 0.4, 0.4},
+                              LogoArea{0.5, 0.5, 0.5, 0.5}}) {
+    verdict.logo = odd;
+    EXPECT_NO_THROW(JudgeSymbol(verdict));
+  }
+  // A picture short of its pixels and a margin beyond reason are refused too.
+  verdict.logo.reset();
+  Picture short_picture = *generation.saved_picture;
+  short_picture.pixels.resize(short_picture.pixels.size() / 2);
+  verdict.picture = &short_picture;
+  EXPECT_THROW(JudgeSymbol(verdict), std::invalid_argument);
+  verdict.picture = &*generation.saved_picture;
+  for (int margin : {-1, 1001, std::numeric_limits<int>::max()}) {
+    verdict.margin_modules = margin;
+    EXPECT_THROW(ExplainSymbol(verdict), std::invalid_argument);
+  }
 }
 
 }  // namespace

@@ -179,6 +179,31 @@ TEST_F(WindowFixture, LongestPasteInEachEncodingMakesNoSymbolAndSaveSaysItDoesNo
   EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), "after the flood");
 }
 
+// --- A long text typed at the smallest size -------------------------------------------------
+
+// At 128x128 the symbols of this text have fewer pixels than modules; read back as they were,
+// they made the reader fail an internal check and the whole window abort while the text was
+// typed. Each keystroke's read-back now ends in the status line.
+TEST_F(WindowFixture, TypingALongTextAt128x128KeepsTheWindowAndSaysTheModulesAreTooSmall) {
+  ASSERT_NO_FATAL_FAILURE(Open(folder_.path()));
+  ASSERT_NO_FATAL_FAILURE(ChooseSize("128x128"));
+  QFile file(QStringLiteral(PELORIM_TEST_DATA_DIR "/verdict-abort-128.txt"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString typed = QString::fromUtf8(file.readAll()).trimmed();
+  QLineEdit* edit = TextInput();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, typed);
+  ASSERT_EQ(edit->text(), typed);
+  QLabel* status = Find<QLabel>("statusLine");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().contains(u'…'); }, 20000));
+  EXPECT_TRUE(status->text().startsWith(QStringLiteral("⚠ 128x128 时每个模块不足 2 像素")))
+      << status->text().toStdString();
+  EXPECT_TRUE(
+      status->toolTip().contains(QStringLiteral("读回：失败（modules smaller than a pixel）")))
+      << status->toolTip().toStdString();
+}
+
 // --- Logo files that are no good ------------------------------------------------------------
 
 // CRC-32 of PNG chunks (ISO/IEC 15948, annex D: polynomial 0xEDB88320, reflected).

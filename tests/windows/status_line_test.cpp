@@ -162,6 +162,11 @@ TEST(StatusLineTest, WrittenFileWarningWording) {
   replaced.kind = VerdictReason::Kind::kReplacedCharacters;
   replaced.replaced_characters = 2;
   replaced.code_page = 936;
+  VerdictReason translucent;
+  translucent.kind = VerdictReason::Kind::kTranslucentForeground;
+  translucent.foreground_alpha = 128;
+  translucent.contrast_over_white = 3.95;
+  translucent.contrast_over_black = 21;
   struct Case {
     const char* name;
     Readability readability;
@@ -183,6 +188,10 @@ TEST(StatusLineTest, WrittenFileWarningWording) {
                 {low_contrast, mended_logo, replaced},
                 "⚠ 该文件可能无法扫描：前景与背景对比度太低（1.0:1）；2 个字符不在代码页 936 "
                 "中，已变成 ?"},
+           Case{"unreadable, a translucent foreground",
+                Readability::kUnreadable,
+                {translucent},
+                "⚠ 该文件可能无法扫描：前景色半透明，模块会变淡（白底上 4.0:1，黑底上 21.0:1）"},
            Case{"unknown", Readability::kUnknown, {}, "⚠ 无法确认能否扫描"},
            Case{"unknown with a reason",
                 Readability::kUnknown,

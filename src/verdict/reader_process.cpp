@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: MIT
+#include "verdict/reader_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace pelorim::reader {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The installed reader program's folder relative to the installed programs' folder.
+constexpr const char* kInstalledFromPrograms = PELORIM_READER_FROM_PROGRAMS;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Close(); }
+  int get() const { return fd_; }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string ErrorText(int error) {
+  return std::generic_category().message(error);
+}
+
+bool IsProgram(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::filesystem::path ProgramsFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self.parent_path();
+}
+
+void KillAndReap(pid_t child) {
+  ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+std::string TooSlow(std::chrono::milliseconds limit) {
+  return "the reader took longer than the " + std::to_string(limit.count()) +
+         " ms allowed and was stopped";
+}
+
+// Waits for the child until deadline: its wait status; std::nullopt when it had been reaped by
+// someone else (SIGCHLD ignored). A child still running at the deadline is killed and reaped, and
+// *timed_out set.
+std::optional<int> Reap(pid_t child, Clock::time_point deadline, bool* timed_out) {
+  *timed_out = false;
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(child, &status, WNOHANG);
+    if (done == child) return status;
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return std::nullopt;
+    if (Clock::now() >= deadline) break;
+    const timespec pause{0, 100'000};
+    ::nanosleep(&pause, nullptr);
+  }
+  *timed_out = true;
+  KillAndReap(child);
+  return std::nullopt;
+}
+
+// Attributes for the child: every signal at its default action and none blocked, whatever the
+// calling thread has set (the command-line tool blocks its signals in every thread).
+class SpawnSettings {
+ public:
+  SpawnSettings() {
+    ::posix_spawn_file_actions_init(&actions_);
+    ::posix_spawnattr_init(&attributes_);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    ::posix_spawnattr_setsigmask(&attributes_, &none);
+    ::posix_spawnattr_setsigdefault(&attributes_, &all);
+    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+  ~SpawnSettings() {
+    ::posix_spawn_file_actions_destroy(&actions_);
+    ::posix_spawnattr_destroy(&attributes_);
+  }
+  // The child's standard input and output are fd, its standard error /dev/null.
+  bool Redirect(int fd) {
+    return ::posix_spawn_file_actions_adddup2(&actions_, fd, STDIN_FILENO) == 0 &&
+           ::posix_spawn_file_actions_adddup2(&actions_, fd, STDOUT_FILENO) == 0 &&
+           ::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0) ==
+               0;
+  }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
+}
+
+// What the child's answer, its wait status and the exchange together say.
+ReaderRun Outcome(std::optional<int> status, std::vector<std::uint8_t> received) {
+  ReaderRun run;
+  if (status && WIFSIGNALED(*status)) {
+    const int signal_number = WTERMSIG(*status);
+    const char* name = ::sigabbrev_np(signal_number);
+    run.failure = "the reader was ended by signal " + std::to_string(signal_number) +
+                  (name != nullptr ? std::string(" (SIG") + name + ")" : std::string());
+    return run;
+  }
+  if (status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) {
+    run.failure = "the reader exited with status " + std::to_string(WEXITSTATUS(*status));
+    return run;
+  }
+  run.answer = ParseAnswer(received);
+  if (!run.answer) run.failure = "the reader gave a malformed answer";
+  return run;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FindReaderProgram() {
+  const std::filesystem::path folder = ProgramsFolder();
+  if (folder.empty()) return std::nullopt;
+  for (const std::filesystem::path& candidate :
+       {folder / kProgramName,
+        (folder / kInstalledFromPrograms / kProgramName).lexically_normal()}) {
+    if (IsProgram(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::string ReaderProgramPlaces() {
+  return std::string("beside the program or in ") + kInstalledFromPrograms +
+         " relative to its folder";
+}
+
+ReaderRun RunReader(const std::filesystem::path& program, std::span<const std::uint8_t> message,
+                    std::chrono::milliseconds limit) {
+  const Clock::time_point deadline = Clock::now() + limit;
+  // A socket rather than a pipe: writing with MSG_NOSIGNAL to a reader that has gone gives EPIPE
+  // and never SIGPIPE, which would end the whole process.
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    return {std::nullopt, "cannot start the reader: " + ErrorText(errno)};
+  }
+  Descriptor ours(ends[0]);
+  Descriptor theirs(ends[1]);
+  SpawnSettings settings;
+  if (!settings.Redirect(theirs.get())) return {std::nullopt, "cannot start the reader"};
+  std::string argument0 = program.string();
+  char* argv[] = {argument0.data(), nullptr};
+  pid_t child = -1;
+  const int spawned = ::posix_spawn(&child, program.c_str(), settings.actions(),
+                                    settings.attributes(), argv, environ);
+  theirs.Close();
+  if (spawned != 0) {
+    return {std::nullopt,
+            "cannot start the reader " + program.string() + ": " + ErrorText(spawned)};
+  }
+  ::fcntl(ours.get(), F_SETFL, ::fcntl(ours.get(), F_GETFL) | O_NONBLOCK);
+
+  // Write the picture and read the answer at the same time: a reader may answer (or fail)
+  // before it has taken the whole picture, and the socket holds only part of a large one.
+  std::size_t sent = 0;
+  std::vector<std::uint8_t> received;
+  bool ended = false;     // end of the answer, or the socket broke
+  bool too_long = false;  // more than any answer holds
+  while (!ended) {
+    const int wait = MillisecondsLeft(deadline);
+    if (wait == 0) break;
+    pollfd watched{ours.get(), static_cast<short>(POLLIN | (sent < message.size() ? POLLOUT : 0)),
+                   0};
+    const int ready = ::poll(&watched, 1, wait);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    if ((watched.revents & POLLOUT) != 0 && sent < message.size()) {
+      const ssize_t put = ::send(ours.get(), message.data() + sent, message.size() - sent,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (put > 0) {
+        sent += static_cast<std::size_t>(put);
+      } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        sent = message.size();  // the reader has gone; its status will say why
+      }
+    }
+    if ((watched.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      std::uint8_t buffer[4096];
+      const ssize_t got = ::recv(ours.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+      if (got > 0) {
+        received.insert(received.end(), buffer, buffer + got);
+        if (received.size() > kAnswerHeaderSize + kMaxAnswerBytes) {
+          too_long = true;
+          ended = true;
+        }
+      } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        ended = true;
+      }
+    }
+  }
+  ours.Close();
+  if (!ended || too_long) {
+    KillAndReap(child);
+    return {std::nullopt, too_long ? "the reader gave a malformed answer" : TooSlow(limit)};
+  }
+  bool timed_out = false;
+  const std::optional<int> status = Reap(child, deadline, &timed_out);
+  if (timed_out) return {std::nullopt, TooSlow(limit)};
+  return Outcome(status, std::move(received));
+}
+
+}  // namespace pelorim::reader

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// Runs the reader program (pelorim-read) on one picture message: started without a shell, fed
+// through a socket, given a deadline, killed and reaped when it passes it. Safe on any number of
+// threads at once; no descriptor reaches another child, no signal reaches the caller.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "verdict/reader_protocol.h"
+
+namespace pelorim::reader {
+
+// The reader program's file name.
+inline constexpr const char* kProgramName = "pelorim-read";
+
+// The reader program of the running program: beside it (the build's bin folder), else where the
+// installation puts it relative to the programs' folder (lib/pelorim of the prefix, say). The
+// running program is /proc/self/exe; nothing in the environment chooses the program. std::nullopt
+// when neither is an executable file.
+std::optional<std::filesystem::path> FindReaderProgram();
+
+// Where FindReaderProgram looks, in English, for a message that says it is missing.
+std::string ReaderProgramPlaces();
+
+struct ReaderRun {
+  std::optional<ReaderAnswer> answer;  // the program answered and exited with status 0
+  std::string failure;                 // English, when answer is empty: what became of it
+};
+
+// Starts program (argv[0] only, the environment ours, standard error to /dev/null), writes
+// message to its standard input and reads its answer from its standard output, all within limit
+// of the start. A program that does not finish in time is killed (SIGKILL); one that ends on a
+// signal, with another status, or with a malformed answer gives a failure saying which.
+ReaderRun RunReader(const std::filesystem::path& program, std::span<const std::uint8_t> message,
+                    std::chrono::milliseconds limit);
+
+}  // namespace pelorim::reader

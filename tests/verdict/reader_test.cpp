@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: MIT
+// The reader program's messages, and the verdict with reader programs that abort, hang, exit
+// early or answer wrongly: each gives "unknown" (or what it answered), within the time limit, and
+// leaves no process, no descriptor and no signal behind.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "generation/generation.h"
+#include "verdict/reader_protocol.h"
+#include "verdict/verdict.h"
+
+namespace pelorim {
+namespace {
+
+using reader::ReaderAnswer;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Header(const char* magic, std::uint32_t width, std::uint32_t height) {
+  Bytes bytes(magic, magic + 4);
+  for (std::uint32_t value : {width, height}) {
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+  return bytes;
+}
+
+TEST(ReaderProtocol, PictureHeadersWithinTheLimitsOnly) {
+  struct Case {
+    const char* name;
+    Bytes header;
+    std::optional<reader::PictureSize> expected;
+  };
+  const std::uint32_t side = reader::kMaxSide;
+  const Case cases[] = {
+      {"small", Header("PQG1", 3, 2), reader::PictureSize{3, 2}},
+      {"largest side", Header("PQG1", side, 1), reader::PictureSize{static_cast<int>(side), 1}},
+      {"largest picture", Header("PQG1", side, side), reader::PictureSize{16384, 16384}},
+      {"other magic", Header("PQA1", 3, 2), std::nullopt},
+      {"no width", Header("PQG1", 0, 2), std::nullopt},
+      {"no height", Header("PQG1", 2, 0), std::nullopt},
+      {"side too long", Header("PQG1", side + 1, 1), std::nullopt},
+      {"negative as signed", Header("PQG1", 0x80000000u, 1), std::nullopt},
+      {"largest words", Header("PQG1", 0xFFFFFFFFu, 0xFFFFFFFFu), std::nullopt},
+      {"short", Bytes{'P', 'Q', 'G', '1', 3, 0, 0, 0, 2, 0, 0}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reader::ParsePictureHeader(c.header), c.expected);
+  }
+  static_assert(std::size_t{reader::kMaxSide} * reader::kMaxSide <= reader::kMaxPixels);
+
+  const Bytes grey = {0, 255, 7, 9, 11, 13};
+  const auto message = reader::PictureMessage(grey, 3, 2);
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(reader::ParsePictureHeader(std::span(*message).first(reader::kPictureHeaderSize)),
+            (reader::PictureSize{3, 2}));
+  EXPECT_EQ(Bytes(message->begin() + reader::kPictureHeaderSize, message->end()), grey);
+  EXPECT_FALSE(reader::PictureMessage(grey, 4, 2).has_value());  // fewer pixels than 4 x 2
+  EXPECT_FALSE(reader::PictureMessage(grey, 0, 2).has_value());
+  EXPECT_FALSE(reader::PictureMessage(grey, -3, -2).has_value());
+}
+
+TEST(ReaderProtocol, AnswersParseOnlyWhenWhole) {
+  const Bytes found = reader::AnswerMessage({ReaderAnswer::Status::kFound, {'a', 'b'}});
+  EXPECT_EQ(found, (Bytes{'P', 'Q', 'A', '1', 1, 2, 0, 0, 0, 'a', 'b'}));
+  struct Case {
+    const char* name;
+    Bytes message;
+    std::optional<ReaderAnswer> expected;
+  };
+  Bytes longer = found;
+  longer.push_back('c');
+  Bytes beyond = {'P', 'Q', 'A', '1', 1, 1, 0, 1, 0};  // 65537 bytes announced
+  beyond.resize(beyond.size() + 65537, 'x');
+  const Case cases[] = {
+      {"found", found, ReaderAnswer{ReaderAnswer::Status::kFound, {'a', 'b'}}},
+      {"not found", reader::AnswerMessage({}), ReaderAnswer{}},
+      {"failed", reader::AnswerMessage({ReaderAnswer::Status::kFailed, {'w'}}),
+       ReaderAnswer{ReaderAnswer::Status::kFailed, {'w'}}},
+      {"empty", {}, std::nullopt},
+      {"one byte short", Bytes(found.begin(), found.end() - 1), std::nullopt},
+      {"one byte more", longer, std::nullopt},
+      {"header only, short", Bytes(found.begin(), found.begin() + 8), std::nullopt},
+      {"other status", Bytes{'P', 'Q', 'A', '1', 3, 0, 0, 0, 0}, std::nullopt},
+      {"bytes after not found", Bytes{'P', 'Q', 'A', '1', 0, 1, 0, 0, 0, 'a'}, std::nullopt},
+      {"longer than any answer", beyond, std::nullopt},
+      {"other magic", Bytes{'P', 'Q', 'G', '1', 0, 0, 0, 0, 0}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reader::ParseAnswer(c.message), c.expected);
+  }
+}
+
+std::filesystem::path FakeReader(const std::string& behaviour) {
+  return std::filesystem::path(PELORIM_FAKE_READER_DIR) / ("fake_reader_" + behaviour);
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* folder = ::opendir("/proc/self/fd")) {
+    while (::readdir(folder) != nullptr)
+      ++count;
+    ::closedir(folder);
+  }
+  return count;
+}
+
+// A version 40 symbol's 512 x 512 saved picture: larger than a socket's buffer.
+struct Made {
+  Generation generation;
+  VerdictRequest request;
+};
+
+Made MakeVersion40() {
+  QRCode encoder;
+  GenerationRequest request;
+  request.text = "https://example.com/";
+  request.version = 40;
+  request.size = 512;
+  Made made;
+  made.generation = Generate(encoder, request);
+  made.request.symbol = &*made.generation.symbol;
+  made.request.bytes = made.generation.bytes;
+  made.request.picture = &*made.generation.saved_picture;
+  return made;
+}
+
+TEST(ReaderProcess, MisbehavingReadersGiveUnknownWithinTheLimit) {
+  using std::chrono::milliseconds;
+  struct Case {
+    std::string reader;  // a fake_reader_ behaviour, or a path that holds no program
+    milliseconds limit;
+    Readability readability;
+    std::string detail;  // what the verdict's detail holds
+  };
+  const Case cases[] = {
+      {"Abort", milliseconds(2000), Readability::kUnknown,
+       "the reader was ended by signal 6 (SIGABRT)"},
+      {"Hang", milliseconds(300), Readability::kUnknown,
+       "the reader took longer than the 300 ms allowed and was stopped"},
+      {"HangUnread", milliseconds(300), Readability::kUnknown,
+       "the reader took longer than the 300 ms allowed and was stopped"},
+      {"AnswerLingers", milliseconds(300), Readability::kUnknown,
+       "the reader took longer than the 300 ms allowed and was stopped"},
+      {"QuitUnread", milliseconds(2000), Readability::kUnknown,
+       "the reader gave a malformed answer"},
+      {"Garbage", milliseconds(2000), Readability::kUnknown, "the reader gave a malformed answer"},
+      {"StatusOne", milliseconds(2000), Readability::kUnknown, "the reader exited with status 1"},
+      {"FoundOther", milliseconds(2000), Readability::kUnreadable,
+       "the reader returned 5 bytes that differ from the 20 encoded"},
+      {"/nonexistent/pelorim-read", milliseconds(2000), Readability::kUnknown,
+       "cannot start the reader /nonexistent/pelorim-read: No such file or directory"},
+  };
+  Made made = MakeVersion40();
+  const int descriptors = OpenDescriptors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reader);
+    made.request.decode_limit = c.limit;
+    const std::filesystem::path program =
+        c.reader.starts_with('/') ? std::filesystem::path(c.reader) : FakeReader(c.reader);
+    const auto start = std::chrono::steady_clock::now();
+    const Verdict verdict = detail::JudgeSymbolWithReader(made.request, program);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(verdict.readability, c.readability);
+    EXPECT_EQ(verdict.detail, c.detail);
+    // Stopped at the limit, not left to run: a hung reader would never return at all.
+    EXPECT_LT(took, c.limit + std::chrono::seconds(5));
+    // Reaped, and nothing of the exchange left open.
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+  }
+}
+
+TEST(ReaderProcess, SubPixelPicturesAreDecidedWithoutStartingTheReader) {
+  GenerationRequest request;
+  request.text = "https://example.com/";
+  request.version = 40;
+  request.size = 128;
+  QRCode encoder;
+  const Generation small = Generate(encoder, request);
+  VerdictRequest verdict_request;
+  verdict_request.symbol = &*small.symbol;
+  verdict_request.bytes = small.bytes;
+  verdict_request.picture = &*small.saved_picture;
+  // The reader here aborts on any picture: had it been given one, the detail would say so.
+  const Verdict verdict = detail::JudgeSymbolWithReader(verdict_request, FakeReader("Abort"));
+  EXPECT_EQ(verdict.readability, Readability::kUnreadable);
+  EXPECT_EQ(verdict.detail, "modules smaller than a pixel");
+}
+
+TEST(ReaderProcess, ConcurrentReadsKeepTheirOwnChannels) {
+  // Readers that hang for longer than the others' limit run beside readers that answer: a
+  // channel of one that reached another's process would hold it open past its limit.
+  const Made made = MakeVersion40();
+  std::vector<Verdict> answered(4);
+  std::vector<Verdict> hung(4);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < answered.size(); ++i) {
+    threads.emplace_back([&, i] {
+      VerdictRequest request = made.request;
+      request.decode_limit = std::chrono::milliseconds(3000);
+      hung[i] = detail::JudgeSymbolWithReader(request, FakeReader("Hang"));
+    });
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 3; ++round)
+        answered[i] = JudgeSymbol(made.request);
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  for (const Verdict& verdict : answered) {
+    EXPECT_EQ(verdict.readability, Readability::kReadable) << verdict.detail;
+  }
+  for (const Verdict& verdict : hung)
+    EXPECT_EQ(verdict.readability, Readability::kUnknown);
+}
+
+}  // namespace
+}  // namespace pelorim
