@@ -25,6 +25,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr const char* kMalformed = "the reader gave a malformed answer";
+
 // The installed reader program's folder relative to the installed programs' folder.
 constexpr const char* kInstalledFromPrograms = PELORIM_READER_FROM_PROGRAMS;
 
@@ -114,15 +116,24 @@ class SpawnSettings {
     ::posix_spawn_file_actions_destroy(&actions_);
     ::posix_spawnattr_destroy(&attributes_);
   }
-  // The child's standard input and output are fd, its standard error /dev/null.
+  // The child's standard input and output are fd, its standard error /dev/null; it keeps no
+  // other descriptor of ours, even one opened without O_CLOEXEC.
   bool Redirect(int fd) {
-    return ::posix_spawn_file_actions_adddup2(&actions_, fd, STDIN_FILENO) == 0 &&
-           ::posix_spawn_file_actions_adddup2(&actions_, fd, STDOUT_FILENO) == 0 &&
-           ::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0) ==
-               0;
+    bool done =
+        ::posix_spawn_file_actions_adddup2(&actions_, fd, STDIN_FILENO) == 0 &&
+        ::posix_spawn_file_actions_adddup2(&actions_, fd, STDOUT_FILENO) == 0 &&
+        ::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+    done = done && ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1) == 0;
+#endif
+    return done;
   }
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
+  const posix_spawn_file_actions_t* actions() const {
+    return &actions_;
+  }
+  const posix_spawnattr_t* attributes() const {
+    return &attributes_;
+  }
 
  private:
   posix_spawn_file_actions_t actions_;
@@ -149,7 +160,7 @@ ReaderRun Outcome(std::optional<int> status, std::vector<std::uint8_t> received)
     return run;
   }
   run.answer = ParseAnswer(received);
-  if (!run.answer) run.failure = "the reader gave a malformed answer";
+  if (!run.answer) run.failure = kMalformed;
   return run;
 }
 
@@ -236,7 +247,7 @@ ReaderRun RunReader(const std::filesystem::path& program, std::span<const std::u
   ours.Close();
   if (!ended || too_long) {
     KillAndReap(child);
-    return {std::nullopt, too_long ? "the reader gave a malformed answer" : TooSlow(limit)};
+    return {std::nullopt, too_long ? kMalformed : TooSlow(limit)};
   }
   bool timed_out = false;
   const std::optional<int> status = Reap(child, deadline, &timed_out);
