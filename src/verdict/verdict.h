@@ -146,8 +146,8 @@ std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request);
 // than a pixel"). Each read runs in the reader program, stopped when it takes longer than
 // request.decode_limit; a reader that fails, crashes, is stopped, gives a malformed answer or
 // cannot be found gives kUnknown, its detail saying which. Without a picture the readability is
-// kUnknown. Throws std::invalid_argument where ExplainSymbol does and for a picture with fewer
-// than width x height pixels; never otherwise.
+// kUnknown. Throws std::invalid_argument where ExplainSymbol does and for a picture without
+// pixels or with fewer than width x height of them; never otherwise.
 Verdict JudgeSymbol(const VerdictRequest& request);
 
 namespace detail {
@@ -169,7 +169,7 @@ std::vector<SeenPicture> SeenPictures(const VerdictRequest& request);
 
 // The picture with the logo area filled with the background colour: what a reader sees of the
 // symbol where an opaque logo covers it. Throws std::invalid_argument for a logo area that is not
-// finite or a picture with fewer than width x height pixels.
+// finite or a picture without pixels or with fewer than width x height of them.
 Picture WithLogoErased(const Picture& picture, const LogoArea& logo);
 
 // English, one clause each, for the command-line tool.

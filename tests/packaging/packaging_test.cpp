@@ -138,6 +138,17 @@ TEST(Installed, CommandLineToolMakesSymbolsThatReadBack) {
       RunProgram({InstalledCli(), "--verify", "-o", (scratch.path() / "a.png").string(), "x"});
   EXPECT_EQ(verify.exit_code, 0) << verify.err;
   EXPECT_EQ(verify.err, "");
+  // A copy of the tool without the reader beside it or under ../libexec cannot tell, and says so.
+  const fs::path alone = scratch.path() / "bin" / "pelorim-cli";
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(InstalledCli(), alone);
+  const Outcome unread =
+      RunProgram({alone.string(), "--verify", "-o", (scratch.path() / "b.png").string(), "x"});
+  EXPECT_EQ(unread.exit_code, 0) << unread.err;
+  EXPECT_EQ(unread.err,
+            "pelorim-cli: warning: could not read the symbol back: the reader program "
+            "pelorim-read is missing (looked beside the program or in ../libexec/pelorim relative "
+            "to its folder)\n");
 }
 
 TEST(Installed, ProgramsPrintTheirVersionAndHelpWithoutADisplay) {
