@@ -247,6 +247,7 @@ class LogoFixture : public WindowFixture {
   void SetLogoPath(const QString& path) {
     QLineEdit* logo_path = Find<QLineEdit>("logoPath");
     logo_path->setText(path);
+    WaitForLogo();
   }
 };
 
@@ -296,6 +297,7 @@ TEST_F(LogoFixture, FilesThatAreNoGoodPicturesLeaveTheLogoAsItWas) {
     EXPECT_EQ(LogoImage(), before);
     dialogs_->files.push_back(path);
     QTest::mouseClick(Find<QPushButton>("chooseLogo"), Qt::LeftButton);
+    WaitForLogo();
     EXPECT_EQ(Find<QLineEdit>("logoPath")->text(), path);
     EXPECT_EQ(LogoImage(), before);
     EXPECT_TRUE(dialogs_->messages.empty());
