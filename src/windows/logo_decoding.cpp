@@ -96,9 +96,13 @@ QByteArray SerializeLogoDecoding(const LogoDecoding& decoding) {
   QMap<QString, QString> texts;
   for (const QString& key : image.textKeys())
     texts.insert(key, image.text(key));
-  out << static_cast<qint32>(image.format()) << static_cast<qint32>(image.bytesPerLine())
-      << static_cast<qint32>(image.dotsPerMeterX()) << static_cast<qint32>(image.dotsPerMeterY())
-      << image.offset() << image.colorTable() << texts << image.colorSpace().iccProfile()
+  // A resolution the file does not give is the new image's default, which follows the screen:
+  // sent as 0, so that the window's own default takes its place.
+  const QImage fresh(1, 1, QImage::Format_RGB32);
+  const qint32 dots_x = image.dotsPerMeterX() == fresh.dotsPerMeterX() ? 0 : image.dotsPerMeterX();
+  const qint32 dots_y = image.dotsPerMeterY() == fresh.dotsPerMeterY() ? 0 : image.dotsPerMeterY();
+  out << static_cast<qint32>(image.format()) << static_cast<qint32>(image.bytesPerLine()) << dots_x
+      << dots_y << image.offset() << image.colorTable() << texts << image.colorSpace().iccProfile()
       << QByteArray::fromRawData(reinterpret_cast<const char*>(image.constBits()),
                                  static_cast<qsizetype>(image.sizeInBytes()));
   return answer;
@@ -145,8 +149,8 @@ std::optional<LogoDecoding> ParseLogoDecoding(const QByteArray& answer) {
   }
   std::memcpy(image.bits(), pixels.constData(), static_cast<std::size_t>(pixels.size()));
   if (!colours.isEmpty()) image.setColorTable(colours);
-  image.setDotsPerMeterX(dots_x);
-  image.setDotsPerMeterY(dots_y);
+  if (dots_x > 0) image.setDotsPerMeterX(dots_x);
+  if (dots_y > 0) image.setDotsPerMeterY(dots_y);
   image.setOffset(offset);
   for (auto text = texts.cbegin(); text != texts.cend(); ++text)
     image.setText(text.key(), text.value());

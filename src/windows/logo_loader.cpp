@@ -56,12 +56,10 @@ bool LogoLoader::Load(const QString& path) {
   const QFileInfo file(path);
   if (!file.isFile()) return false;
   Stop();
-  if (file.size() > kLogoFileLimitBytes) {
-    done_(Refused(LogoRefusal::Reason::kFileTooLarge));
-    return true;
-  }
-  if (!QFileInfo(decoder_).isExecutable()) {
-    done_(Refused(LogoRefusal::Reason::kNoDecoder));
+  if (file.size() > kLogoFileLimitBytes || !QFileInfo(decoder_).isExecutable()) {
+    decided_ = Refused(file.size() > kLogoFileLimitBytes ? LogoRefusal::Reason::kFileTooLarge
+                                                         : LogoRefusal::Reason::kNoDecoder);
+    deadline_.start(0);
     return true;
   }
   process_ = std::make_unique<QProcess>();
@@ -87,13 +85,15 @@ bool LogoLoader::Load(const QString& path) {
 
 void LogoLoader::Stop() {
   deadline_.stop();
+  decided_.reset();
   Discard(std::move(process_));
 }
 
 void LogoLoader::TimedOut() {
-  if (!process_) return;
+  std::optional<Result> result = std::move(decided_);
+  if (!result && process_) result = Refused(LogoRefusal::Reason::kTooSlow);
   Stop();
-  done_(Refused(LogoRefusal::Reason::kTooSlow));
+  if (result) done_(std::move(*result));
 }
 
 void LogoLoader::Finished() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "windows/main_window_model.h"
 
@@ -29,8 +30,8 @@ class LogoLoader {
     QImage image;
     LogoRefusal refusal;
   };
-  // done is called on the user-interface thread with the result of each load that is not stopped
-  // (at once from Load when the file is refused by its size or the decoder cannot start).
+  // done is called on the user-interface thread, from its event loop, with the result of each
+  // load that is not stopped.
   using Done = std::function<void(Result result)>;
   LogoLoader(QString decoder, Done done);
   ~LogoLoader();
@@ -42,7 +43,7 @@ class LogoLoader {
   bool Load(const QString& path);
   // Stops the running load, if any; its result never comes.
   void Stop();
-  bool Busy() const { return process_ != nullptr; }
+  bool Busy() const { return process_ != nullptr || decided_.has_value(); }
 
   // The installed decoder program, at a fixed place relative to the running program.
   static QString DecoderBesideProgram();
@@ -54,7 +55,8 @@ class LogoLoader {
   QString decoder_;
   Done done_;
   std::unique_ptr<QProcess> process_;
-  QTimer deadline_;
+  std::optional<Result> decided_;  // a result known without the decoder, handed out at deadline_
+  QTimer deadline_;                // when the decoder is stopped, or at once for decided_
 };
 
 }  // namespace pelorim
