@@ -40,6 +40,7 @@ void Discard(std::unique_ptr<QProcess> process) {
 LogoLoader::LogoLoader(QString decoder, Done done)
     : decoder_(std::move(decoder)), done_(std::move(done)) {
   deadline_.setSingleShot(true);
+  deadline_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&deadline_, &QTimer::timeout, [this] { TimedOut(); });
 }
 
