@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QList>
 #include <QMap>
-#include <cstring>
 #include <span>
 
 #include "windows/logo_file.h"
@@ -103,8 +102,9 @@ QByteArray SerializeLogoDecoding(const LogoDecoding& decoding) {
   const qint32 dots_y = image.dotsPerMeterY() == fresh.dotsPerMeterY() ? 0 : image.dotsPerMeterY();
   out << static_cast<qint32>(image.format()) << static_cast<qint32>(image.bytesPerLine()) << dots_x
       << dots_y << image.offset() << image.colorTable() << texts << image.colorSpace().iccProfile()
-      << QByteArray::fromRawData(reinterpret_cast<const char*>(image.constBits()),
-                                 static_cast<qsizetype>(image.sizeInBytes()));
+      << static_cast<qint64>(image.sizeInBytes());
+  out.writeRawData(reinterpret_cast<const char*>(image.constBits()),
+                   static_cast<int>(image.sizeInBytes()));
   return answer;
 }
 
@@ -134,20 +134,26 @@ std::optional<LogoDecoding> ParseLogoDecoding(const QByteArray& answer) {
   QList<QRgb> colours;
   QMap<QString, QString> texts;
   QByteArray icc;
-  QByteArray pixels;
-  in >> format >> bytes_per_line >> dots_x >> dots_y >> offset >> colours >> texts >> icc >> pixels;
+  qint64 pixel_bytes = 0;
+  in >> format >> bytes_per_line >> dots_x >> dots_y >> offset >> colours >> texts >> icc >>
+      pixel_bytes;
   const QSize size = decoding.size;
-  if (in.status() != QDataStream::Ok || !in.atEnd() || format <= QImage::Format_Invalid ||
+  if (in.status() != QDataStream::Ok || format <= QImage::Format_Invalid ||
       format >= QImage::NImageFormats || size.isEmpty() || TooManyPixels(size) ||
       colours.size() > 256) {
     return std::nullopt;
   }
   QImage image(size, static_cast<QImage::Format>(format));
   if (image.isNull() || image.bytesPerLine() != bytes_per_line ||
-      image.sizeInBytes() != pixels.size()) {
+      image.sizeInBytes() != pixel_bytes) {
     return std::nullopt;
   }
-  std::memcpy(image.bits(), pixels.constData(), static_cast<std::size_t>(pixels.size()));
+  // Straight into the image: the pixels are the bulk of the answer, copied once.
+  if (in.readRawData(reinterpret_cast<char*>(image.bits()), static_cast<int>(pixel_bytes)) !=
+          pixel_bytes ||
+      !in.atEnd()) {
+    return std::nullopt;
+  }
   if (!colours.isEmpty()) image.setColorTable(colours);
   if (dots_x > 0) image.setDotsPerMeterX(dots_x);
   if (dots_y > 0) image.setDotsPerMeterY(dots_y);

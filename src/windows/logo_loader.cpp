@@ -14,6 +14,10 @@ namespace pelorim {
 
 namespace {
 
+// The longest answer of a decoder: the most pixels at eight bytes each (the widest format the
+// reader makes), a colour table, texts and a colour profile.
+constexpr qint64 kLogoAnswerLimitBytes = 2 * kLogoFileLimitBytes + (1 << 20);
+
 LogoLoader::Result Refused(LogoRefusal::Reason reason, QSize size = {}) {
   LogoLoader::Result result;
   result.kind = LogoLoader::Result::Kind::kRefused;
@@ -64,6 +68,7 @@ bool LogoLoader::Load(const QString& path) {
     return true;
   }
   process_ = std::make_unique<QProcess>();
+  answer_.clear();
   QProcess* process = process_.get();
   process->setProgram(decoder_);
   const QByteArray suffix = LogoSuffixOf(path);
@@ -72,6 +77,14 @@ bool LogoLoader::Load(const QString& path) {
   process->setStandardInputFile(path);
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QObject::connect(process, &QProcess::finished, [this] { Finished(); });
+  // The answer is taken as it comes, in small pieces, and never beyond what a logo may hold.
+  QObject::connect(process, &QProcess::readyReadStandardOutput, [this] {
+    answer_ += process_->readAllStandardOutput();
+    if (answer_.size() > kLogoAnswerLimitBytes) {
+      Stop();
+      done_(Refused(LogoRefusal::Reason::kDecoderFailed));
+    }
+  });
   QObject::connect(process, &QProcess::errorOccurred, [this](QProcess::ProcessError error) {
     // A file that cannot be opened (gone since it was named) fails the start as well.
     if (error != QProcess::FailedToStart) return;
@@ -86,6 +99,7 @@ bool LogoLoader::Load(const QString& path) {
 
 void LogoLoader::Stop() {
   deadline_.stop();
+  answer_ = QByteArray();
   decided_.reset();
   Discard(std::move(process_));
 }
@@ -100,9 +114,10 @@ void LogoLoader::TimedOut() {
 void LogoLoader::Finished() {
   deadline_.stop();
   const bool crashed = process_->exitStatus() != QProcess::NormalExit;
-  const QByteArray answer = process_->readAllStandardOutput();
+  answer_ += process_->readAllStandardOutput();
   Discard(std::move(process_));
-  const std::optional<LogoDecoding> decoding = crashed ? std::nullopt : ParseLogoDecoding(answer);
+  const std::optional<LogoDecoding> decoding = crashed ? std::nullopt : ParseLogoDecoding(answer_);
+  answer_ = QByteArray();
   if (!decoding) {
     done_(Refused(LogoRefusal::Reason::kDecoderFailed));
     return;

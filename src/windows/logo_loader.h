@@ -55,6 +55,7 @@ class LogoLoader {
   QString decoder_;
   Done done_;
   std::unique_ptr<QProcess> process_;
+  QByteArray answer_;              // what the decoder wrote so far, taken as it comes
   std::optional<Result> decided_;  // a result known without the decoder, handed out at deadline_
   QTimer deadline_;                // when the decoder is stopped, or at once for decided_
 };
