@@ -47,8 +47,12 @@ bool BmpIsComplete(std::span<const std::uint8_t> file) {
   }
   // Uncompressed and BI_BITFIELDS rows are fixed in size, each padded to four bytes.
   if (compression != kBiRgb && compression != kBiBitfields) return true;
+  // Below 2^31 pixels of at most 65535 bits, a row's size fits; the rows' total may not (two
+  // header fields of 2^31 make 2^77 bytes), so the rows are counted against the bytes there are.
   const std::int64_t stride = (std::abs(width) * bits + 31) / 32 * 4;
-  return pixel_offset + stride * std::abs(height) <= static_cast<std::int64_t>(size);
+  const std::int64_t room = static_cast<std::int64_t>(size) - pixel_offset;
+  if (room < 0) return false;
+  return stride == 0 || std::abs(height) <= room / stride;
 }
 
 bool JpegIsComplete(std::span<const std::uint8_t> file) {

@@ -2,13 +2,25 @@
 // Whether a logo picture file holds all the data its headers promise. Qt's BMP and JPEG readers
 // return a picture from a file cut short (rows left empty, the rest padded with grey), so such
 // a file would show as a logo that is partly made up; these checks let the window refuse it.
-// Plain byte parsing, no Qt.
+// Plain byte parsing, no Qt; and the limits every logo is held to.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 namespace pelorim {
+
+// The limits of a logo. The most a logo file may make the image reader allocate, in megabytes:
+// a file that declares enormous dimensions is refused instead of exhausting memory. The largest
+// logo file read, and the most pixels a logo may have, are what that limit holds at four bytes a
+// pixel (4096 x 4096). Decoding may take kLogoDecodeTimeLimitMs; a logo that takes longer is
+// refused.
+inline constexpr int kLogoAllocationLimitMb = 64;
+inline constexpr std::int64_t kLogoFileLimitBytes = std::int64_t{kLogoAllocationLimitMb} << 20;
+inline constexpr std::int64_t kLogoPixelLimit = kLogoFileLimitBytes / 4;
+inline constexpr int kLogoPixelLimitSide = 4096;
+static_assert(std::int64_t{kLogoPixelLimitSide} * kLogoPixelLimitSide == kLogoPixelLimit);
+inline constexpr int kLogoDecodeTimeLimitMs = 2000;
 
 enum class PictureFileKind { kBmp, kJpeg, kOther };
 

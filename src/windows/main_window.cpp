@@ -36,7 +36,8 @@
 #include "windows/fonts.h"
 #include "windows/geometry.h"
 #include "windows/help_window.h"
-#include "windows/logo_file.h"
+#include "windows/logo_decoding.h"
+#include "windows/logo_loader.h"
 #include "windows/status_line_view.h"
 
 // The compiled-in pictures live in this static library; register them before first use.
@@ -140,28 +141,6 @@ QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, Q
   return button;
 }
 
-// Whether the picture file holds all the data its headers promise.
-bool FileIsComplete(QFile& file, const QByteArray& format) {
-  const PictureFileKind kind = format == "bmp"                       ? PictureFileKind::kBmp
-                               : format == "jpeg" || format == "jpg" ? PictureFileKind::kJpeg
-                                                                     : PictureFileKind::kOther;
-  if (kind == PictureFileKind::kOther) return true;
-  const qint64 size = file.size();
-  if (size <= 0) return false;
-  uchar* mapped = file.map(0, size);
-  QByteArray read;
-  if (mapped == nullptr) {  // not mappable: read it instead
-    if (!file.seek(0)) return false;
-    read = file.read(size);
-    if (read.size() != size) return false;
-  }
-  const auto* data = mapped != nullptr ? mapped : reinterpret_cast<const uchar*>(read.constData());
-  const bool complete =
-      pelorim::PictureFileIsComplete({data, static_cast<std::size_t>(size)}, kind);
-  if (mapped != nullptr) file.unmap(mapped);
-  return complete;
-}
-
 }  // namespace
 
 QString EveryLoadablePictureFilter() {
@@ -177,14 +156,13 @@ std::optional<QImage> LoadLogoImage(const QString& path) {
   // picture suffix appended, and a path still being typed ("logo") would load "logo.bmp".
   QFile file(path);
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QImageReader::setAllocationLimit(kLogoAllocationLimitMb);
-  QImageReader reader(&file);
-  const QByteArray format = reader.format();  // as the content says; empty once read
-  QImage image = reader.read();
-  if (image.isNull()) return std::nullopt;
-  // A file cut short is no loadable picture either, even where the reader makes one up.
-  if (!FileIsComplete(file, format)) return std::nullopt;
-  return image;
+  // Read into memory, once: the checks and the reader see the same bytes, and a file that
+  // another program cuts short meanwhile only gives fewer of them.
+  const std::optional<QByteArray> bytes = ReadLogoFile(file);
+  if (!bytes) return std::nullopt;
+  LogoDecoding decoding = DecodeLogo(*bytes, LogoSuffixOf(path));
+  if (decoding.outcome != LogoDecoding::Outcome::kLoaded) return std::nullopt;
+  return std::move(decoding.image);
 }
 
 MainWindow::MainWindow(QString program_folder, int ansi_code_page, std::unique_ptr<Dialogs> dialogs,
@@ -194,7 +172,10 @@ MainWindow::MainWindow(QString program_folder, int ansi_code_page, std::unique_p
                           Qt::WindowCloseButtonHint),
       program_folder_(std::move(program_folder)),
       dialogs_(std::move(dialogs)),
-      model_(QFile::encodeName(program_folder_).toStdString(), ansi_code_page) {
+      model_(QFile::encodeName(program_folder_).toStdString(), ansi_code_page),
+      logo_loader_(std::make_unique<LogoLoader>(
+          LogoLoader::DecoderBesideProgram(),
+          [this](LogoLoader::Result result) { OnLogoLoaded(std::move(result)); })) {
   InitWindowResources();
   setObjectName(QStringLiteral("mainWindow"));
   BuildControls();
@@ -473,14 +454,30 @@ void MainWindow::OnForegroundClicked() {
 void MainWindow::OnLogoPathChanged() {
   const QString path = logo_path_->text();
   if (path.isEmpty()) {
+    logo_loader_->Stop();
     logo_preview_->clear();
     logo_image_.reset();
     model_.SetLogo(nullptr);
-  } else if (std::optional<QImage> image = LoadLogoImage(path)) {
-    // A path that names no loadable picture (still being typed, the hint text) keeps the logo.
-    logo_preview_->setPixmap(QPixmap::fromImage(*image));
-    model_.SetLogo(LogoImageOf(*image));
-    logo_image_ = std::move(image);
+  } else if (logo_loader_->Load(path)) {
+    // Decoded by the loader: the logo shown stays until the new one is ready (OnLogoLoaded).
+    model_.ClearLogoRefusal();
+  }
+  // A path that names no file (still being typed, the hint text) keeps the logo.
+  ShowStatus();
+}
+
+void MainWindow::OnLogoLoaded(LogoLoader::Result result) {
+  switch (result.kind) {
+    case LogoLoader::Result::Kind::kLoaded:
+      logo_preview_->setPixmap(QPixmap::fromImage(result.image));
+      model_.SetLogo(LogoImageOf(result.image));
+      logo_image_ = std::move(result.image);
+      break;
+    case LogoLoader::Result::Kind::kNotLoadable:  // no picture: the logo stays, nothing is said
+      break;
+    case LogoLoader::Result::Kind::kRefused:
+      model_.RefuseLogo(result.refusal);
+      break;
   }
   ShowStatus();
 }

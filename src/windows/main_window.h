@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "windows/dialogs.h"
+#include "windows/logo_loader.h"
 #include "windows/main_window_model.h"
 #include "windows/picture_export.h"
 
@@ -52,11 +53,9 @@ inline constexpr char kLogoHint[] = "支持拖放JPG和BMP图片文件";
 // The logo dialog's second filter: every picture format Qt's image reader takes (PNG, GIF, ...).
 QString EveryLoadablePictureFilter();
 
-// The most a logo file may make the image reader allocate, in megabytes: a file that declares
-// enormous dimensions is refused instead of exhausting memory.
-inline constexpr int kLogoAllocationLimitMb = 64;
-
-// Loads a picture file for the logo; std::nullopt when the file is missing or no loadable picture.
+// Loads a picture file for the logo on the calling thread, as the decoder program does (with the
+// limits of logo_decoding.h, but no time limit); std::nullopt when the file is missing, no
+// loadable picture or refused. The window loads its logos with a LogoLoader.
 std::optional<QImage> LoadLogoImage(const QString& path);
 
 class MainWindow : public QWidget {
@@ -86,6 +85,9 @@ class MainWindow : public QWidget {
   void CopyToClipboard();
   QMimeData* DragData();
 
+  // Whether a logo file is being decoded; the logo shown stays until it is done.
+  bool LogoLoading() const { return logo_loader_->Busy(); }
+
   // The help window, once it has been opened.
   HelpWindow* helpWindow() const { return help_.get(); }
 
@@ -106,6 +108,7 @@ class MainWindow : public QWidget {
   void OnListActivated(OptionList list, int position);
   void OnForegroundClicked();
   void OnLogoPathChanged();
+  void OnLogoLoaded(LogoLoader::Result result);
   void OnChooseLogo();
   void OnSave();
   void OnSaveAs();
@@ -123,7 +126,8 @@ class MainWindow : public QWidget {
   MainWindowModel model_;
   QIcon icon_;
   std::unique_ptr<HelpWindow> help_;
-  std::optional<QImage> logo_image_;            // the logo shown, as loaded
+  std::optional<QImage> logo_image_;  // the logo shown, as loaded
+  std::unique_ptr<LogoLoader> logo_loader_;
   QString last_export_folder_;                  // where Save As opens; the pictures folder at first
   std::unique_ptr<QTemporaryDir> drag_folder_;  // the PNG files drags hand out
   QPoint drag_start_;

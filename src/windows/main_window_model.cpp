@@ -15,6 +15,7 @@
 #include "render/atomic_file.h"
 #include "render/image_files.h"
 #include "render/scaling.h"
+#include "windows/logo_file.h"
 
 namespace pelorim {
 
@@ -192,6 +193,7 @@ void MainWindowModel::Regenerate() {
 
   if (!encoder_) encoder_.emplace();
   ++generation_runs_;
+  logo_refusal_.reset();
   try {
     Generation generation = Generate(*encoder_, request);
     preview_ = std::move(generation.picture);
@@ -249,6 +251,7 @@ bool MainWindowModel::AcceptVerdict(int ticket, Verdict verdict) {
 }
 
 void MainWindowModel::SetLogo(std::shared_ptr<const LogoImage> logo) {
+  logo_refusal_.reset();
   if (!logo && !logo_) return;
   logo_ = std::move(logo);
   // The symbol stays; only its read-back changes. A job handed out is not changed under the
@@ -268,8 +271,35 @@ std::string MainWindowModel::CheckWrittenFile(const WrittenFile& file) const {
 }
 
 StatusLine MainWindowModel::status_line() const {
-  if (latest_job_) return DescribeSymbolStatus(latest_job_->symbol, verdict_);
-  if (last_failure_) return DescribeFailureStatus(*last_failure_);
+  StatusLine line;
+  if (latest_job_) {
+    line = DescribeSymbolStatus(latest_job_->symbol, verdict_);
+  } else if (last_failure_) {
+    line = DescribeFailureStatus(*last_failure_);
+  }
+  if (logo_refusal_) {
+    const std::string refusal = LogoRefusalText(*logo_refusal_);
+    line.tooltip = line.tooltip.empty() ? refusal : refusal + "\n" + line.tooltip;
+    line.text = refusal;
+  }
+  return line;
+}
+
+std::string LogoRefusalText(const LogoRefusal& refusal) {
+  switch (refusal.reason) {
+    case LogoRefusal::Reason::kFileTooLarge:
+      return "⚠ Logo 文件超过 " + std::to_string(kLogoAllocationLimitMb) + " MB，未载入";
+    case LogoRefusal::Reason::kTooManyPixels:
+      return "⚠ Logo 图片太大（" + std::to_string(refusal.width) + "×" +
+             std::to_string(refusal.height) + " 像素，最多 " + std::to_string(kLogoPixelLimitSide) +
+             "×" + std::to_string(kLogoPixelLimitSide) + "），未载入";
+    case LogoRefusal::Reason::kTooSlow:
+      return "⚠ Logo 图片解码超过 " + std::to_string(kLogoDecodeTimeLimitMs / 1000) + " 秒，未载入";
+    case LogoRefusal::Reason::kDecoderFailed:
+      return "⚠ Logo 图片解码失败，未载入";
+    case LogoRefusal::Reason::kNoDecoder:
+      return "⚠ 无法启动 Logo 解码程序，未载入";
+  }
   return {};
 }
 

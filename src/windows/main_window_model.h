@@ -99,6 +99,23 @@ struct LogoPlace {
 };
 LogoPlace LogoPlaceOver(double side);
 
+// Why a logo file that names a picture was not laid over the preview; the logo shown before stays.
+struct LogoRefusal {
+  enum class Reason : std::uint8_t {
+    kFileTooLarge,   // more than kLogoFileLimitBytes
+    kTooManyPixels,  // more than kLogoPixelLimit: width x height
+    kTooSlow,        // decoding took longer than kLogoDecodeTimeLimitMs and was stopped
+    kDecoderFailed,  // the decoder program ended without an answer
+    kNoDecoder,      // the decoder program could not be started
+  };
+  Reason reason = Reason::kDecoderFailed;
+  int width = 0;
+  int height = 0;
+};
+
+// The refusal in the window's words, with its "⚠".
+std::string LogoRefusalText(const LogoRefusal& refusal);
+
 class MainWindowModel {
  public:
   // program_folder: where saved pictures go. ansi_code_page: the code page of the "ANSI" choice.
@@ -171,6 +188,10 @@ class MainWindowModel {
   // The logo over the preview, nullptr for none: the read-back then also reads the symbol with
   // it laid over. The symbol is not rebuilt.
   void SetLogo(std::shared_ptr<const LogoImage> logo);
+  // A logo refused: the status line says why (its text, and first in its tooltip) until the
+  // next logo is set or removed, the next generation or ClearLogoRefusal.
+  void RefuseLogo(const LogoRefusal& refusal) { logo_refusal_ = refusal; }
+  void ClearLogoRefusal() { logo_refusal_.reset(); }
   // The status line for the latest run: the symbol and its verdict, or why there is none.
   StatusLine status_line() const;
   int discarded_verdicts() const { return discarded_verdicts_; }
@@ -201,6 +222,7 @@ class MainWindowModel {
   std::optional<EncodeFailure> last_failure_;
   int generation_runs_ = 0;
   std::shared_ptr<const LogoImage> logo_;
+  std::optional<LogoRefusal> logo_refusal_;
   int verdict_ticket_ = 0;
   std::shared_ptr<VerdictJob> latest_job_;  // empty when the last run made no symbol
   bool job_taken_ = false;

@@ -44,18 +44,19 @@ struct Outcome {
   std::string err;
 };
 
-// Runs a program with standard input from /dev/null and both outputs into files. The environment
-// is ours without the variables named in unset, plus the NAME=VALUE entries of set.
+// Runs a program with standard input from input (/dev/null unless told) and both outputs into
+// files. The environment is ours without the variables named in unset, plus the NAME=VALUE
+// entries of set.
 Outcome RunProgram(const std::vector<std::string>& arguments,
                    const std::vector<std::string>& unset = {},
-                   const std::vector<std::string>& set = {}) {
+                   const std::vector<std::string>& set = {}, const fs::path& input = "/dev/null") {
   testing::ScratchFolder scratch("pelorim-packaging-run");
   const fs::path out_path = scratch.path() / "out";
   const fs::path err_path = scratch.path() / "err";
   const test_support::ArgumentVector argv(arguments);
   const pid_t child = ::fork();
   if (child == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = ::open(input.c_str(), O_RDONLY);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0) std::_Exit(126);
@@ -181,6 +182,30 @@ TEST(Installed, ProgramsPrintTheirVersionAndHelpWithoutADisplay) {
       EXPECT_EQ(run.out, c.expected_out);
     }
   }
+}
+
+TEST(Installed, LogoDecoderLiesWhereTheWindowLooksAndDecodes) {
+  if (!kWithGui) GTEST_SKIP() << "built without the desktop program";
+  // The window starts it at libexec/pelorim beside its own bin folder; it needs no display.
+  const fs::path decoder = kPrefix / "bin" / ".." / "libexec/pelorim/pelorim-decode-logo";
+  testing::ScratchFolder scratch("pelorim-packaging-logo");
+  // A 1 x 1 24-bit BMP: its answer carries the picture; an empty file's says there is none.
+  const std::string bmp(
+      "BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
+      "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x11\x22\x33\0",
+      58);
+  const fs::path logo = scratch.path() / "logo.bmp";
+  std::ofstream(logo, std::ios::binary) << bmp;
+  const std::vector<std::string> no_display = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+  const Outcome picture = RunProgram({decoder.string(), "bmp"}, no_display, {}, logo);
+  EXPECT_EQ(picture.exit_code, 0) << picture.err;
+  EXPECT_EQ(picture.out.substr(0, 4), "PLGO");
+  const Outcome none = RunProgram({decoder.string()}, no_display);
+  EXPECT_EQ(none.exit_code, 0) << none.err;
+  EXPECT_EQ(none.out.substr(0, 4), "PLGO");
+  // The picture's pixels (blue, green, red 0x11, 0x22, 0x33) are in the first answer only.
+  EXPECT_GT(picture.out.size(), none.out.size());
+  EXPECT_NE(picture.out.find("\x11\x22\x33"), std::string::npos);
 }
 
 TEST(Installed, WindowWithoutADisplayStillSaysSoAndFails) {

@@ -61,6 +61,11 @@ class WindowTest : public ::testing::Test {
     return widget;
   }
 
+  // Waits until the logo named last is decoded (or refused) and shown.
+  void WaitForLogo() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->LogoLoading(); }, 20000));
+  }
+
   // Chooses an item of a list with the keyboard, as a user does with the arrow keys.
   void Choose(const char* name, int position) { Choose(Find<QComboBox>(name), position); }
   void Choose(QComboBox* list, int position) {

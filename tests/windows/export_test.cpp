@@ -115,6 +115,7 @@ class ExportTest : public test_support::WindowTest<FakeDialogs> {
     const QString path = folder_.path() + QStringLiteral("/logo.png");
     ASSERT_TRUE(logo.save(path, "PNG"));
     Find<QLineEdit>("logoPath")->setText(path);
+    WaitForLogo();
     ASSERT_FALSE(Find<QLabel>("logoPreview")->pixmap().isNull());
   }
   void SaveAs(const QString& path, int filter, bool include_logo) {

@@ -272,6 +272,7 @@ class LogoFixture : public WindowFixture {
   void SetLogoPath(const QString& path) {
     QLineEdit* logo_path = Find<QLineEdit>("logoPath");
     logo_path->setText(path);
+    WaitForLogo();
   }
 };
 
@@ -321,6 +322,7 @@ TEST_F(LogoFixture, FilesThatAreNoGoodPicturesLeaveTheLogoAsItWas) {
     EXPECT_EQ(LogoImage(), before);
     dialogs_->files.push_back(path);
     QTest::mouseClick(Find<QPushButton>("chooseLogo"), Qt::LeftButton);
+    WaitForLogo();
     EXPECT_EQ(Find<QLineEdit>("logoPath")->text(), path);
     EXPECT_EQ(LogoImage(), before);
     EXPECT_TRUE(dialogs_->messages.empty());

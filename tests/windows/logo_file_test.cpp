@@ -88,5 +88,57 @@ TEST(LogoFile, TopDownBmpCountsItsRows) {
   EXPECT_FALSE(BmpIsComplete(bytes));
 }
 
+// The first 34 bytes of a BMP with a BITMAPINFOHEADER declaring width x height at bits a pixel,
+// uncompressed, its pixels at 54; pixels appended after them.
+std::vector<std::uint8_t> BmpHeader(std::int32_t width, std::int32_t height, std::uint16_t bits,
+                                    std::vector<std::uint8_t> pixels = {}) {
+  std::vector<std::uint8_t> bytes = {'B', 'M'};
+  const auto put = [&bytes](std::uint32_t value, int length) {
+    for (int i = 0; i < length; ++i)
+      bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  put(54 + static_cast<std::uint32_t>(pixels.size()), 4);  // file size
+  put(0, 4);                                               // reserved
+  put(54, 4);                                              // pixel offset
+  put(40, 4);                                              // header size
+  put(static_cast<std::uint32_t>(width), 4);
+  put(static_cast<std::uint32_t>(height), 4);
+  put(1, 2);  // planes
+  put(bits, 2);
+  put(0, 4);  // BI_RGB
+  if (!pixels.empty()) {
+    bytes.resize(54, 0);
+    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+  }
+  return bytes;
+}
+
+TEST(LogoFile, HeadersDeclaringHugeRowsAreRefusedWithoutOverflow) {
+  struct Case {
+    std::int32_t width;
+    std::int32_t height;
+    std::uint16_t bits;
+    std::vector<std::uint8_t> pixels;
+    bool complete;
+  };
+  constexpr std::int32_t kMax = 0x7FFFFFFF;
+  constexpr std::int32_t kMin = -kMax - 1;
+  const std::vector<Case> cases = {
+      {kMax, kMax, 24, {}, false},  // rows of 6 GB, 2^31 of them: the product overflows
+      {kMax, kMax, 65535, {}, false},
+      {kMin, kMin, 32, {}, false},
+      {1, kMin, 24, std::vector<std::uint8_t>(100), false},
+      {30000, 30000, 24, std::vector<std::uint8_t>(300), false},
+      {1, 1, 24, {1, 2, 3, 0}, true},  // one row of 3 bytes padded to 4
+      {2, -2, 24, std::vector<std::uint8_t>(16), true},
+      {2, -2, 24, std::vector<std::uint8_t>(15), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +
+                 std::to_string(c.bits) + " bits, " + std::to_string(c.pixels.size()) + " bytes");
+    EXPECT_EQ(BmpIsComplete(BmpHeader(c.width, c.height, c.bits, c.pixels)), c.complete);
+  }
+}
+
 }  // namespace
 }  // namespace pelorim

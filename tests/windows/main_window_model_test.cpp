@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -392,6 +394,56 @@ TEST(MainWindowModelTest, AnsiUsesTheGivenCodePage) {
   const testing::Decoded ansi = testing::DecodeQr(*model.preview());
   ASSERT_TRUE(ansi.ok) << ansi.error;
   EXPECT_EQ(ansi.bytes, (std::vector<std::uint8_t>{0xD6, 0xD0}));
+}
+
+// A refused logo is said in the status line, first in its tooltip too, until the next logo is
+// set or removed, the next generation or a new load; the symbol's own line comes back then.
+TEST(MainWindowModelTest, RefusedLogoIsSaidUntilTheNextChange) {
+  TempFolder folder;
+  MainWindowModel model = LoadedModel(folder.path());
+  const StatusLine plain = model.status_line();
+  ASSERT_FALSE(plain.text.empty());
+  struct Case {
+    LogoRefusal refusal;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{LogoRefusal::Reason::kTooSlow}, "⚠ Logo 图片解码超过 2 秒，未载入"},
+      {{LogoRefusal::Reason::kTooManyPixels, 60000, 50000},
+       "⚠ Logo 图片太大（60000×50000 像素，最多 4096×4096），未载入"},
+      {{LogoRefusal::Reason::kFileTooLarge}, "⚠ Logo 文件超过 64 MB，未载入"},
+      {{LogoRefusal::Reason::kDecoderFailed}, "⚠ Logo 图片解码失败，未载入"},
+      {{LogoRefusal::Reason::kNoDecoder}, "⚠ 无法启动 Logo 解码程序，未载入"},
+  };
+  auto logo = std::make_shared<LogoImage>();
+  logo->width = 1;
+  logo->height = 1;
+  logo->grey = {0};
+  logo->opaque = {1};
+  const std::vector<std::function<void(MainWindowModel&)>> changes = {
+      [](MainWindowModel& m) { m.ClearLogoRefusal(); },
+      [&logo](MainWindowModel& m) { m.SetLogo(logo); },
+      [](MainWindowModel& m) { m.SetLogo(nullptr); },
+      [](MainWindowModel& m) { m.SetText("another text"); },
+  };
+  for (const Case& c : cases) {
+    for (std::size_t change = 0; change < changes.size(); ++change) {
+      SCOPED_TRACE(c.text + ", change " + std::to_string(change));
+      model.RefuseLogo(c.refusal);
+      const StatusLine line = model.status_line();
+      EXPECT_EQ(line.text, c.text);
+      EXPECT_EQ(line.tooltip.rfind(c.text + "\n", 0), 0u) << line.tooltip;
+      // The symbol's own line follows in the tooltip.
+      const StatusLine own = [&] {
+        MainWindowModel copy = model;
+        copy.ClearLogoRefusal();
+        return copy.status_line();
+      }();
+      EXPECT_NE(line.tooltip.find(own.tooltip), std::string::npos) << line.tooltip;
+      changes[change](model);
+      EXPECT_NE(model.status_line().text, c.text);
+    }
+  }
 }
 
 }  // namespace

@@ -556,6 +556,7 @@ TEST_F(LogoTest, TypedPathLoadsWhenItNamesAPicture) {
   Type(logo_path, path.left(path.size() - 1));
   EXPECT_TRUE(LogoPreview()->pixmap().isNull());  // still being typed
   QTest::keyClicks(logo_path, path.right(1));
+  WaitForLogo();
   ASSERT_FALSE(LogoPreview()->pixmap().isNull());
   EXPECT_EQ(window_->model().generation_runs(), runs);  // the symbol is not rebuilt
 
@@ -585,6 +586,7 @@ TEST_F(LogoTest, TypedPathLoadsWhenItNamesAPicture) {
   logo_path->setFocus();
   logo_path->selectAll();
   TypeKeys(logo_path, not_a_picture);  // the first key replaces the selection: never empty
+  WaitForLogo();
   EXPECT_EQ(logo_path->text(), not_a_picture);
   EXPECT_FALSE(LogoPreview()->pixmap().isNull());
   EXPECT_EQ(PreviewCentreOnScreen(), QColor(Qt::red));
@@ -609,6 +611,7 @@ TEST_F(LogoTest, DropUsesTheFirstFile) {
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(logo_path, &drop);
   EXPECT_EQ(logo_path->text(), first);
+  WaitForLogo();
   ASSERT_FALSE(LogoPreview()->pixmap().isNull());
   const QColor centre = PreviewCentreOnScreen();
   EXPECT_LT(centre.red(), 40);
@@ -662,6 +665,7 @@ TEST_F(LogoTest, DialogPutsThePathIntoTheBox) {
   dialogs_->files = {path};
   QTest::mouseClick(choose, Qt::LeftButton);
   EXPECT_EQ(logo_path->text(), path);
+  WaitForLogo();
   ASSERT_FALSE(LogoPreview()->pixmap().isNull());
   EXPECT_EQ(PreviewCentreOnScreen(), QColor(Qt::red));
 }
