@@ -15,6 +15,11 @@
 // is the least split of the input unless a kept segment reaches its count limit; it then costs
 // more than any symbol of the band holds, and the result can exceed the least split.
 //
+// Text whose characters span several bytes (Shift JIS, or text whose character starts are given)
+// is the same search over fewer entries: a byte that is no character of its own has no numeric or
+// alphanumeric entry, so the bytes of such a character go into one byte segment (or one Kanji
+// pair), and the result is the least split among those that start every segment on a character.
+//
 // Only the two previous positions are ever looked at (Kanji characters span two bytes), so the
 // pass keeps them in local variables and stores nothing per position but, when the modes are
 // wanted, the predecessor modes of the four entries packed into one byte.
@@ -131,11 +136,14 @@ constexpr std::uint8_t NextCharacterState(std::uint8_t state, std::uint8_t byte)
   return (state & kTakesNext) != 0 ? kStartsCharacter : kCharacterStart[byte];
 }
 
-// Text of another code page comes with its character starts: a byte that starts a character may
-// use its class, every other byte (the second, third or fourth of a character) none, and no byte
-// makes a Kanji pair.
-constexpr std::uint8_t StateOfStart(std::uint8_t starts_character) {
-  return starts_character != 0 ? kStartsCharacter : 0;
+// Text of another code page comes with its character starts: a byte that is a character of its
+// own (it starts one, and so does the byte after it) may use its class; the bytes of a character
+// of several bytes use none, so that they all go into one byte segment; no byte makes a Kanji
+// pair. (The first byte of a character of several is never a digit or a letter in any code page,
+// but nothing else would keep a numeric segment from ending inside such a character.)
+inline std::uint8_t StateAt(const std::uint8_t* starts, std::size_t i, std::size_t length) {
+  const bool own = starts[i] != 0 && (i + 1 == length || starts[i + 1] != 0);
+  return own ? kStartsCharacter : 0;
 }
 
 // How the pass reads the bytes as characters.
@@ -282,7 +290,7 @@ std::int32_t Forward(const std::uint8_t* data, const std::uint8_t* starts, std::
         }
         state = s;
       } else if constexpr (kReading == Reading::kGivenStarts) {
-        while (j < length && (kByteFlags[data[j]] & StateOfStart(starts[j])) == 0)
+        while (j < length && (kByteFlags[data[j]] & StateAt(starts, j, length)) == 0)
           ++j;
       } else {
         while (j < length && (kByteFlags[data[j]] & kClassBits) == 0)
@@ -314,7 +322,7 @@ std::int32_t Forward(const std::uint8_t* data, const std::uint8_t* starts, std::
 
     const std::uint8_t b = data[i];
     // With characters, only the flags the character state allows: a second byte has no class.
-    if constexpr (kReading == Reading::kGivenStarts) state = StateOfStart(starts[i]);
+    if constexpr (kReading == Reading::kGivenStarts) state = StateAt(starts, i, length);
     const std::uint8_t flags =
         kCharacters ? static_cast<std::uint8_t>(kByteFlags[b] & state) : kByteFlags[b];
     const auto cls = static_cast<CharacterClass>(flags & kClassBits);

@@ -45,9 +45,9 @@ bool IsKanjiPair(std::uint8_t first, std::uint8_t second);
 // byte's mode (both bytes of a Kanji character get kKanji). Empty data gives 0 and no modes.
 // With text.kanji == kOff every Kanji entry is blocked; with kShiftJis the bytes are Shift JIS
 // text (a lead byte 0x81-0x9F or 0xE0-0xFC takes the byte after it, every other byte is a
-// character of its own). Every segment starts a character: a Kanji pair must start one, and a
-// byte that does not start one (of Shift JIS, or as text.character_starts says) is never numeric
-// or alphanumeric. Without character starts and Kanji mode off every byte starts a character.
+// character of its own). Every segment starts a character: a Kanji pair must start one, and only
+// a byte that is a character of its own (of Shift JIS, or as text.character_starts says) may be
+// numeric or alphanumeric. Without character starts and Kanji mode off every byte is one.
 // A positive stop_above lets the forward pass end as soon as every path costs more (the result
 // then exceeds stop_above); only without mode_of. Throws std::invalid_argument when
 // text.character_starts is neither empty nor as long as data, or comes with Kanji mode.
