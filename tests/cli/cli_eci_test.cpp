@@ -91,7 +91,8 @@ TEST(Eci, BothReadersReturnTheText) {
       {"shift_jis", "日本語テキスト", 20, true, true},
       {"cp1252", "café crème", 23, true, true},
       {"big5", "中文字", 28, true, true},
-      {"gb18030", "中文字", 29, true, false},  // GB 2312 characters only
+      {"big5", "三星GALAXY S24 ULTRA", 28, true, true},  // 三 A4 54, 星 AC 50: "T", "P"
+      {"gb18030", "中文字", 29, true, false},            // GB 2312 characters only
       {"gb18030", "中文字 ABC", 29, true, false},
       {"gb18030", "體育", 32, false, false},     // F3 77 D3 FD: 體 is no GB 2312 character
       {"gb18030", "中文字€", 32, false, false},  // € A2 E3 neither
