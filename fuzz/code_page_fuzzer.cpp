@@ -93,9 +93,9 @@ void CheckSegmentation(std::span<const std::uint8_t> data, int code_page, int ba
   }
   if (NeedsNoStarts(code_page)) {
     std::vector<SegmentMode> plain;
-    Check(pelorim::detail::ChooseModes(data, band, KanjiMode::kOff, &plain) == cost &&
-              plain == modes,
-          "text segments otherwise than its bytes without text");
+    Check(
+        pelorim::detail::ChooseModes(data, band, KanjiMode::kOff, &plain) == cost && plain == modes,
+        "text segments otherwise than its bytes without text");
   }
 }
 
