@@ -462,7 +462,8 @@ With --batch, every line of FILE (or of standard input) is one symbol.
   -j, --jobs N             threads for --batch          [every processor available]
       --eci                an ECI designator for the encoding before the data
                            (UTF-8 26, Shift JIS 20, cp1252 23, big5 28,
-                           gb18030 32, ...); an encoding without one is refused
+                           gb18030 29 when all its characters are in GB 2312,
+                           else 32, ...); an encoding without one is refused
   -r, --read FILE          one symbol's text from FILE, bytes unchanged
   -h, --help               this text
       --version            the program's version

@@ -51,7 +51,7 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
   request.version = options.version;
   request.level = options.level;
   request.mask = options.mask;
-  const int eci = options.eci ? EciOfCodePage(code_page).value_or(kNoEci) : kNoEci;
+  const int eci = options.eci ? EciOfText(text, code_page).value_or(kNoEci) : kNoEci;
   request.eci = eci;
   request.code_page = code_page;
   request.size = options.size.value_or(0);
@@ -142,6 +142,11 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     }
   }
   rendered.read_back = CheckWritten(options, code_page, generation, written);
+  if (eci == kEciGb18030) {
+    rendered.read_back.warnings.push_back(
+        "most readers do not know ECI 32 (GB 18030) and may show other text; text of GB 2312 "
+        "characters only would get ECI 29, which more of them know");
+  }
   rendered.info = InfoWithReadBack(std::move(rendered.info), rendered.read_back);
   return rendered;
 }

@@ -100,8 +100,10 @@ std::string InfoWithReadBack(std::string info, const ReadBack& read_back) {
 
 std::string ReadBackMessages(const ReadBack& read_back, std::string_view where) {
   std::string text;
+  for (const std::string& warning : read_back.warnings)
+    text += std::string(where) + "warning: " + warning + '\n';
   if (ReadBackStatus(read_back) != 0) {
-    text = std::string(where) + "the symbol written does not read back: ";
+    text += std::string(where) + "the symbol written does not read back: ";
     for (const VerdictReason& reason : read_back.reasons)
       text += DescribeReason(reason) + "; ";
     return text + read_back.verdict->detail + '\n';

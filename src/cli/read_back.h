@@ -21,6 +21,7 @@ struct ReadBack {
   std::vector<VerdictReason> reasons;
   std::optional<Verdict> verdict;  // with --verify
   int replaced_characters = 0;
+  std::vector<std::string> warnings;  // more warnings, one line each, that cost no decoding
 };
 
 // written: the bmp or png picture as written, nullptr for every other type (read back drawn at 4
@@ -35,8 +36,8 @@ ReadBack CheckWritten(const Options& options, int code_page, const Generation& g
 std::string InfoWithReadBack(std::string info, const ReadBack& read_back);
 
 // Lines for standard error, each starting with where ("pelorim-cli: " or "pelorim-cli: line
-// N: "): one warning per reason, or, when --verify found the symbol unreadable, one line naming
-// all of them.
+// N: "): one per warning, then one warning per reason, or, when --verify found the symbol
+// unreadable, one line naming all of them.
 std::string ReadBackMessages(const ReadBack& read_back, std::string_view where);
 
 // kUnreadableStatus when --verify found the symbol unreadable, else 0.

@@ -132,15 +132,15 @@ int AlphanumericValue(std::uint8_t byte) {
   return kAlnumValue[byte];
 }
 
-int MeasureData(std::span<const std::uint8_t> data, int version, KanjiMode kanji, int stop_above) {
+int MeasureData(std::span<const std::uint8_t> data, int version, InputText text, int stop_above) {
   if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
   if (data.empty()) return kTerminatorBits;
   const std::int32_t stop = stop_above > kTerminatorBits ? stop_above - kTerminatorBits : 0;
-  return ChooseModes(data, BandOf(version), kanji, nullptr, stop) + kTerminatorBits;
+  return ChooseModes(data, BandOf(version), text, nullptr, stop) + kTerminatorBits;
 }
 
 int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int version,
-              KanjiMode kanji, std::vector<Segment>* segments) {
+              InputText text, std::vector<Segment>* segments) {
   if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
   if (segments != nullptr) segments->clear();
   const std::size_t limit = std::min(stream.size(), static_cast<std::size_t>(kBitStreamSize));
@@ -149,7 +149,7 @@ int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data
   if (!data.empty()) {
     const int band = BandOf(version);
     std::vector<SegmentMode> mode_of;
-    ChooseModes(data, band, kanji, &mode_of);
+    ChooseModes(data, band, text, &mode_of);
 
     // Segments are the maximal runs of one mode, cut at the mode's count limit (for Kanji twice
     // the limit, since the run counts bytes).
@@ -199,7 +199,7 @@ int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data
 }
 
 int EncodeData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int data_length,
-               int version, bool measure_only, KanjiMode kanji, std::vector<Segment>* segments,
+               int version, bool measure_only, InputText text, std::vector<Segment>* segments,
                int stop_above) {
   if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
   if (data_length > 0 && static_cast<std::size_t>(data_length) > data.size()) {
@@ -207,12 +207,16 @@ int EncodeData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> dat
   }
   const std::span<const std::uint8_t> input =
       data.first(data_length > 0 ? static_cast<std::size_t>(data_length) : 0);
+  // The character starts of the bytes taken.
+  if (text.character_starts.size() == data.size()) {
+    text.character_starts = text.character_starts.first(input.size());
+  }
   // Empty input is the terminator alone, written in either mode.
   if (measure_only && !input.empty()) {
     if (segments != nullptr) segments->clear();
-    return MeasureData(input, version, kanji, stop_above);
+    return MeasureData(input, version, text, stop_above);
   }
-  return WriteData(stream, input, version, kanji, segments);
+  return WriteData(stream, input, version, text, segments);
 }
 
 }  // namespace pelorim::detail

@@ -35,21 +35,21 @@ int AlphanumericValue(std::uint8_t byte);
 // The length of the stream of data, without writing it. With stop_above positive the
 // segmentation may stop as soon as the length is known to exceed stop_above, and then returns a
 // value above stop_above (not the length): enough to learn that the data does not fit.
-int MeasureData(std::span<const std::uint8_t> data, int version, KanjiMode kanji,
+int MeasureData(std::span<const std::uint8_t> data, int version, InputText text,
                 int stop_above = 0);
 
 // Writes the stream of data into stream[0 ... result-1] and returns its length, which equals
-// MeasureData's for the same data, band and Kanji mode; when segments is not null it receives the
+// MeasureData's for the same data, band and text; when segments is not null it receives the
 // segments written. Entries from the result on are not touched. A stream longer than stream (or
 // than kBitStreamSize) throws BitStreamOverflow.
 int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int version,
-              KanjiMode kanji, std::vector<Segment>* segments = nullptr);
+              InputText text, std::vector<Segment>* segments = nullptr);
 
 // The stage in one call: measures (MeasureData) or writes (WriteData) data[0 ... data_length-1]
 // as measure_only says. Empty input (data_length 0 or less) writes its 4 terminator bits in
 // either mode. Throws std::out_of_range when data_length exceeds data.size().
 int EncodeData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int data_length,
-               int version, bool measure_only, KanjiMode kanji,
+               int version, bool measure_only, InputText text,
                std::vector<Segment>* segments = nullptr, int stop_above = 0);
 
 }  // namespace pelorim::detail

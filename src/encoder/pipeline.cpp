@@ -42,12 +42,12 @@ using detail::kBitStreamSize;
 // allowed to stop once the length is beyond the band's largest capacity (+ 4 for the terminator,
 // which need not fit), since then no version of the band holds it.
 // header_bits: an ECI designator written before the segments.
-int SmallestFittingVersion(std::span<const std::uint8_t> data, int level, KanjiMode kanji,
+int SmallestFittingVersion(std::span<const std::uint8_t> data, int level, InputText text,
                            int header_bits) {
   for (const Band& band : kBands) {
     const int largest_bits = detail::DataCodewordCount(band.last, level) * 8;
     const int bits =
-        header_bits + detail::MeasureData(data, band.first, kanji, largest_bits + 4 - header_bits);
+        header_bits + detail::MeasureData(data, band.first, text, largest_bits + 4 - header_bits);
     for (int v = band.first; v <= band.last; ++v) {
       if (detail::DataCodewordCount(v, level) * 8 >= bits - 4) return v;
     }
@@ -136,7 +136,7 @@ namespace {
 
 EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
                         detail::EncodeBuffers& buffers, std::span<const std::uint8_t> data,
-                        int version, int level, int mask, KanjiMode kanji, int eci) {
+                        int version, int level, int mask, InputText text, int eci) {
   if (eci > kMaxEci) throw std::invalid_argument("ECI assignment number above 999999");
   if (level < kLevelL || level > kLevelH) level = kLevelM;
   const int header_bits = EciDesignator(eci, {});
@@ -156,7 +156,7 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   std::vector<Segment>* const segments = &kept_segments;
   int length = 0;
   if (automatic) {
-    version = SmallestFittingVersion(data, level, kanji, header_bits);
+    version = SmallestFittingVersion(data, level, text, header_bits);
     if (version == 0) return does_not_fit(0);
   }
 
@@ -172,13 +172,13 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
     // Every capacity holds a designator (at most 28 bits; 1-H holds 72).
     EciDesignator(eci, stream);
     length = header_bits + detail::WriteData(stream.subspan(static_cast<std::size_t>(header_bits)),
-                                             data, version, kanji, segments);
+                                             data, version, text, segments);
   } catch (const BitStreamOverflow&) {
-    return does_not_fit(SmallestFittingVersion(data, level, kanji, header_bits));
+    return does_not_fit(SmallestFittingVersion(data, level, text, header_bits));
   }
   // The 4 terminator bits need not fit: they are cut short by the capacity.
   if (capacity_bits < length - 4) {
-    return does_not_fit(SmallestFittingVersion(data, level, kanji, header_bits));
+    return does_not_fit(SmallestFittingVersion(data, level, text, header_bits));
   }
 
   // Terminator and padding (ISO/IEC 18004, 7.4.9 and 7.4.10): when the capacity ends inside the
@@ -259,13 +259,13 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
 }  // namespace
 
 EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
-                                  int mask, KanjiMode kanji) {
-  return MakeSymbol(field_, coder_, buffers_, data, version, level, mask, kanji, kNoEci);
+                                  int mask, InputText text) {
+  return MakeSymbol(field_, coder_, buffers_, data, version, level, mask, text, kNoEci);
 }
 
 EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
-                                  int mask, KanjiMode kanji, int eci) {
-  return MakeSymbol(field_, coder_, buffers_, data, version, level, mask, kanji, eci);
+                                  int mask, InputText text, int eci) {
+  return MakeSymbol(field_, coder_, buffers_, data, version, level, mask, text, eci);
 }
 
 Symbol::Symbol(int version, int level, int mask, int data_bits, int capacity_bits,

@@ -110,15 +110,17 @@ class QRCode {
 
   // version: 1 ... 40 that version; 0 or above 40 the smallest that fits; negative no symbol.
   // level: 1 ... 4 for L, M, Q, H; anything else means M. mask: 0 ... 7 that pattern; kMaskEvaluate
-  // the pattern of the lowest penalty; anything else pattern 0. kanji: whether the bytes are Shift
-  // JIS text.
+  // the pattern of the lowest penalty; anything else pattern 0. text: whether the bytes are Shift
+  // JIS text, or where the characters of text in another code page start (segment.h); every
+  // segment starts a character. Throws std::invalid_argument when text.character_starts is
+  // neither empty nor one entry per byte of data, or comes with Kanji mode.
   EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
-                            KanjiMode kanji);
+                            InputText text);
   // The same with an ECI designator of assignment number eci (0 ... kMaxEci; kNoEci none) before
   // the segments: it counts in the version choice and in data_bits, and is not listed in
   // segments. Throws std::invalid_argument for eci above kMaxEci.
   EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
-                            KanjiMode kanji, int eci);
+                            InputText text, int eci);
 
   const FiniteField& Field() const { return field_; }
 

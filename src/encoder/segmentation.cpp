@@ -15,6 +15,11 @@
 // is the least split of the input unless a kept segment reaches its count limit; it then costs
 // more than any symbol of the band holds, and the result can exceed the least split.
 //
+// Text whose characters span several bytes (Shift JIS, or text whose character starts are given)
+// is the same search over fewer entries: a byte that is no character of its own has no numeric or
+// alphanumeric entry, so the bytes of such a character go into one byte segment (or one Kanji
+// pair), and the result is the least split among those that start every segment on a character.
+//
 // Only the two previous positions are ever looked at (Kanji characters span two bytes), so the
 // pass keeps them in local variables and stores nothing per position but, when the modes are
 // wanted, the predecessor modes of the four entries packed into one byte.
@@ -131,6 +136,23 @@ constexpr std::uint8_t NextCharacterState(std::uint8_t state, std::uint8_t byte)
   return (state & kTakesNext) != 0 ? kStartsCharacter : kCharacterStart[byte];
 }
 
+// Text of another code page comes with its character starts: a byte that is a character of its
+// own (it starts one, and so does the byte after it) may use its class; the bytes of a character
+// of several bytes use none, so that they all go into one byte segment; no byte makes a Kanji
+// pair. (The first byte of a character of several is never a digit or a letter in any code page,
+// but nothing else would keep a numeric segment from ending inside such a character.)
+inline std::uint8_t StateAt(const std::uint8_t* starts, std::size_t i, std::size_t length) {
+  const bool own = starts[i] != 0 && (i + 1 == length || starts[i + 1] != 0);
+  return own ? kStartsCharacter : 0;
+}
+
+// How the pass reads the bytes as characters.
+enum class Reading : std::uint8_t {
+  kEveryByte,    // every byte is a character of its own; no Kanji mode
+  kShiftJis,     // Shift JIS, read from the first byte (kCharacterStart); Kanji mode
+  kGivenStarts,  // the character starts given with the bytes; no Kanji mode
+};
+
 // Inputs beyond this length could carry real costs near kBlockedCost (at most about 8 bits per
 // byte); no symbol holds more than a few thousand bytes anyway.
 constexpr std::size_t kMaxLength = std::size_t{1} << 27;
@@ -220,10 +242,15 @@ static_assert(sizeof(Predecessors) == 1);
 // of i-2 (`kanji_before`, `least_before`) for the Kanji entry, whose pair covers i-1 and i.
 //
 // Returns the least cost of the last position and its mode in final_mode. With kTrace, prev[i]
-// receives the predecessors of position i. kKanji: Kanji entries are possible at all.
-template <bool kTrace, bool kKanji>
-std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCosts& k,
-                     std::int32_t stop_above, Predecessors* prev, unsigned& final_mode) {
+// receives the predecessors of position i. With Reading::kGivenStarts, starts[i] is nonzero where
+// a character starts (unused otherwise).
+template <bool kTrace, Reading kReading>
+std::int32_t Forward(const std::uint8_t* data, const std::uint8_t* starts, std::size_t length,
+                     const BandCosts& k, std::int32_t stop_above, Predecessors* prev,
+                     unsigned& final_mode) {
+  // Kanji entries are possible at all; the character state limits the flags a byte may use.
+  constexpr bool kKanji = kReading == Reading::kShiftJis;
+  constexpr bool kCharacters = kReading != Reading::kEveryByte;
   const Key open_byte = KeyOf(k.open_byte), open_numeric = KeyOf(k.open_numeric);
   const Key open_alnum = KeyOf(k.open_alnum), open_kanji = KeyOf(k.open_kanji);
   const auto limit_byte = static_cast<std::uint32_t>(k.limit_byte);
@@ -262,6 +289,9 @@ std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCos
           ++j;
         }
         state = s;
+      } else if constexpr (kReading == Reading::kGivenStarts) {
+        while (j < length && (kByteFlags[data[j]] & StateAt(starts, j, length)) == 0)
+          ++j;
       } else {
         while (j < length && (kByteFlags[data[j]] & kClassBits) == 0)
           ++j;
@@ -291,9 +321,10 @@ std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCos
     }
 
     const std::uint8_t b = data[i];
-    // With Kanji mode, only the flags the character state allows: a second byte has no class.
+    // With characters, only the flags the character state allows: a second byte has no class.
+    if constexpr (kReading == Reading::kGivenStarts) state = StateAt(starts, i, length);
     const std::uint8_t flags =
-        kKanji ? static_cast<std::uint8_t>(kByteFlags[b] & state) : kByteFlags[b];
+        kCharacters ? static_cast<std::uint8_t>(kByteFlags[b] & state) : kByteFlags[b];
     const auto cls = static_cast<CharacterClass>(flags & kClassBits);
     const Key least_last = last.Least();
 
@@ -355,13 +386,19 @@ std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCos
 }
 
 template <bool kTrace>
-std::int32_t Forward(const std::uint8_t* data, std::size_t length, const BandCosts& k,
-                     KanjiMode kanji, std::int32_t stop_above, Predecessors* prev,
-                     unsigned& final_mode) {
-  if (kanji == KanjiMode::kShiftJis) {
-    return Forward<kTrace, true>(data, length, k, stop_above, prev, final_mode);
+std::int32_t Forward(std::span<const std::uint8_t> data, const BandCosts& k, InputText text,
+                     std::int32_t stop_above, Predecessors* prev, unsigned& final_mode) {
+  const std::uint8_t* starts = text.character_starts.data();
+  if (text.kanji == KanjiMode::kShiftJis) {
+    return Forward<kTrace, Reading::kShiftJis>(data.data(), starts, data.size(), k, stop_above,
+                                               prev, final_mode);
   }
-  return Forward<kTrace, false>(data, length, k, stop_above, prev, final_mode);
+  if (!text.character_starts.empty()) {
+    return Forward<kTrace, Reading::kGivenStarts>(data.data(), starts, data.size(), k, stop_above,
+                                                  prev, final_mode);
+  }
+  return Forward<kTrace, Reading::kEveryByte>(data.data(), starts, data.size(), k, stop_above, prev,
+                                              final_mode);
 }
 
 }  // namespace
@@ -388,9 +425,17 @@ bool IsKanjiPair(std::uint8_t first, std::uint8_t second) {
   return (kLeadAccepts[first] & kByteFlags[second]) != 0;
 }
 
-std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, KanjiMode kanji,
+std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, InputText text,
                          std::vector<SegmentMode>* mode_of, std::int32_t stop_above) {
   assert(band >= 0 && band <= 2);
+  if (!text.character_starts.empty()) {
+    if (text.character_starts.size() != data.size()) {
+      throw std::invalid_argument("character starts for another number of bytes");
+    }
+    if (text.kanji != KanjiMode::kOff) {
+      throw std::invalid_argument("character starts with Kanji mode");
+    }
+  }
   if (data.empty()) {
     if (mode_of != nullptr) mode_of->clear();
     return 0;
@@ -400,12 +445,11 @@ std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, KanjiMode
   const BandCosts costs = CostsOf(band);
   unsigned mode = 0;
   if (mode_of == nullptr) {
-    return Forward<false>(data.data(), data.size(), costs, kanji, stop_above, nullptr, mode);
+    return Forward<false>(data, costs, text, stop_above, nullptr, mode);
   }
 
   std::vector<Predecessors> prev(data.size());
-  const std::int32_t cost =
-      Forward<true>(data.data(), data.size(), costs, kanji, 0, prev.data(), mode);
+  const std::int32_t cost = Forward<true>(data, costs, text, 0, prev.data(), mode);
 
   // Traceback: from the chosen last entry, each entry's recorded predecessor gives the mode of
   // the position before it (two positions before a Kanji entry).

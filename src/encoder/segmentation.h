@@ -43,13 +43,15 @@ bool IsKanjiPair(std::uint8_t first, std::uint8_t second);
 // its count limit (only data longer than any symbol of the band holds), where it can cost more.
 // With mode_of not null, also the traceback: mode_of is resized to data.size() and gets each
 // byte's mode (both bytes of a Kanji character get kKanji). Empty data gives 0 and no modes.
-// With kanji == kOff every Kanji entry is blocked and the bytes are no text. With kShiftJis they
-// are Shift JIS text (a lead byte 0x81-0x9F or 0xE0-0xFC takes the byte after it, every other
-// byte is a character of its own) and every segment starts a character: a Kanji pair must start
-// one, and the second byte of a character is never numeric or alphanumeric.
+// With text.kanji == kOff every Kanji entry is blocked; with kShiftJis the bytes are Shift JIS
+// text (a lead byte 0x81-0x9F or 0xE0-0xFC takes the byte after it, every other byte is a
+// character of its own). Every segment starts a character: a Kanji pair must start one, and only
+// a byte that is a character of its own (of Shift JIS, or as text.character_starts says) may be
+// numeric or alphanumeric. Without character starts and Kanji mode off every byte is one.
 // A positive stop_above lets the forward pass end as soon as every path costs more (the result
-// then exceeds stop_above); only without mode_of.
-std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, KanjiMode kanji,
+// then exceeds stop_above); only without mode_of. Throws std::invalid_argument when
+// text.character_starts is neither empty nor as long as data, or comes with Kanji mode.
+std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, InputText text,
                          std::vector<SegmentMode>* mode_of, std::int32_t stop_above = 0);
 
 }  // namespace pelorim::detail

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "generation/text_encoding.h"
 #include "render/scaling.h"
@@ -23,9 +24,17 @@ Generation Generate(QRCode& encoder, const GenerationRequest& request) {
   ConvertedText converted = ConvertText(request.text, request.code_page);
   generation.bytes = std::move(converted.bytes);
   generation.replaced_characters = converted.replaced;
-  EncodeResult result =
-      encoder.EncodeSymbol(generation.bytes, request.version, request.level, request.mask,
-                           KanjiModeFor(request.code_page), request.eci);
+  // Segments start only where characters start. The encoder reads Shift JIS itself, and no
+  // byte inside a UTF-8 character is a digit or a letter; the other multi-byte code pages tell it.
+  const int code_page = request.code_page;
+  std::vector<std::uint8_t> starts;
+  if (IsMultiByteCodePage(code_page) && code_page != kCodePageUtf8 &&
+      code_page != kCodePageShiftJis) {
+    starts = CharacterStarts(generation.bytes, code_page);
+  }
+  const InputText text = starts.empty() ? InputText(KanjiModeFor(code_page)) : InputText(starts);
+  EncodeResult result = encoder.EncodeSymbol(generation.bytes, request.version, request.level,
+                                             request.mask, text, request.eci);
   if (EncodeFailure* failure = std::get_if<EncodeFailure>(&result)) {
     generation.failure = *failure;
     return generation;

@@ -177,6 +177,96 @@ class Converter {
   iconv_t handle_;
 };
 
+// utf8 converted to the character set iconv knows as iconv_name, each character it lacks and
+// each broken UTF-8 sequence as one "?".
+ConvertedText ConvertWith(std::string_view utf8, const char* iconv_name) {
+  Converter converter(iconv_name);
+  int replaced = 0;
+  std::vector<std::uint8_t> out;
+  out.reserve(utf8.size());
+  // iconv wants a char* although it never writes through it.
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  while (in_left > 0) {
+    // The input goes to iconv a piece at a time: glibc's iconv converts ahead through all the
+    // input it is given before it reports a character the code page lacks, so one call over the
+    // whole rest per such character made a long text of them take quadratic time (seconds for
+    // the text box's 32767 characters). Pieces end at a character boundary: before the lead byte
+    // of the character at the cut (UTF-8 characters have at most 3 continuation bytes).
+    std::size_t piece = std::min(in_left, kConversionPiece);
+    if (piece < in_left) {
+      for (int back = 0; back < 3 && IsContinuationByte(static_cast<unsigned char>(in[piece]));
+           ++back) {
+        --piece;
+      }
+    }
+    std::size_t piece_left = piece;
+    const int error = converter.Convert(&in, &piece_left, out);
+    in_left -= piece - piece_left;
+    if (error == 0) continue;
+    // A character the code page lacks, or bytes that are not UTF-8: one "?" in their place.
+    converter.Flush(out);
+    out.push_back('?');
+    ++replaced;
+    const std::size_t skip = Utf8SkipLength(reinterpret_cast<const unsigned char*>(in), in_left);
+    in += skip;
+    in_left -= skip;
+  }
+  converter.Flush(out);
+  return {std::move(out), replaced};
+}
+
+bool InRange(std::uint8_t byte, int low, int high) {
+  return byte >= low && byte <= high;
+}
+
+// The bytes of the character that starts at text[0] (length of them left, at least 1) in the
+// multi-byte code page code_page, by its lead and trail byte ranges.
+std::size_t CharacterLength(const std::uint8_t* text, std::size_t length, int code_page) {
+  const std::uint8_t lead = text[0];
+  const auto second = [&](auto fits) { return length >= 2 && fits(text[1]) ? 2 : 1; };
+  switch (code_page) {
+    case kCodePageUtf8:
+      return Utf8SkipLength(text, length);
+    case kCodePageShiftJis:
+      return (InRange(lead, 0x81, 0x9F) || InRange(lead, 0xE0, 0xFC)) && length >= 2 ? 2 : 1;
+    case 936:  // GBK: lead 81-FE, trail 40-7E, 80-FE
+      if (!InRange(lead, 0x81, 0xFE)) return 1;
+      return second(
+          [](std::uint8_t b) { return InRange(b, 0x40, 0x7E) || InRange(b, 0x80, 0xFE); });
+    case kCodePageGb18030:
+      // Four bytes: 81-FE, 30-39, 81-FE, 30-39; else two as in GBK.
+      if (!InRange(lead, 0x81, 0xFE)) return 1;
+      if (length >= 4 && InRange(text[1], 0x30, 0x39) && InRange(text[2], 0x81, 0xFE) &&
+          InRange(text[3], 0x30, 0x39)) {
+        return 4;
+      }
+      return second(
+          [](std::uint8_t b) { return InRange(b, 0x40, 0x7E) || InRange(b, 0x80, 0xFE); });
+    case 949:  // UHC: lead 81-FE, trail 41-5A, 61-7A, 81-FE
+      if (!InRange(lead, 0x81, 0xFE)) return 1;
+      return second([](std::uint8_t b) {
+        return InRange(b, 0x41, 0x5A) || InRange(b, 0x61, 0x7A) || InRange(b, 0x81, 0xFE);
+      });
+    case 950:  // Big5: lead 81-FE, trail 40-7E, A1-FE
+      if (!InRange(lead, 0x81, 0xFE)) return 1;
+      return second(
+          [](std::uint8_t b) { return InRange(b, 0x40, 0x7E) || InRange(b, 0xA1, 0xFE); });
+    case 51949:  // EUC-KR: A1-FE A1-FE
+      if (!InRange(lead, 0xA1, 0xFE)) return 1;
+      return second([](std::uint8_t b) { return InRange(b, 0xA1, 0xFE); });
+    case 51932:  // EUC-JP: 8E A1-DF (half-width katakana), 8F A1-FE A1-FE, A1-FE A1-FE
+      if (lead == 0x8E) return second([](std::uint8_t b) { return InRange(b, 0xA1, 0xDF); });
+      if (lead == 0x8F) {
+        return length >= 3 && InRange(text[1], 0xA1, 0xFE) && InRange(text[2], 0xA1, 0xFE) ? 3 : 1;
+      }
+      if (!InRange(lead, 0xA1, 0xFE)) return 1;
+      return second([](std::uint8_t b) { return InRange(b, 0xA1, 0xFE); });
+    default:
+      return 1;
+  }
+}
+
 }  // namespace
 
 int AnsiCodePageForLocale(std::string_view locale) {
@@ -298,6 +388,43 @@ std::optional<int> CodePageFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<int> EciOfText(std::string_view utf8, int code_page) {
+  if (code_page == kCodePageGb18030 &&
+      ConvertWith(utf8, "GB2312").bytes == ConvertText(utf8, kCodePageGb18030).bytes) {
+    return kEciGb2312;
+  }
+  return EciOfCodePage(code_page);
+}
+
+bool IsMultiByteCodePage(int code_page) {
+  switch (code_page) {
+    case kCodePageUtf8:
+    case kCodePageShiftJis:
+    case 936:
+    case 949:
+    case 950:
+    case 51932:
+    case 51949:
+    case kCodePageGb18030:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<std::uint8_t> CharacterStarts(std::span<const std::uint8_t> text, int code_page) {
+  std::vector<std::uint8_t> starts(text.size(), 0);
+  if (!IsMultiByteCodePage(code_page)) {
+    std::fill(starts.begin(), starts.end(), std::uint8_t{1});
+    return starts;
+  }
+  for (std::size_t i = 0; i < text.size();) {
+    starts[i] = 1;
+    i += CharacterLength(text.data() + i, text.size() - i, code_page);
+  }
+  return starts;
+}
+
 bool IsSupportedCodePage(int code_page) {
   return code_page == kCodePageUtf8 || IconvName(code_page) != nullptr;
 }
@@ -312,40 +439,7 @@ ConvertedText ConvertText(std::string_view utf8, int code_page) {
   if (iconv_name == nullptr) {
     throw std::invalid_argument("unsupported code page " + std::to_string(code_page));
   }
-  Converter converter(iconv_name);
-  int replaced = 0;
-  std::vector<std::uint8_t> out;
-  out.reserve(utf8.size());
-  // iconv wants a char* although it never writes through it.
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  while (in_left > 0) {
-    // The input goes to iconv a piece at a time: glibc's iconv converts ahead through all the
-    // input it is given before it reports a character the code page lacks, so one call over the
-    // whole rest per such character made a long text of them take quadratic time (seconds for
-    // the text box's 32767 characters). Pieces end at a character boundary: before the lead byte
-    // of the character at the cut (UTF-8 characters have at most 3 continuation bytes).
-    std::size_t piece = std::min(in_left, kConversionPiece);
-    if (piece < in_left) {
-      for (int back = 0; back < 3 && IsContinuationByte(static_cast<unsigned char>(in[piece]));
-           ++back) {
-        --piece;
-      }
-    }
-    std::size_t piece_left = piece;
-    const int error = converter.Convert(&in, &piece_left, out);
-    in_left -= piece - piece_left;
-    if (error == 0) continue;
-    // A character the code page lacks, or bytes that are not UTF-8: one "?" in their place.
-    converter.Flush(out);
-    out.push_back('?');
-    ++replaced;
-    const std::size_t skip = Utf8SkipLength(reinterpret_cast<const unsigned char*>(in), in_left);
-    in += skip;
-    in_left -= skip;
-  }
-  converter.Flush(out);
-  return {std::move(out), replaced};
+  return ConvertWith(utf8, iconv_name);
 }
 
 }  // namespace pelorim

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,11 @@ namespace pelorim {
 
 inline constexpr int kCodePageUtf8 = 65001;
 inline constexpr int kCodePageShiftJis = 932;
+inline constexpr int kCodePageGb18030 = 54936;
+
+// AIM ECI assignment numbers of GB 2312 and GB 18030.
+inline constexpr int kEciGb2312 = 29;
+inline constexpr int kEciGb18030 = 32;
 
 // The code page Windows uses as the "ANSI" code page for a locale name such as "zh_CN.UTF-8",
 // "ja_JP" or "C": zh_CN/zh_SG 936, zh_TW/zh_HK/zh_MO 950, ja 932, ko 949, Cyrillic languages 1251,
@@ -54,6 +60,23 @@ std::optional<int> CodePageFromName(std::string_view name);
 // GB 18030 32, ...); std::nullopt for a code page with none, such as GBK 936 (a superset of
 // GB 2312, assignment 29) or the Korean 949.
 std::optional<int> EciOfCodePage(int code_page);
+
+// The ECI assignment number to write before utf8 converted to code_page: EciOfCodePage's, except
+// that GB 18030 text whose every character lies in GB 2312 gets GB 2312's 29 (its bytes are the
+// same in both), since most readers do not know 32. std::nullopt for a code page with none.
+std::optional<int> EciOfText(std::string_view utf8, int code_page);
+
+// Whether a character of code_page can take more than one byte: UTF-8, Shift JIS 932, GBK 936,
+// UHC 949, Big5 950, EUC-JP 51932, EUC-KR 51949 and GB 18030 54936.
+bool IsMultiByteCodePage(int code_page);
+
+// Which bytes of text in code_page start a character: one entry per byte, 1 where a character
+// starts and 0 on the later bytes of a character of several, reading from the first byte by the
+// lead and trail byte ranges of the code page (GB 18030 also by its four-byte sequences). A lead
+// byte not followed by a byte that can end its character is a character of its own; in Shift JIS
+// a lead byte takes the byte after it whatever it is, as the encoder reads it. Every byte starts
+// one in a single-byte code page.
+std::vector<std::uint8_t> CharacterStarts(std::span<const std::uint8_t> text, int code_page);
 
 // True for the code pages ConvertFromUtf8 can produce.
 bool IsSupportedCodePage(int code_page);

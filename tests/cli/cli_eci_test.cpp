@@ -3,11 +3,10 @@
 // zxing-cpp (which reports the designator) and by zbar's zbarimg, both returning the text.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "support/cli_in_process.h"
 #include "support/decode.h"
 #include "support/scratch_folder.h"
+#include "support/zbar.h"
 
 namespace pelorim {
 namespace {
@@ -75,27 +75,13 @@ TEST(Eci, TheDesignatorCountsInTheVersionChoice) {
   }
 }
 
-std::string ZbarText(const std::string& png_file) {
-  const std::string command = "zbarimg -q --raw '" + png_file + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return "";
-  std::string text;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    text.append(buffer, got);
-  ::pclose(pipe);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 TEST(Eci, BothReadersReturnTheText) {
   struct Case {
     const char* encoding;
     const char* text;
     int eci;
-    // Whether the reader maps this assignment to its character set: zbar 0.23 reads 22 and 32
-    // as other sets, zxing-cpp 1.4 has no 32 (it keeps the bytes and reports the designator).
+    // Whether the reader maps this assignment to its character set: zbar 0.23 reads 22, 29 and
+    // 32 as other sets, zxing-cpp 1.4 has no 32 (it keeps the bytes and reports the designator).
     bool zxing;
     bool zbar;
   };
@@ -105,7 +91,11 @@ TEST(Eci, BothReadersReturnTheText) {
       {"shift_jis", "日本語テキスト", 20, true, true},
       {"cp1252", "café crème", 23, true, true},
       {"big5", "中文字", 28, true, true},
-      {"gb18030", "中文字", 32, false, false},
+      {"big5", "三星GALAXY S24 ULTRA", 28, true, true},  // 三 A4 54, 星 AC 50: "T", "P"
+      {"gb18030", "中文字", 29, true, false},            // GB 2312 characters only
+      {"gb18030", "中文字 ABC", 29, true, false},
+      {"gb18030", "體育", 32, false, false},     // F3 77 D3 FD: 體 is no GB 2312 character
+      {"gb18030", "中文字€", 32, false, false},  // € A2 E3 neither
       {"cp1251", "Привет", 22, true, false},
   };
   const testing::ScratchFolder folder("pelorim-eci");
@@ -138,9 +128,44 @@ TEST(Eci, BothReadersReturnTheText) {
       EXPECT_EQ(decoded.text, c.text);
     }
     if (c.zbar) {
-      EXPECT_EQ(ZbarText(file), c.text);
+      EXPECT_EQ(testing::ZbarTextOfFile(file), c.text);
     }
   }
+}
+
+// GB 18030 text of GB 2312 characters only gets GB 2312's 29, which zxing-cpp knows; other GB
+// 18030 text keeps 32, with one warning line, also for each such line of a batch.
+TEST(Eci, Gb18030TextOutsideGb2312IsWarnedAbout) {
+  constexpr std::string_view kWarning =
+      "warning: most readers do not know ECI 32 (GB 18030) and may show other text; text of GB "
+      "2312 characters only would get ECI 29, which more of them know\n";
+  struct Case {
+    const char* text;
+    int eci;
+  };
+  for (const Case& c : {Case{"二维码", 29}, Case{"ASCII 123", 29}, Case{"體育", 32},
+                        Case{"Straße", 32}, Case{"·", 32}}) {
+    SCOPED_TRACE(c.text);
+    const Outcome run = RunInProcess({"--eci", "--info", "-e", "gb18030", c.text});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("{\"mode\":\"eci\",\"value\":" + std::to_string(c.eci) + "}"),
+              std::string::npos)
+        << run.err;
+    const std::string warning = "pelorim-cli: " + std::string(kWarning);
+    EXPECT_EQ(run.err.find(warning) != std::string::npos, c.eci == 32) << run.err;
+  }
+  // Without --eci, or in another encoding, nothing is said.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-e", "gb18030", "體育"},
+        std::vector<std::string>{"--eci", "-e", "big5", "體育"}}) {
+    const Outcome run = RunInProcess(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+  }
+  const Outcome batch =
+      RunInProcess({"--eci", "--batch", "-e", "gb18030", "-t", "txt"}, "二维码\n體育\n中文\n");
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(batch.err, "pelorim-cli: line 2: " + std::string(kWarning));
 }
 
 TEST(Eci, WithoutTheDesignatorZbarGuessesWrong) {
@@ -148,9 +173,9 @@ TEST(Eci, WithoutTheDesignatorZbarGuessesWrong) {
   const testing::ScratchFolder folder("pelorim-no-eci");
   const std::string file = (folder.path() / "plain.png").string();
   ASSERT_EQ(RunInProcess({"-t", "png", "-o", file, "不是不是"}).status, 0);
-  EXPECT_NE(ZbarText(file), "不是不是");
+  EXPECT_NE(testing::ZbarTextOfFile(file), "不是不是");
   ASSERT_EQ(RunInProcess({"--eci", "-t", "png", "-o", file, "不是不是"}).status, 0);
-  EXPECT_EQ(ZbarText(file), "不是不是");
+  EXPECT_EQ(testing::ZbarTextOfFile(file), "不是不是");
 }
 
 TEST(Eci, EncodingsWithoutAnAssignmentAndBadUse) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -254,6 +255,32 @@ TEST(BitStream, RejectsBadArguments) {
   EXPECT_EQ(stream, FreshStream());
   // A length shorter than the data encodes only the first bytes.
   EXPECT_EQ(EncodeData(stream, data, 1, 1, false, kOn), 4 + 9 + 6 + 4);
+}
+
+// Character starts given for all the data count for the bytes taken: Big5 三 (A4 54) and 星
+// (AC 50), then "GALAXY". Of four bytes, 三 and 星 are one byte segment (12 + 32 + 4); of three,
+// the "P" of 星 is no alphanumeric character either: byte 3 (12 + 24 + 4); of all, byte 4 and
+// alphanumeric 6 (44 + 46 + 4).
+TEST(BitStream, CharacterStartsCountForTheBytesTaken) {
+  const Bytes data = {0xA4, 0x54, 0xAC, 0x50, 'G', 'A', 'L', 'A', 'X', 'Y'};
+  const Bytes starts = {1, 0, 1, 0, 1, 1, 1, 1, 1, 1};
+  Stream stream = FreshStream();
+  std::vector<Segment> segments;
+  for (bool measure : {true, false}) {
+    EXPECT_EQ(EncodeData(stream, data, 4, 1, measure, InputText(starts)), 48);
+    EXPECT_EQ(EncodeData(stream, data, 3, 1, measure, InputText(starts)), 40);
+    EXPECT_EQ(EncodeData(stream, data, 10, 1, measure, InputText(starts)), 94);
+  }
+  EXPECT_EQ(EncodeData(stream, data, 10, 1, false, InputText(starts), &segments), 94);
+  EXPECT_EQ(segments, (std::vector<Segment>{{SegmentMode::kByte, 0, 4, 4},
+                                            {SegmentMode::kAlphanumeric, 4, 6, 6}}));
+  // Without them the "P" goes with "GALAXY": byte 3 and alphanumeric 7 (36 + 52 + 4).
+  EXPECT_EQ(EncodeData(stream, data, 10, 1, false, kOff, &segments), 92);
+  EXPECT_EQ(segments.size(), 2u);
+  // Starts for another number of bytes are refused.
+  EXPECT_THROW(EncodeData(stream, data, 10, 1, false, InputText(Bytes(9, 1))),
+               std::invalid_argument);
+  EXPECT_THROW(MeasureData(data, 1, InputText(Bytes(11, 1))), std::invalid_argument);
 }
 
 struct OverflowCase {

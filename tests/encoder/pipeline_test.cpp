@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -321,6 +323,26 @@ TEST_F(Pipeline, KanjiModeIsPassedDown) {
   ASSERT_EQ(bytes.segments().size(), 1u);
   EXPECT_EQ(bytes.segments()[0].mode, SegmentMode::kByte);
   EXPECT_EQ(testing::DecodeQr(SymbolPicture(kanji)).bytes, text);
+}
+
+// Big5 三星 (A4 54 AC 50) then "GALAXY S24 ULTRA", its character starts given: byte 4 and
+// alphanumeric 16; as bytes without text, byte 3 and alphanumeric 17, which cuts 星.
+TEST_F(Pipeline, CharacterStartsArePassedDown) {
+  Bytes text{0xA4, 0x54, 0xAC, 0x50};
+  for (char c : std::string_view("GALAXY S24 ULTRA"))
+    text.push_back(static_cast<std::uint8_t>(c));
+  Bytes starts(text.size(), 1);
+  starts[1] = starts[3] = 0;
+  const Symbol whole = Get(qr_.EncodeSymbol(text, 0, kLevelM, 0, InputText(starts), 28));
+  EXPECT_EQ(whole.segments(), (std::vector<Segment>{{SegmentMode::kByte, 0, 4, 4},
+                                                    {SegmentMode::kAlphanumeric, 4, 16, 16}}));
+  EXPECT_EQ(whole.data_bits(), 12 + 44 + 101);
+  EXPECT_EQ(testing::DecodeQr(SymbolPicture(whole)).text, "三星GALAXY S24 ULTRA");
+  const Symbol bytes = Get(Run(text, 0, kLevelM));
+  ASSERT_EQ(bytes.segments().size(), 2u);
+  EXPECT_EQ(bytes.segments()[1].first_byte, 3);
+  EXPECT_THROW(qr_.EncodeSymbol(text, 0, kLevelM, 0, InputText(Bytes(3, 1))),
+               std::invalid_argument);
 }
 
 TEST_F(Pipeline, PictureOfASymbol) {

@@ -2,7 +2,8 @@
 // The segmentation: byte classes, Kanji pairs, count widths, and the chosen path checked against
 // worked cases, against a plain cost table built entry by entry with all sixteen candidates, and
 // against an independent search over whole segments, whose least split it equals unless a segment
-// reaches its count limit.
+// reaches its count limit; for bytes without text, Shift JIS text, and text whose character
+// starts are given.
 #include "encoder/segmentation.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,7 +136,20 @@ struct PathCase {
   KanjiMode kanji;
   std::int32_t cost;  // segments without the terminator
   std::vector<ModeRun> runs;
+  Bytes starts = {};  // character starts given with the bytes, when not empty
+
+  InputText Text() const { return starts.empty() ? InputText(kanji) : InputText(starts); }
 };
+
+// Character starts of characters of the given lengths, one after another.
+Bytes StartsOf(std::initializer_list<int> lengths) {
+  Bytes starts;
+  for (int length : lengths) {
+    starts.push_back(1);
+    starts.insert(starts.end(), static_cast<std::size_t>(length - 1), 0);
+  }
+  return starts;
+}
 
 std::vector<PathCase> PathCases() {
   const Bytes e6 = {0xE6, 0x96, 0x87};
@@ -261,6 +276,55 @@ std::vector<PathCase> PathCases() {
        on,
        41 + 64,
        {{kN, 8}, {kK, 8}}},
+      // Big5 三星 (A4 54, AC 50) then "GALAXY S24 ULTRA": the "T" and "P" stay with their
+      // characters, byte 4 and alphanumeric 16 (44 + 101), 2 bits more than byte 3 and
+      // alphanumeric 17 (36 + 107), which cuts 星 and is what bytes without text get.
+      {"SecondBytesStayWithTheirCharacters",
+       Bytes{0xA4, 0x54, 0xAC, 0x50} + FromText("GALAXY S24 ULTRA"),
+       0,
+       off,
+       145,
+       {{kB, 4}, {kA, 16}},
+       StartsOf({2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})},
+      {"SecondBytesWithoutText",
+       Bytes{0xA4, 0x54, 0xAC, 0x50} + FromText("GALAXY S24 ULTRA"),
+       0,
+       off,
+       143,
+       {{kB, 3}, {kA, 17}}},
+      // GB 18030 ß (81 30 89 38) then nine digits: byte 4 and numeric 9 (44 + 44); as bytes
+      // without text, byte 3 and numeric 10 (36 + 48) take its last byte.
+      {"FourByteCharacterEndingInADigit",
+       Bytes{0x81, 0x30, 0x89, 0x38} + FromText("123456789"),
+       0,
+       off,
+       88,
+       {{kB, 4}, {kN, 9}},
+       StartsOf({4, 1, 1, 1, 1, 1, 1, 1, 1, 1})},
+      {"FourByteCharacterWithoutText",
+       Bytes{0x81, 0x30, 0x89, 0x38} + FromText("123456789"),
+       0,
+       off,
+       84,
+       {{kB, 3}, {kN, 10}}},
+      // Every byte a character of its own is bytes without text.
+      {"EveryByteStartsACharacter",
+       FromText("abc123456789"),
+       0,
+       off,
+       80,
+       {{kB, 3}, {kN, 9}},
+       Bytes(12, 1)},
+      // A character of two bytes that starts with a letter (no code page has one, but the
+      // starts are given) goes into a byte segment whole: alphanumeric 8, byte 2 and
+      // alphanumeric 7 (57 + 28 + 52), not alphanumeric 9, byte 1, alphanumeric 7 (63 + 20 + 52).
+      {"LetterStartingACharacterOfTwoBytes",
+       FromText("ABCDEFGHI") + Bytes{0x81} + FromText("JKLMNOP"),
+       0,
+       off,
+       137,
+       {{kA, 8}, {kB, 2}, {kA, 7}},
+       StartsOf({1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1})},
   };
 }
 
@@ -268,18 +332,25 @@ TEST(Segmentation, WorkedPaths) {
   for (const PathCase& c : PathCases()) {
     SCOPED_TRACE(c.name);
     std::vector<SegmentMode> modes;
-    EXPECT_EQ(ChooseModes(c.data, c.band, c.kanji, &modes), c.cost);
+    EXPECT_EQ(ChooseModes(c.data, c.band, c.Text(), &modes), c.cost);
     ASSERT_EQ(modes.size(), c.data.size());
     EXPECT_EQ(RunsOf(modes), c.runs) << Describe(RunsOf(modes));
-    EXPECT_EQ(ChooseModes(c.data, c.band, c.kanji, nullptr), c.cost);
+    EXPECT_EQ(ChooseModes(c.data, c.band, c.Text(), nullptr), c.cost);
   }
 }
 
-// Which bytes start a character. With Kanji mode off the bytes are no text: every byte. With
-// Shift JIS text, reading from the first byte: a lead byte (0x81-0x9F, 0xE0-0xFC) takes the byte
-// after it, every other byte is a character of its own.
-std::vector<bool> CharacterStarts(const Bytes& data, KanjiMode kanji) {
-  if (kanji == KanjiMode::kOff) return std::vector<bool>(data.size(), true);
+// Which bytes start a character. Those marked, when the character starts are given. With Kanji
+// mode off the bytes are otherwise no text: every byte. With Shift JIS text, reading from the
+// first byte: a lead byte (0x81-0x9F, 0xE0-0xFC) takes the byte after it, every other byte is a
+// character of its own.
+std::vector<bool> CharacterStarts(const Bytes& data, InputText text) {
+  if (!text.character_starts.empty()) {
+    std::vector<bool> starts;
+    for (std::uint8_t start : text.character_starts)
+      starts.push_back(start != 0);
+    return starts;
+  }
+  if (text.kanji == KanjiMode::kOff) return std::vector<bool>(data.size(), true);
   std::vector<bool> starts(data.size(), false);
   for (std::size_t i = 0; i < data.size(); ++i) {
     starts[i] = true;
@@ -288,10 +359,12 @@ std::vector<bool> CharacterStarts(const Bytes& data, KanjiMode kanji) {
   return starts;
 }
 
-// The class of the byte at index as numeric and alphanumeric mode see it: the second byte of a
-// character is neither a digit nor an alphanumeric character, whatever its value.
+// The class of the byte at index as numeric and alphanumeric mode see it: only a byte that is a
+// character of its own has one; the bytes of a character of several (a Shift JIS lead byte and
+// its second byte) are neither digits nor alphanumeric characters, whatever their values.
 CharacterClass ClassAt(const Bytes& data, const std::vector<bool>& starts, std::size_t index) {
-  return starts[index] ? CharClass(data[index]) : CharacterClass::kOther;
+  const bool own = starts[index] && (index + 1 == data.size() || starts[index + 1]);
+  return own ? CharClass(data[index]) : CharacterClass::kOther;
 }
 
 // Whether the bytes (first, second) at first_index can be one Kanji character: Kanji mode is on,
@@ -305,7 +378,7 @@ bool TakesKanjiPair(const Bytes& data, const std::vector<bool>& starts, std::siz
 // The cost table exactly as the encoder's rules state it: every entry holds its predecessor
 // mode, cost and character count, every entry tries all four predecessors, and the traceback
 // walks PrevMode back from the cheapest last entry.
-std::int32_t ReferenceModes(const Bytes& data, int band, KanjiMode kanji,
+std::int32_t ReferenceModes(const Bytes& data, int band, InputText text,
                             std::vector<SegmentMode>& modes) {
   struct Entry {
     int prev = 0;
@@ -330,14 +403,14 @@ std::int32_t ReferenceModes(const Bytes& data, int band, KanjiMode kanji,
         return 13;
     }
   };
-  const std::vector<bool> starts = CharacterStarts(data, kanji);
+  const std::vector<bool> starts = CharacterStarts(data, text);
   for (std::size_t i = 0; i < n; ++i) {
     const CharacterClass cls = ClassAt(data, starts, i);
     for (int m = 0; m < 4; ++m) {
       bool takes = m == 0 || (m == 1 && cls == CharacterClass::kDigit) ||
                    (m == 2 && cls != CharacterClass::kOther);
       if (m == 3) {
-        takes = i >= 1 && TakesKanjiPair(data, starts, i - 1, kanji);
+        takes = i >= 1 && TakesKanjiPair(data, starts, i - 1, text.kanji);
       }
       Entry& e = table[i][m];
       if (!takes) {
@@ -396,9 +469,9 @@ std::int64_t SegmentCost(int m, int chars, int band) {
 
 // The least cost over every split of the input into whole segments, each of one mode that takes
 // all its bytes and within the mode's count limit. Quadratic; for short inputs.
-std::int64_t LeastSplitCost(const Bytes& data, int band, KanjiMode kanji) {
+std::int64_t LeastSplitCost(const Bytes& data, int band, InputText text) {
   const int n = static_cast<int>(data.size());
-  const std::vector<bool> starts = CharacterStarts(data, kanji);
+  const std::vector<bool> starts = CharacterStarts(data, text);
   std::vector<std::int64_t> best(n + 1, std::numeric_limits<std::int64_t>::max());
   best[0] = 0;
   for (int start = 0; start < n; ++start) {
@@ -409,7 +482,7 @@ std::int64_t LeastSplitCost(const Bytes& data, int band, KanjiMode kanji) {
         const CharacterClass last = ClassAt(data, starts, static_cast<std::size_t>(end - 1));
         const bool takes = m == 0 || (m == 1 && last == CharacterClass::kDigit) ||
                            (m == 2 && last != CharacterClass::kOther) ||
-                           (m == 3 && TakesKanjiPair(data, starts, end - 2, kanji));
+                           (m == 3 && TakesKanjiPair(data, starts, end - 2, text.kanji));
         if (!takes) break;
         best[end] = std::min(best[end], best[start] + SegmentCost(m, chars, band));
       }
@@ -436,6 +509,17 @@ std::int64_t CostOfModes(const std::vector<SegmentMode>& modes, int band) {
 // Random input with runs of 1 ... max_run bytes.
 Bytes RandomInput(std::mt19937& rng, int max_run) {
   return testing::RandomInput(rng, {.max_run = max_run});
+}
+
+// Random character starts for size bytes: characters of one byte, or of two to four.
+Bytes RandomStarts(std::mt19937& rng, std::size_t size) {
+  Bytes starts(size, 0);
+  for (std::size_t i = 0; i < size;) {
+    starts[i] = 1;
+    const int kind = std::uniform_int_distribution<int>(0, 5)(rng);
+    i += kind < 3 ? 1 : static_cast<std::size_t>(kind - 1);
+  }
+  return starts;
 }
 
 TEST(Segmentation, MatchesPlainCostTable) {
@@ -507,6 +591,68 @@ TEST(Segmentation, ExceedsTheLeastSplitPastACountLimit) {
     EXPECT_EQ(RunsOf(modes), (std::vector<ModeRun>{{kB, 256}}));
     EXPECT_EQ(LeastSplitCost(data, 0, kanji), 2070);
   }
+}
+
+// With character starts given, the same: the plain table gives every byte that starts no character
+// no digit or alphanumeric class, and no mode changes inside a character.
+TEST(Segmentation, MatchesPlainCostTableWithCharacterStarts) {
+  std::mt19937 rng(20270101);
+  for (int trial = 0; trial < 1500; ++trial) {
+    const Bytes data = RandomInput(rng, trial % 10 == 0 ? 300 : 12);
+    const Bytes starts = RandomStarts(rng, data.size());
+    for (int band = 0; band < 3; ++band) {
+      SCOPED_TRACE(::testing::Message() << "trial " << trial << " band " << band);
+      std::vector<SegmentMode> expected;
+      const std::int32_t cost = ReferenceModes(data, band, InputText(starts), expected);
+      std::vector<SegmentMode> modes;
+      ASSERT_EQ(ChooseModes(data, band, InputText(starts), &modes), cost);
+      ASSERT_EQ(modes, expected);
+      ASSERT_EQ(ChooseModes(data, band, InputText(starts), nullptr), cost);
+      for (std::size_t i = 1; i < data.size(); ++i) {
+        if (starts[i] == 0) {
+          ASSERT_EQ(modes[i], modes[i - 1]) << i;
+        }
+      }
+      ASSERT_EQ(std::count(modes.begin(), modes.end(), kK), 0);
+    }
+  }
+}
+
+// The least split of the input among those that start every segment on a character, below every
+// count limit; and no more than that past one.
+TEST(Segmentation, CostIsThatOfARealSplitWithCharacterStarts) {
+  std::mt19937 rng(8);
+  for (int trial = 0; trial < 600; ++trial) {
+    const Bytes data = RandomInput(rng, trial % 20 == 0 ? 200 : 10);
+    const Bytes starts = RandomStarts(rng, data.size());
+    const bool below_every_limit =
+        data.size() <= static_cast<std::size_t>(CountLimit(SegmentMode::kByte, 0));
+    for (int band = 0; band < 3; ++band) {
+      SCOPED_TRACE(::testing::Message() << "trial " << trial << " band " << band);
+      std::vector<SegmentMode> modes;
+      const std::int32_t cost = ChooseModes(data, band, InputText(starts), &modes);
+      ASSERT_EQ(cost, CostOfModes(modes, band));
+      if (below_every_limit) {
+        ASSERT_EQ(cost, LeastSplitCost(data, band, InputText(starts)));
+      } else {
+        ASSERT_GE(cost, LeastSplitCost(data, band, InputText(starts)));
+      }
+    }
+  }
+}
+
+TEST(Segmentation, RefusesCharacterStartsThatDoNotFit) {
+  const Bytes data = FromText("AB12");
+  std::vector<SegmentMode> modes;
+  EXPECT_THROW(ChooseModes(data, 0, InputText(Bytes{1, 1, 1}), &modes), std::invalid_argument);
+  EXPECT_THROW(ChooseModes(data, 0, InputText(Bytes{1, 1, 1, 1, 1}), nullptr),
+               std::invalid_argument);
+  const Bytes starts = {1, 0, 1, 1};
+  InputText with_kanji(starts);
+  with_kanji.kanji = KanjiMode::kShiftJis;
+  EXPECT_THROW(ChooseModes(data, 0, with_kanji, &modes), std::invalid_argument);
+  EXPECT_EQ(ChooseModes(data, 0, InputText(Bytes{1, 1, 1, 1}), &modes),
+            ChooseModes(data, 0, KanjiMode::kOff, nullptr));
 }
 
 TEST(Segmentation, StopAboveOnlyEndsPathsThatCostMore) {
