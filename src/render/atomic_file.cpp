@@ -262,11 +262,13 @@ void Forget(const std::filesystem::path& temporary) {
 int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
   const std::filesystem::path folder = FolderOf(path);
   const std::string leaf = path.filename().string();
+  std::string random = RandomLetters(8);  // drawn before the lock, which every writer takes
   InFlight& writes = WritesInFlight();
   std::lock_guard lock(writes.mutex);
   const std::string& id = EnterFolder(writes, folder, path);
   for (int attempt = 0; attempt < 16; ++attempt) {
-    std::filesystem::path name = folder / ("." + leaf + "." + id + "-" + RandomLetters(8) + ".tmp");
+    if (attempt > 0) random = RandomLetters(8);
+    std::filesystem::path name = folder / ("." + leaf + "." + id + "-" + random + ".tmp");
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) {
       writes.temporaries.insert(name.string());
