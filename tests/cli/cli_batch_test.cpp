@@ -290,6 +290,9 @@ TEST_F(CliBatchLeftoverTest, ALaterRunRemovesWhatAKilledRunLeftButNotALiveRunsFi
   for (int attempt = 0; attempt < 10 && live_files.empty(); ++attempt) {
     live = StartLongBatch();
     ASSERT_EQ(::kill(live->pid(), SIGSTOP), 0);
+    int stopped = 0;  // waits until it has stopped: from then on its files stay as they are
+    ASSERT_EQ(::waitpid(live->pid(), &stopped, WUNTRACED), live->pid());
+    ASSERT_TRUE(WIFSTOPPED(stopped));
     for (const std::string& name : Hidden()) {
       if (!killed.contains(name)) live_files.insert(name);
     }
