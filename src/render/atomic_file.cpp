@@ -190,7 +190,7 @@ struct LockedFolder {
 // exits.
 struct InFlight {
   std::mutex mutex;
-  std::set<std::string> temporaries;
+  std::map<std::string, std::filesystem::path> temporaries;  // each with its folder
   std::map<std::string, LockedFolder> folders;
   std::set<std::string> cleaned;  // the folders whose left-behind files were removed
 };
@@ -252,7 +252,10 @@ void LeaveFolder(InFlight& writes, const std::filesystem::path& folder) {
 void Forget(const std::filesystem::path& temporary) {
   InFlight& writes = WritesInFlight();
   std::lock_guard lock(writes.mutex);
-  if (writes.temporaries.erase(temporary.string()) != 0) LeaveFolder(writes, FolderOf(temporary));
+  const auto found = writes.temporaries.find(temporary.string());
+  if (found == writes.temporaries.end()) return;
+  LeaveFolder(writes, found->second);
+  writes.temporaries.erase(found);
 }
 
 // Creates a new temporary file beside path and notes it as in flight, both under the lock, so that
@@ -271,7 +274,7 @@ int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& te
     std::filesystem::path name = folder / ("." + leaf + "." + id + "-" + random + ".tmp");
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) {
-      writes.temporaries.insert(name.string());
+      writes.temporaries.emplace(name.string(), folder);
       temporary = std::move(name);
       return fd;
     }
@@ -385,7 +388,7 @@ void AbandonWritesInFlight() {
   InFlight& writes = WritesInFlight();
   // The lock is kept: a write that would create or rename a file waits until the process ends.
   writes.mutex.lock();
-  for (const std::string& temporary : writes.temporaries)
+  for (const auto& [temporary, folder] : writes.temporaries)
     ::unlink(temporary.c_str());
   writes.temporaries.clear();
   for (const auto& [folder, locked] : writes.folders)
