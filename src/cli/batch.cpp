@@ -20,6 +20,7 @@
 
 #include "cli/cli_run.h"
 #include "cli/cli_run_detail.h"
+#include "cli/idle_workers.h"
 #include "generation/text_encoding.h"
 #include "render/atomic_file.h"
 
@@ -150,7 +151,8 @@ class FileGroup {
 // in the order of the lines, and puts their files in place. A line is read only when a slot is
 // free, so memory is bounded by the ring whatever the input's length. Waking costs O(1) per line:
 // the reader wakes one idle worker for a line (or starts a new one while fewer than the threads
-// asked for run); a reader that found the ring full is woken once it is half empty again.
+// asked for run, and none is idle); a reader that found the ring full is woken once it is half
+// empty again.
 class Batch {
  public:
   Batch(const Options& options, int code_page, int threads, std::ostream& out, std::ostream& err)
@@ -170,12 +172,12 @@ class Batch {
     }
     std::unique_lock lock(mutex_);
     input_ended_ = true;
-    work_.notify_all();
+    idle_.WakeAll();
     finished_.wait(lock,
                    [&] { return stopped_ || failed_ || (reported_ == read_ && !reporting_); });
     const bool worker_failed = failed_ && !stopped_;
     stopped_ = true;
-    work_.notify_all();
+    idle_.WakeAll();
     lock.unlock();
     for (std::jthread& worker : workers_)
       worker.join();
@@ -226,11 +228,7 @@ class Batch {
 
   // With the lock held: a line is waiting for a worker.
   void Wake() {
-    if (idle_ > 0) {
-      --idle_;  // counted once: the next line wakes another
-      work_.notify_one();
-      return;
-    }
+    if (idle_.WakeOne()) return;
     if (workers_.size() >= most_workers_) return;  // every worker busy: one takes it next
     try {
       workers_.emplace_back([this] { Work(); });
@@ -249,10 +247,7 @@ class Batch {
       QRCode encoder;  // one per thread: an encoder is not shared between threads
       std::unique_lock lock(mutex_);
       for (;;) {
-        if (!stopped_ && taken_ == read_ && !input_ended_) {
-          ++idle_;
-          work_.wait(lock, [&] { return stopped_ || taken_ < read_ || input_ended_; });
-        }
+        idle_.WaitUntil(lock, [&] { return stopped_ || taken_ < read_ || input_ended_; });
         if (stopped_ || taken_ == read_) return;
         const long long line = ++taken_;
         Slot& slot = SlotOf(line);
@@ -295,7 +290,7 @@ class Batch {
         if (!written) {
           stopped_ = true;
           room_.notify_one();
-          work_.notify_all();
+          idle_.WakeAll();
         }
         continue;
       }
@@ -313,11 +308,19 @@ class Batch {
     if (stopped_ || (input_ended_ && reported_ == read_)) finished_.notify_one();
   }
 
-  // Without the lock, by the one thread reporting: false when standard output failed.
+  // Without the lock, by the one thread reporting: false when standard output or standard error
+  // failed (a closed pipe, a full disk), which ends the batch: what it would say could not be
+  // read. A failed standard error cannot say so itself; the status does.
   bool Write(std::vector<std::pair<long long, LineOutcome>>& outcomes) {
     for (auto& [line, outcome] : outcomes) {
       status_ = WorseStatus(status_, outcome.status);
-      if (!outcome.err.empty()) err_ << outcome.err << std::flush;
+      if (!outcome.err.empty()) {
+        err_ << outcome.err << std::flush;
+        if (!err_) {
+          status_ = 2;
+          return false;
+        }
+      }
       if (outcome.file) {
         group_.Add(std::move(*outcome.file), line);
         if (group_.Full()) status_ = WorseStatus(status_, group_.PutInPlace(err_));
@@ -363,13 +366,12 @@ class Batch {
   bool wrote_symbol_ = false;
 
   std::mutex mutex_;
-  std::condition_variable work_;      // workers wait for a line
+  IdleWorkers idle_;                  // workers waiting for a line
   std::condition_variable room_;      // the reader waits for free slots
   std::condition_variable finished_;  // the reader waits for the last report
   long long read_ = 0;                // lines read into slots
   long long taken_ = 0;               // lines claimed by workers
   long long reported_ = 0;            // lines reported, their slots free again
-  int idle_ = 0;                      // workers waiting and not yet woken
   bool reader_waiting_ = false;
   bool reporting_ = false;
   bool input_ended_ = false;

@@ -224,9 +224,10 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
       }
       return bad("0 to " + std::to_string(kMaxMargin) + " modules");
     case Key::kForeground:
-    case Key::kBackground:
-      if (auto colour = ParseColourValue(value)) {
-        const bool foreground = definition.key == Key::kForeground;
+    case Key::kBackground: {
+      const bool foreground = definition.key == Key::kForeground;
+      const ColourRole role = foreground ? ColourRole::kForeground : ColourRole::kBackground;
+      if (auto colour = ParseColourValue(value, role)) {
         (foreground ? options.foreground : options.background) = colour->colour;
         (foreground ? options.foreground_alpha : options.background_alpha) = colour->alpha;
         return {};
@@ -234,6 +235,7 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
       return "unknown colour " + Quoted(value) + " for " + std::string(name) +
              " (RRGGBB, #RGB, #RRGGBB, #RRGGBBAA, a CSS colour name, transparent, or a "
              "background colour name such as 白色)";
+    }
     case Key::kDpi:
       if (auto number = ParseInteger(value, 1, kMaxDpi)) {
         options.dpi = *number;

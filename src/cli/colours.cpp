@@ -192,7 +192,7 @@ Colour FromRgb(std::uint32_t rgb) {
 
 }  // namespace
 
-std::optional<ColourValue> ParseColourValue(std::string_view text) {
+std::optional<ColourValue> ParseColourValue(std::string_view text, ColourRole role) {
   const bool hash = !text.empty() && text[0] == '#';
   const std::string_view digits = hash ? text.substr(1) : text;
   if (const std::optional<std::uint32_t> value = HexNumber(digits)) {
@@ -212,7 +212,9 @@ std::optional<ColourValue> ParseColourValue(std::string_view text) {
   for (char& c : lowered) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  if (lowered == "transparent") return ColourValue{Colour{0, 0, 0}, 0};
+  if (lowered == "transparent") {
+    return ColourValue{role == ColourRole::kBackground ? kWhite : kBlack, 0};
+  }
   for (const CssColour& named : kCssColours) {
     if (named.name == lowered) return ColourValue{FromRgb(named.rgb), 255};
   }

@@ -17,9 +17,15 @@ struct ColourValue {
   friend bool operator==(const ColourValue&, const ColourValue&) = default;
 };
 
+// Which colour a value is for: it decides what "transparent" is.
+enum class ColourRole { kForeground, kBackground };
+
 // RRGGBB, #RGB, #RRGGBB or #RRGGBBAA (hexadecimal digits in either case), one of the 148 CSS
-// named colours (any case), "transparent" (black with alpha 0) or one of the window's background
-// colour names; std::nullopt for anything else.
-std::optional<ColourValue> ParseColourValue(std::string_view text);
+// named colours (any case), "transparent" or one of the window's background colour names;
+// std::nullopt for anything else. "transparent" is #ffffff00 for the background, so that a
+// viewer or reader that drops the alpha channel sees light modules, and #00000000 for the
+// foreground.
+std::optional<ColourValue> ParseColourValue(std::string_view text,
+                                            ColourRole role = ColourRole::kForeground);
 
 }  // namespace pelorim::cli

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <iostream>
@@ -88,25 +89,69 @@ class DescriptorOutput : public std::streambuf {
   std::array<char, 65536> buffer_{};
 };
 
-// SIGINT, SIGTERM and SIGHUP end the process as their default action does, after the temporary
-// files of the writes in flight are removed. The signals are blocked in every thread and taken by
-// one thread of their own with sigwait, so the clean-up runs as ordinary code (it takes a lock and
-// unlinks files), never inside a signal handler. A signal this process was started ignoring (as
-// with nohup) stays ignored. Call before any other thread starts: threads inherit the blocking.
-void EndOnSignalsWithoutTemporaries() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
-      sigaddset(&signals, signal);
-  }
-  if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
-  try {
-    std::thread([signals] {
-      int signal = 0;
-      while (::sigwait(&signals, &signal) != 0) {
+// The signals whose default action ends the process and that can be held back, taken here so
+// that the temporary files of the writes in flight are removed first. Not among them: the signals
+// a fault raises in the thread that caused it (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS),
+// which blocking cannot hold back; SIGPIPE and SIGXFSZ, ignored instead (below).
+std::vector<int> EndingSignals() {
+  std::vector<int> signals{SIGHUP,  SIGINT,    SIGQUIT, SIGABRT,   SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    signals.push_back(signal);
+  return signals;
+}
+
+// Every signal that would end the process ends it as its default action does (with its exit
+// status, and a core dump where that is its default), after the temporary files of the writes in
+// flight are removed. The signals are blocked in every thread and taken by one thread of their
+// own with sigwaitinfo, so the clean-up runs as ordinary code (it takes a lock and unlinks files),
+// never inside a signal handler. A signal this process was started ignoring (as with nohup) stays
+// ignored. SIGPIPE is ignored, so that a write to a closed pipe fails with EPIPE and is reported
+// (on standard error, unless that is the closed pipe) as the end of the run; SIGXFSZ is ignored,
+// so that a write past the file size limit (ulimit -f) fails with EFBIG, is reported, and its
+// temporary file removed. Construct before any other thread starts: threads inherit the
+// blocking. The destructor ends the thread.
+class EndOnSignalsWithoutTemporaries {
+ public:
+  EndOnSignalsWithoutTemporaries() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    sigemptyset(&signals_);
+    for (const int signal : EndingSignals()) {
+      struct sigaction current {};
+      if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+        sigaddset(&signals_, signal);
+        if (wake_ == 0) wake_ = signal;
       }
+    }
+    if (wake_ == 0 || ::pthread_sigmask(SIG_BLOCK, &signals_, nullptr) != 0) return;
+    try {
+      thread_ = std::thread([this] { Take(); });
+    } catch (const std::system_error&) {
+      // Without the thread the signals would never be taken: let them act as they would.
+      ::pthread_sigmask(SIG_UNBLOCK, &signals_, nullptr);
+    }
+  }
+  EndOnSignalsWithoutTemporaries(const EndOnSignalsWithoutTemporaries&) = delete;
+  EndOnSignalsWithoutTemporaries& operator=(const EndOnSignalsWithoutTemporaries&) = delete;
+
+  // The run is over: the thread is told by a signal of this process's own and joined. A signal
+  // from outside that comes first is taken as any other.
+  ~EndOnSignalsWithoutTemporaries() {
+    if (!thread_.joinable()) return;
+    ending_.store(true);
+    ::pthread_kill(thread_.native_handle(), wake_);
+    thread_.join();
+  }
+
+ private:
+  void Take() {
+    for (;;) {
+      siginfo_t info{};
+      const int signal = ::sigwaitinfo(&signals_, &info);
+      if (signal < 0) continue;  // interrupted
+      // Sent by this process (the destructor's pthread_kill), not from outside or by the kernel.
+      if (ending_.load() && info.si_code <= 0 && info.si_pid == ::getpid()) return;
       pelorim::AbandonWritesInFlight();
       // The signal again, now with its default action and unblocked in this thread alone.
       std::signal(signal, SIG_DFL);
@@ -116,17 +161,19 @@ void EndOnSignalsWithoutTemporaries() {
       ::raise(signal);
       ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
       std::_Exit(128 + signal);  // not reached: the signal ends the process
-    }).detach();
-  } catch (const std::system_error&) {
-    // Without the thread the signals would never be taken: let them act as they would.
-    ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    }
   }
-}
+
+  sigset_t signals_{};
+  int wake_ = 0;  // a signal of the set, to end the thread with
+  std::atomic<bool> ending_{false};
+  std::thread thread_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  EndOnSignalsWithoutTemporaries();
+  const EndOnSignalsWithoutTemporaries signals;
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   DescriptorInput input_buffer(STDIN_FILENO);
   DescriptorOutput output_buffer(STDOUT_FILENO);

@@ -2,6 +2,7 @@
 #include "render/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -48,6 +51,14 @@ class FileDescriptor {
   }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
   int Get() const { return fd_; }
   // Returns 0 or the errno of close.
   int Close() {
@@ -69,10 +80,10 @@ void WriteInPlace(const std::filesystem::path& path, std::span<const std::uint8_
   if (const int error = file.Close()) Fail(error, "cannot write", path);
 }
 
-// Twelve random letters and digits, so that the temporary file's name cannot be foreseen.
-std::string RandomSuffix() {
+// count random letters and digits, so that a name cannot be foreseen.
+std::string RandomLetters(std::size_t count) {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::array<std::uint8_t, 12> random{};
+  std::vector<std::uint8_t> random(count);
   std::size_t filled = 0;
   while (filled < random.size()) {
     const ssize_t got = ::getrandom(random.data() + filled, random.size() - filled, 0);
@@ -82,17 +93,106 @@ std::string RandomSuffix() {
     }
     filled += static_cast<std::size_t>(got);
   }
-  std::string suffix;
+  std::string letters;
   for (std::uint8_t value : random)
-    suffix.push_back(kAlphabet[value % (sizeof kAlphabet - 1)]);
-  return suffix;
+    letters.push_back(kAlphabet[value % (sizeof kAlphabet - 1)]);
+  return letters;
 }
 
+// Temporaries left behind. A process writes its temporary files into a folder only while it
+// holds a lock file there, ".pelorim-ID.lock" with an flock held on it; its temporaries are
+// ".NAME.ID-RANDOM.tmp". A process killed outright (SIGKILL, a power loss) leaves both, and the
+// kernel drops its flock. The first write of a process into a folder removes what such processes
+// left: the temporaries of every lock file that it can lock, then the lock file. A lock file is
+// made under a new name with O_EXCL and locked; a cleaner may lock and remove it in the moment
+// between, so its maker checks after locking that it is still linked, and else makes another.
+// Temporaries are made only once the lock is held, and the lock file is removed only after its
+// last temporary, so a cleaner never removes the file of a live process.
+constexpr std::string_view kLockPrefix = ".pelorim-";
+constexpr std::string_view kLockSuffix = ".lock";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+std::string LockName(const std::string& id) {
+  return std::string(kLockPrefix) + id + std::string(kLockSuffix);
+}
+
+// The ID of a lock file's name, or empty for any other name.
+std::string_view IdOfLock(std::string_view name) {
+  if (name.size() <= kLockPrefix.size() + kLockSuffix.size() || !name.starts_with(kLockPrefix) ||
+      !name.ends_with(kLockSuffix)) {
+    return {};
+  }
+  return name.substr(kLockPrefix.size(), name.size() - kLockPrefix.size() - kLockSuffix.size());
+}
+
+// Whether name is a temporary of the process that holds the lock file of id.
+bool IsTemporaryOf(std::string_view name, std::string_view id) {
+  if (!name.starts_with('.') || !name.ends_with(kTemporarySuffix)) return false;
+  const std::string middle = "." + std::string(id) + "-";
+  const std::size_t at = name.rfind(middle);
+  return at != std::string_view::npos && at > 0 &&
+         name.find('.', at + middle.size()) == name.size() - kTemporarySuffix.size();
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    names.push_back(entry->path().filename().string());
+  }
+  return names;
+}
+
+// Removes the temporaries and lock files that processes no longer running left in folder.
+// Best effort: what cannot be read or removed stays, and nothing here fails a write.
+void RemoveLeftBehind(const std::filesystem::path& folder) {
+  struct Stale {
+    std::string id;
+    FileDescriptor lock;
+  };
+  std::vector<Stale> stale;
+  for (const std::string& name : NamesIn(folder)) {
+    const std::string_view id = IdOfLock(name);
+    if (id.empty()) continue;
+    const std::filesystem::path path = folder / name;
+    FileDescriptor lock(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (lock.Get() < 0 || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) continue;  // held: alive
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(lock.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink == 0 ||
+        ::lstat(path.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
+        named.st_dev != opened.st_dev) {
+      continue;  // another cleaner took it meanwhile
+    }
+    stale.push_back({std::string(id), std::move(lock)});
+  }
+  if (stale.empty()) return;
+  // Listed again now that the locks are held: every temporary their processes made is there.
+  for (const std::string& name : NamesIn(folder)) {
+    for (const Stale& left : stale) {
+      if (IsTemporaryOf(name, left.id)) ::unlink((folder / name).c_str());
+    }
+  }
+  for (const Stale& left : stale)
+    ::unlink((folder / LockName(left.id)).c_str());
+}
+
+// A folder this process has temporaries in, and the lock file it holds there while it does.
+struct LockedFolder {
+  std::string id;
+  FileDescriptor lock{-1};
+  std::size_t temporaries = 0;
+};
+
 // The temporary files of the writes in flight, so that a process ending on a signal can remove
-// them. Never destroyed: a thread may still use it while the process exits.
+// them, and the folders they are in. Never destroyed: a thread may still use it while the process
+// exits.
 struct InFlight {
   std::mutex mutex;
-  std::set<std::string> temporaries;
+  std::map<std::string, std::filesystem::path> temporaries;  // each with its folder
+  std::map<std::string, LockedFolder> folders;
+  std::set<std::string> cleaned;  // the folders whose left-behind files were removed
 };
 
 InFlight& WritesInFlight() {
@@ -100,10 +200,62 @@ InFlight& WritesInFlight() {
   return *writes;
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// With the lock held: makes the lock file of folder (once the files others left are removed)
+// unless this process holds one there already, and counts one more temporary in it. Returns the
+// ID for the temporary's name. Throws std::system_error (naming path) when no lock file can be
+// made.
+const std::string& EnterFolder(InFlight& writes, const std::filesystem::path& folder,
+                               const std::filesystem::path& path) {
+  LockedFolder& locked = writes.folders[folder.string()];
+  if (locked.temporaries == 0) {
+    if (writes.cleaned.insert(folder.string()).second) RemoveLeftBehind(folder);
+    for (int attempt = 0;; ++attempt) {
+      std::string id = RandomLetters(12);
+      const std::filesystem::path name = folder / LockName(id);
+      FileDescriptor lock(
+          ::open(name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+      if (lock.Get() < 0) {
+        if (errno == EEXIST && attempt < 16) continue;
+        const int error = errno;
+        writes.folders.erase(folder.string());
+        Fail(error, "cannot create a file beside", path);
+      }
+      // A file system without locks leaves the file unlocked: a cleaner cannot lock it either,
+      // and so keeps it and its temporaries.
+      while (::flock(lock.Get(), LOCK_EX) != 0 && errno == EINTR) {
+      }
+      struct stat status {};
+      if (::fstat(lock.Get(), &status) == 0 && status.st_nlink == 0 && attempt < 16) continue;
+      locked.id = std::move(id);
+      locked.lock = std::move(lock);
+      break;
+    }
+  }
+  ++locked.temporaries;
+  return locked.id;
+}
+
+// With the lock held: one temporary fewer in folder; the lock file goes with the last.
+void LeaveFolder(InFlight& writes, const std::filesystem::path& folder) {
+  const auto found = writes.folders.find(folder.string());
+  if (found == writes.folders.end()) return;
+  if (--found->second.temporaries == 0) {
+    ::unlink((folder / LockName(found->second.id)).c_str());
+    writes.folders.erase(found);  // closes the lock file, dropping the flock
+  }
+}
+
 void Forget(const std::filesystem::path& temporary) {
   InFlight& writes = WritesInFlight();
   std::lock_guard lock(writes.mutex);
-  writes.temporaries.erase(temporary.string());
+  const auto found = writes.temporaries.find(temporary.string());
+  if (found == writes.temporaries.end()) return;
+  LeaveFolder(writes, found->second);
+  writes.temporaries.erase(found);
 }
 
 // Creates a new temporary file beside path and notes it as in flight, both under the lock, so that
@@ -111,21 +263,26 @@ void Forget(const std::filesystem::path& temporary) {
 // fails, and never follows a symbolic link someone left under the chosen name; on a clash a new
 // name is drawn. Returns the open descriptor.
 int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  const std::filesystem::path folder = FolderOf(path);
   const std::string leaf = path.filename().string();
+  std::string random = RandomLetters(8);  // drawn before the lock, which every writer takes
+  InFlight& writes = WritesInFlight();
+  std::lock_guard lock(writes.mutex);
+  const std::string& id = EnterFolder(writes, folder, path);
   for (int attempt = 0; attempt < 16; ++attempt) {
-    std::filesystem::path name = folder / ("." + leaf + "." + RandomSuffix() + ".tmp");
-    InFlight& writes = WritesInFlight();
-    std::lock_guard lock(writes.mutex);
+    if (attempt > 0) random = RandomLetters(8);
+    std::filesystem::path name = folder / ("." + leaf + "." + id + "-" + random + ".tmp");
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) {
-      writes.temporaries.insert(name.string());
+      writes.temporaries.emplace(name.string(), folder);
       temporary = std::move(name);
       return fd;
     }
-    if (errno != EEXIST) Fail(errno, "cannot create a file beside", path);
+    if (errno != EEXIST) break;
   }
-  Fail(EEXIST, "cannot create a file beside", path);
+  const int error = errno;
+  LeaveFolder(writes, folder);
+  Fail(error, "cannot create a file beside", path);
 }
 
 // Flushes the data of a file written (and closed) earlier to disk; returns 0 or errno.
@@ -209,7 +366,7 @@ void PutInPlace(std::span<PendingFile> files) {
     }
     Forget(file.temporary_);
     file.temporary_.clear();
-    std::filesystem::path folder = file.path_.has_parent_path() ? file.path_.parent_path() : ".";
+    std::filesystem::path folder = FolderOf(file.path_);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end())
       folders.push_back(std::move(folder));
   }
@@ -231,9 +388,12 @@ void AbandonWritesInFlight() {
   InFlight& writes = WritesInFlight();
   // The lock is kept: a write that would create or rename a file waits until the process ends.
   writes.mutex.lock();
-  for (const std::string& temporary : writes.temporaries)
+  for (const auto& [temporary, folder] : writes.temporaries)
     ::unlink(temporary.c_str());
   writes.temporaries.clear();
+  for (const auto& [folder, locked] : writes.folders)
+    ::unlink((std::filesystem::path(folder) / LockName(locked.id)).c_str());
+  writes.folders.clear();
 }
 
 }  // namespace pelorim

@@ -12,8 +12,11 @@
 
 namespace pelorim {
 
-// A file whose bytes sit in a temporary file ".NAME.RANDOM.tmp" beside it, not yet in place.
-// Move-only; destroying one that was not put in place removes its temporary file.
+// A file whose bytes sit in a temporary file ".NAME.ID-RANDOM.tmp" beside it, not yet in place.
+// While a process has temporaries in a folder it holds a lock file ".pelorim-ID.lock" there;
+// its first write into a folder removes the temporaries and lock files that processes killed
+// outright left (those whose lock no process holds). Move-only; destroying one that was not put
+// in place removes its temporary file.
 class PendingFile {
  public:
   PendingFile() = default;

@@ -11,8 +11,6 @@ namespace pelorim {
 
 namespace {
 
-constexpr double kMaxEpsSide = 14400;
-
 std::string ColourOperands(Colour colour) {
   return detail::DecimalText(colour.red / 255.0) + ' ' + detail::DecimalText(colour.green / 255.0) +
          ' ' + detail::DecimalText(colour.blue / 255.0);
@@ -24,9 +22,7 @@ std::string EncodeEps(const Picture& picture, double points_per_pixel) {
   CheckPicture(picture);
   const double width = picture.width * points_per_pixel;
   const double height = picture.height * points_per_pixel;
-  if (!(points_per_pixel > 0) || width > kMaxEpsSide || height > kMaxEpsSide) {
-    throw std::invalid_argument("an EPS side must be at most 14400 points");
-  }
+  detail::CheckPageSides(width, height, "an EPS");
   std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n";
   eps += "%%BoundingBox: 0 0 " + std::to_string(static_cast<long long>(std::ceil(width))) + ' ' +
          std::to_string(static_cast<long long>(std::ceil(height))) + '\n';
@@ -34,10 +30,11 @@ std::string EncodeEps(const Picture& picture, double points_per_pixel) {
          detail::DecimalText(height) + '\n';
   eps += "%%Creator: pelorim\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n";
   eps += "%%Page: 1 1\nsave\n";
-  // Pixel units from the top-left corner: y down, as the picture counts its rows.
+  // Pixel units from the top-left corner: y down, as the picture counts its rows. The factor is
+  // written exactly enough that the drawing fills the bounding box at any resolution.
   eps += "0 " + detail::DecimalText(height) + " translate " +
-         detail::DecimalText(points_per_pixel) + ' ' + detail::DecimalText(-points_per_pixel) +
-         " scale\n";
+         detail::PreciseDecimalText(points_per_pixel) + ' ' +
+         detail::PreciseDecimalText(-points_per_pixel) + " scale\n";
   // "w h rectpath": a closed w x h rectangle from the current point; "n r" one pixel high.
   eps += "/rectpath { exch dup 0 rlineto exch 0 exch rlineto neg 0 rlineto closepath } bind def\n";
   eps += "/r { 1 rectpath } bind def\n";

@@ -11,8 +11,8 @@ namespace pelorim {
 
 // An EPS file (EPSF-3.0) of picture, each pixel points_per_pixel points square; the bounding box
 // is the page rounded up to whole points, with the exact size as %%HiResBoundingBox. Throws
-// std::invalid_argument for an empty or incomplete picture or a size outside 0 ... 14400 points
-// a side.
+// std::invalid_argument for an empty or incomplete picture or a side outside 1 ... 14400 points,
+// the pages a PDF file accepts too.
 std::string EncodeEps(const Picture& picture, double points_per_pixel);
 
 }  // namespace pelorim

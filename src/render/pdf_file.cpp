@@ -11,6 +11,8 @@
 
 namespace pelorim {
 
+static_assert(kMaxPdfSide == detail::kMaxPageSide);
+
 namespace {
 
 // A colour as PDF operands: three numbers 0 ... 1.
@@ -115,11 +117,7 @@ std::vector<std::uint8_t> EncodePdfInPoints(const Picture& picture, double point
                                             const std::optional<PdfImage>& image) {
   const double scale = points_per_pixel;
   CheckPicture(picture);
-  if (!(scale > 0) || picture.width * scale < 1 || picture.height * scale < 1 ||
-      picture.width * scale > kMaxPdfSide || picture.height * scale > kMaxPdfSide) {
-    throw std::invalid_argument("a PDF page side must be 1 to " + std::to_string(kMaxPdfSide) +
-                                " points");
-  }
+  detail::CheckPageSides(picture.width * scale, picture.height * scale, "a PDF");
   if (image && (image->width < 1 || image->height < 1 ||
                 image->rgb.size() != static_cast<std::size_t>(image->width) * image->height * 3)) {
     throw std::invalid_argument("the PDF image's pixels do not match its size");

@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,18 +37,32 @@ namespace fs = std::filesystem;
 // A started pelorim-cli; standard output and error go to files in the scratch folder.
 class Tool {
  public:
-  // in_fd becomes standard input (closed here after the start).
-  Tool(const std::vector<std::string>& arguments, int in_fd, const fs::path& folder)
+  // in_fd becomes standard input (closed here after the start); out_fd and err_fd, when given,
+  // standard output and error (closed here too). file_size_limit: RLIMIT_FSIZE in bytes, with
+  // SIGXFSZ acting as by default.
+  Tool(const std::vector<std::string>& arguments, int in_fd, const fs::path& folder,
+       int out_fd = -1, int err_fd = -1, std::optional<rlim_t> file_size_limit = std::nullopt)
       : out_path_(folder / "tool.out"), err_path_(folder / "tool.err") {
     const test_support::ArgumentVector argv(PELORIM_CLI_PATH, arguments);
-    const int out_fd = ::open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int err_fd = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out_fd < 0)
+      out_fd = ::open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (err_fd < 0)
+      err_fd = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     pid_ = ::fork();
     if (pid_ == 0) {
-      // The signals act as they do by default, whatever this test was started with.
-      std::signal(SIGINT, SIG_DFL);
-      std::signal(SIGTERM, SIG_DFL);
-      std::signal(SIGPIPE, SIG_DFL);
+      // Every signal acts as it does by default, whatever this test was started with, and none
+      // leaves a core file.
+      for (int signal = 1; signal <= SIGRTMAX; ++signal)
+        std::signal(signal, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      if (file_size_limit) {
+        const rlimit limit{*file_size_limit, *file_size_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
       ::dup2(in_fd, 0);
       ::dup2(out_fd, 1);
       ::dup2(err_fd, 2);
@@ -177,45 +194,212 @@ TEST_F(CliBatchTest, TheMostThreadsGiveWhatOneThreadGives) {
   EXPECT_EQ(outputs[0], outputs[1]);
 }
 
-class CliBatchSignalTest : public CliBatchTest, public ::testing::WithParamInterface<int> {};
+// Starts a batch of 200 000 lines into folder_/out and waits until its first file is in place, so
+// that writes are in flight.
+class CliBatchSignalTest : public CliBatchTest, public ::testing::WithParamInterface<int> {
+ protected:
+  std::unique_ptr<Tool> StartLongBatch() {
+    if (!fs::exists(folder_ / "lines.txt")) {
+      std::string input;
+      for (int i = 0; i < 200000; ++i)
+        input += "https://example.com/" + std::to_string(i) + "\n";
+      Write("lines.txt", input);
+    }
+    fs::create_directories(out_);
+    auto tool = std::make_unique<Tool>(
+        std::vector<std::string>{"--batch", "-j", "4", "-o", (out_ / "%d.png").string(),
+                                 (folder_ / "lines.txt").string()},
+        OpenForReading("/dev/null"), folder_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool started = false;
+    while (!started && std::chrono::steady_clock::now() < deadline) {
+      for (const auto& entry : fs::directory_iterator(out_)) {
+        const std::string name = entry.path().filename().string();
+        if (name[0] != '.' && !before_.contains(name)) started = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(started);
+    return tool;
+  }
+
+  // The hidden files in folder_/out: temporaries and lock files.
+  std::set<std::string> Hidden() const {
+    std::set<std::string> hidden;
+    for (const std::string& name : Names(out_)) {
+      if (name[0] == '.') hidden.insert(name);
+    }
+    return hidden;
+  }
+
+  // Every file in folder_/out is a whole PNG and nothing is hidden.
+  void ExpectWholeFilesOnly() const {
+    const std::vector<std::string> names = Names(out_);
+    EXPECT_LT(names.size(), 200000u);
+    for (const std::string& name : names) {
+      ASSERT_NE(name[0], '.') << "left behind: " << name;
+      ASSERT_TRUE(IsCompletePng(test_support::ReadFileText(out_ / name))) << name;
+    }
+  }
+
+  const fs::path out_ = folder_ / "out";
+  std::set<std::string> before_;  // names of files there before the batch
+};
 
 TEST_P(CliBatchSignalTest, EndsWithTheSignalLeavingWholeFilesAndNoTemporary) {
   const int signal = GetParam();
+  const std::unique_ptr<Tool> tool = StartLongBatch();
+  ASSERT_EQ(::kill(tool->pid(), signal), 0);
+  long peak = 0;
+  const int status = tool->Wait(peak);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status << ": " << tool->Err();
+  EXPECT_EQ(WTERMSIG(status), signal);
+  ExpectWholeFilesOnly();
+}
+
+// Every signal whose default action ends the process, but those a fault raises (SIGSEGV, SIGBUS,
+// SIGILL, SIGFPE, SIGTRAP, SIGSYS) and SIGPIPE and SIGXFSZ, which are tested apart.
+INSTANTIATE_TEST_SUITE_P(Signals, CliBatchSignalTest,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT, SIGUSR1,
+                                           SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF,
+                                           SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           const char* name = ::sigabbrev_np(info.param);
+                           return name != nullptr ? std::string(name)
+                                                  : "Realtime" + std::to_string(info.param);
+                         });
+
+class CliBatchLeftoverTest : public CliBatchSignalTest {};
+
+TEST_F(CliBatchLeftoverTest, ALaterRunRemovesWhatAKilledRunLeftButNotALiveRunsFiles) {
+  // A run killed outright leaves its temporaries (tried again in the rare case it left none).
+  std::set<std::string> killed;
+  for (int attempt = 0; attempt < 10 && killed.empty(); ++attempt) {
+    const std::unique_ptr<Tool> tool = StartLongBatch();
+    ASSERT_EQ(::kill(tool->pid(), SIGKILL), 0);
+    long peak = 0;
+    tool->Wait(peak);
+    killed = Hidden();
+    for (const std::string& name : Names(out_))
+      before_.insert(name);
+  }
+  ASSERT_FALSE(killed.empty());
+  // A live run, stopped while it has temporaries of its own in the same folder.
+  std::unique_ptr<Tool> live;
+  std::set<std::string> live_files;
+  for (int attempt = 0; attempt < 10 && live_files.empty(); ++attempt) {
+    live = StartLongBatch();
+    ASSERT_EQ(::kill(live->pid(), SIGSTOP), 0);
+    int stopped = 0;  // waits until it has stopped: from then on its files stay as they are
+    ASSERT_EQ(::waitpid(live->pid(), &stopped, WUNTRACED), live->pid());
+    ASSERT_TRUE(WIFSTOPPED(stopped));
+    for (const std::string& name : Hidden()) {
+      if (!killed.contains(name)) live_files.insert(name);
+    }
+    if (live_files.empty()) {
+      ::kill(live->pid(), SIGKILL);
+      long peak = 0;
+      live->Wait(peak);
+      live.reset();
+    }
+  }
+  ASSERT_FALSE(live_files.empty());
+  // Another run writes into the folder: what the killed run left goes, the live run's stays.
+  Tool later({"-o", (out_ / "later.png").string(), "later"}, OpenForReading("/dev/null"), folder_);
+  long peak = 0;
+  const int status = later.Wait(peak);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << later.Err();
+  EXPECT_EQ(Hidden(), live_files);
+  // The live run goes on and ends on SIGTERM, removing its own.
+  ASSERT_EQ(::kill(live->pid(), SIGTERM), 0);
+  ASSERT_EQ(::kill(live->pid(), SIGCONT), 0);
+  const int live_status = live->Wait(peak);
+  EXPECT_TRUE(WIFSIGNALED(live_status) && WTERMSIG(live_status) == SIGTERM) << live_status;
+  ExpectWholeFilesOnly();
+}
+
+TEST_F(CliBatchTest, AClosedPipeOnStandardOutputOrErrorEndsTheBatchCleanly) {
   std::string input;
-  for (int i = 0; i < 200000; ++i)
+  for (int i = 0; i < 20000; ++i)
     input += "https://example.com/" + std::to_string(i) + "\n";
   const fs::path lines = Write("lines.txt", input);
-  const fs::path out = folder_ / "out";
-  fs::create_directory(out);
-  Tool tool({"--batch", "-j", "4", "-o", (out / "%d.png").string(), lines.string()},
-            OpenForReading("/dev/null"), folder_);
-  // Once files are being put in place, writes are in flight.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool started = false;
-  while (!started && std::chrono::steady_clock::now() < deadline) {
-    for (const auto& entry : fs::directory_iterator(out)) {
-      if (entry.path().filename().string()[0] != '.') started = true;
+  fs::create_directory(folder_ / "out");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool closed_error;  // else standard output is the closed pipe
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Output",
+       {"--batch", "-t", "txt", lines.string()},
+       false,
+       "pelorim-cli: cannot write standard output: Broken pipe\n"},
+      // --info says something about every line on standard error.
+      {"Error",
+       {"--batch", "--info", "-o", (folder_ / "out" / "%d.png").string(), lines.string()},
+       true,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+    ::close(pipe_fds[0]);  // nobody reads
+    Tool tool(c.arguments, OpenForReading("/dev/null"), folder_, c.closed_error ? -1 : pipe_fds[1],
+              c.closed_error ? pipe_fds[1] : -1);
+    long peak = 0;
+    const int status = tool.Wait(peak);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    if (!c.closed_error) {
+      EXPECT_EQ(tool.Err(), c.message);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(started);
-  ASSERT_EQ(::kill(tool.pid(), signal), 0);
-  long peak = 0;
-  const int status = tool.Wait(peak);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status << ": " << tool.Err();
-  EXPECT_EQ(WTERMSIG(status), signal);
-  const std::vector<std::string> names = Names(out);
-  EXPECT_LT(names.size(), 200000u);
-  for (const std::string& name : names) {
-    ASSERT_NE(name[0], '.') << "left behind: " << name;
-    ASSERT_TRUE(IsCompletePng(test_support::ReadFileText(out / name))) << name;
+    const std::vector<std::string> names = Names(folder_ / "out");
+    EXPECT_LT(names.size(), 20000u);
+    for (const std::string& name : names) {
+      ASSERT_NE(name[0], '.') << "left behind: " << name;
+      ASSERT_TRUE(IsCompletePng(test_support::ReadFileText(folder_ / "out" / name))) << name;
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CliBatchSignalTest, ::testing::Values(SIGTERM, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGTERM ? "Sigterm" : "Sigint");
-                         });
+TEST_F(CliBatchTest, AWritePastTheFileSizeLimitIsReportedAndLeavesNothing) {
+  // Under ulimit -f, with SIGXFSZ as by default: each file of version 20 is larger than the
+  // limit; the messages on standard error are not.
+  constexpr rlim_t kLimit = 2000;
+  fs::create_directory(folder_ / "out");
+  const fs::path lines = Write("lines.txt", "one\ntwo\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> messages;
+  };
+  const std::string out = (folder_ / "out").string();
+  const Case cases[] = {
+      {"Single",
+       {"-V", "20", "-o", out + "/single.png", "x"},
+       {"pelorim-cli: cannot write " + out + "/single.png: File too large"}},
+      {"Batch",
+       {"--batch", "-j", "2", "-V", "20", "-o", out + "/%d.png", lines.string()},
+       {"pelorim-cli: line 1: cannot write " + out + "/1.png: File too large",
+        "pelorim-cli: line 2: cannot write " + out + "/2.png: File too large"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tool tool(c.arguments, OpenForReading("/dev/null"), folder_, -1, -1, kLimit);
+    long peak = 0;
+    const int status = tool.Wait(peak);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::string expected;
+    for (const std::string& message : c.messages)
+      expected += message + "\n";
+    EXPECT_EQ(tool.Err(), expected);
+    EXPECT_TRUE(Names(folder_ / "out").empty());
+  }
+}
 
 // Writes to fd until the reader goes away or limit bytes are written; returns how many were.
 std::size_t FeedUntilClosed(int fd, std::size_t limit, const std::string& tail = {}) {

@@ -38,7 +38,6 @@ TEST(ColourValues, EveryFormAndName) {
       {"rebeccapurple", {{0x66, 0x33, 0x99}, 255}},
       {"white", {{0xFF, 0xFF, 0xFF}, 255}},
       {"lightgoldenrodyellow", {{0xFA, 0xFA, 0xD2}, 255}},
-      {"TRANSPARENT", {{0, 0, 0}, 0}},
       {"白色", {{0xFF, 0xFF, 0xFF}, 255}},
       {"亮绿", {{0x00, 0xFF, 0x40}, 255}},
   };
@@ -46,6 +45,12 @@ TEST(ColourValues, EveryFormAndName) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseColourValue(c.text), c.expected);
   }
+  // "transparent" is the light colour made transparent for the background: a viewer that drops
+  // the alpha channel sees light modules, as for #ffffff00. The foreground's stays black.
+  EXPECT_EQ(ParseColourValue("TRANSPARENT", cli::ColourRole::kBackground),
+            (ColourValue{{0xFF, 0xFF, 0xFF}, 0}));
+  EXPECT_EQ(ParseColourValue("transparent", cli::ColourRole::kForeground),
+            (ColourValue{{0, 0, 0}, 0}));
   for (const char* bad : {"", "#", "#12", "#1234", "12345", "1234567", "#1234567", "#123456789",
                           "1AF", "112233FF", "#GGGGGG", "notacolour", "transparentx", "白"}) {
     SCOPED_TRACE(bad);
@@ -146,11 +151,40 @@ TEST(ColourValues, TransparentPngHasTheAlphaInItsPaletteAndDecodes) {
   }
 }
 
+// The picture as a viewer or reader that drops the alpha channel shows it: the palette alone.
+testing::Decoded DecodeWithoutAlpha(const PngRead& read) {
+  std::vector<std::uint8_t> grey;
+  for (const png_byte index : read.indices) {
+    const png_color colour = read.palette.at(index);
+    grey.push_back(static_cast<std::uint8_t>((colour.red + colour.green + colour.blue) / 3));
+  }
+  return testing::DecodeGrey(grey.data(), read.width, read.height, read.width);
+}
+
+TEST(ColourValues, ATransparentBackgroundIsLightWithoutItsAlpha) {
+  for (const char* background : {"transparent", "Transparent", "#ffffff00"}) {
+    SCOPED_TRACE(background);
+    const Outcome run =
+        RunInProcess({"-t", "png", "--scale", "3", "--background", background, "HELLO LIGHT"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::optional<PngRead> read = ReadPng(run.out);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->palette.size(), 2u);
+    EXPECT_EQ(read->alpha, (std::vector<png_byte>{0, 255}));
+    const png_color light = read->palette[0];
+    EXPECT_EQ((std::vector<int>{light.red, light.green, light.blue}),
+              (std::vector<int>{255, 255, 255}));
+    const testing::Decoded decoded = DecodeWithoutAlpha(*read);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), "HELLO LIGHT");
+  }
+}
+
 TEST(ColourValues, SvgCarriesTheOpacity) {
   const Outcome run =
       RunInProcess({"-t", "svg", "--background", "transparent", "--foreground", "#33669980", "x"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find(R"(fill="#000000" fill-opacity="0.0000"/>)"), std::string::npos);
+  EXPECT_NE(run.out.find(R"(fill="#ffffff" fill-opacity="0.0000"/>)"), std::string::npos);
   EXPECT_NE(run.out.find(R"(<path fill="#336699" fill-opacity="0.5020" d=")"), std::string::npos);
   const Outcome opaque = RunInProcess({"-t", "svg", "x"});
   EXPECT_EQ(opaque.out.find("opacity"), std::string::npos);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -716,6 +717,22 @@ TEST_F(CliProcessTest, AFailedWriteLeavesTheOldFileWholeAndNothingBeside) {
   EXPECT_EQ(RunTool({"-o", file, "-V", "1", std::string(100, 'y')}).exit_code, 1);
   EXPECT_EQ(test_support::ReadFileText(file), old);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"symbol.png"}));
+}
+
+TEST_F(CliProcessTest, LeavesNoMemoryBehindUnderValgrind) {
+  // The thread that takes the signals is joined at the end, not left running: a thread left
+  // running at exit shows as memory "possibly lost".
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "valgrind cannot run a program built with AddressSanitizer";
+#endif
+  if (std::system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no valgrind";
+  const std::string command =
+      "valgrind -q --leak-check=full --errors-for-leak-kinds=definite,possible "
+      "--error-exitcode=99 --log-file='" +
+      Path("valgrind.log") + "' " PELORIM_CLI_PATH " -o '" + Path("v.png") + "' valgrind";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << test_support::ReadFileText(Path("valgrind.log"));
 }
 
 TEST_F(CliProcessTest, HelpAndVersion) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -119,6 +120,54 @@ TEST(VectorTypes, ColoursAndTheRunsOfEachRow) {
   // Row 0 of every symbol: finder (7 dark), light, ..., finder: two runs of 7 at the edges.
   EXPECT_NE(run.out.find("0 0 moveto 7 r\n"), std::string::npos);
   EXPECT_NE(run.out.find("14 0 moveto 7 r\n"), std::string::npos);
+}
+
+// The number after prefix in text; NaN when it is not there.
+double NumberAfter(const std::string& text, const std::string& prefix) {
+  const std::size_t at = text.find(prefix);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(text.c_str() + at + prefix.size(), nullptr);
+}
+
+TEST(VectorTypes, EpsAndPdfAgreeOnThePageAtAnyResolution) {
+  struct Case {
+    std::vector<std::string> arguments;
+    double side;  // points: (modules + 4) * scale * 72 / dpi; below 1 refused by both
+  };
+  const Case cases[] = {
+      {{"-V", "40", "--scale", "8", "--dpi", "100000"}, 181 * 8 * 72 / 100000.0},
+      {{"-V", "40", "--scale", "3", "--dpi", "99999"}, 181 * 3 * 72 / 99999.0},
+      {{"-V", "1", "--scale", "1", "--dpi", "1800"}, 1},
+      {{"-V", "1", "--scale", "1", "--dpi", "1801"}, 25 * 72 / 1801.0},
+      {{"-V", "1", "--dpi", "100000"}, 25 * 8 * 72 / 100000.0},
+      {{"-V", "1", "--scale", "7", "--dpi", "100000"}, 25 * 7 * 72 / 100000.0},
+  };
+  for (const Case& c : cases) {
+    const bool fits = c.side >= 1;
+    for (const char* type : {"eps", "pdf"}) {
+      SCOPED_TRACE(::testing::Message() << type << " " << ::testing::PrintToString(c.arguments));
+      std::vector<std::string> arguments = c.arguments;
+      arguments.insert(arguments.end(), {"-t", type, "x"});
+      const Outcome run = RunInProcess(arguments);
+      if (!fits) {
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("page side must be 1 to 14400 points\n"), std::string::npos)
+            << run.err;
+        continue;
+      }
+      ASSERT_EQ(run.status, 0) << run.err;
+      if (std::string(type) == "pdf") {
+        EXPECT_NEAR(NumberAfter(run.out, "/MediaBox [0 0 "), c.side, 0.0001);
+        continue;
+      }
+      EXPECT_NEAR(NumberAfter(run.out, "%%HiResBoundingBox: 0 0 "), c.side, 0.0001);
+      // The drawing, "0 0 W H rectfill" pixels of "S -S scale" points each, fills the box.
+      const double pixels = NumberAfter(run.out, "setrgbcolor\n0 0 ");
+      const double factor = NumberAfter(run.out, " translate ");
+      EXPECT_NEAR(pixels * factor, c.side, c.side * 1e-6) << run.out.substr(0, 400);
+    }
+  }
 }
 
 TEST(VectorTypes, TooLargeAPageIsRefused) {

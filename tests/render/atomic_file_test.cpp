@@ -2,7 +2,9 @@
 // Writing a file whole or not at all.
 #include "render/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -176,6 +178,41 @@ TEST_F(WriteFileAtomicallyTest, AbandoningRemovesTheTemporariesOfWritesInFlight)
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"kept.png"}));
   EXPECT_EQ(test_support::ReadFileBytes(kept), Bytes{7});
+}
+
+TEST_F(WriteFileAtomicallyTest, TheFirstWriteRemovesTemporariesNoLiveProcessHolds) {
+  // What a process killed outright leaves: its lock file, no longer locked, and temporaries.
+  for (const char* name : {".pelorim-deadrun00001.lock", ".a.png.deadrun00001-abcdefgh.tmp",
+                           ".b.png.deadrun00001-12345678.tmp"}) {
+    std::ofstream(folder_ / name) << "left";
+  }
+  // A live process's, whose lock file it holds; and a file that only looks like a temporary.
+  for (const char* name : {".pelorim-liverun00001.lock", ".c.png.liverun00001-abcdefgh.tmp",
+                           ".d.png.other-abcdefgh.tmp"}) {
+    std::ofstream(folder_ / name) << "kept";
+  }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int lock = ::open((folder_ / ".pelorim-liverun00001.lock").c_str(), O_RDONLY);
+    const char held = lock >= 0 && ::flock(lock, LOCK_EX) == 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &held, 1);
+    ::pause();
+    std::_Exit(0);
+  }
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(held, 'y');
+  WriteFileAtomically(folder_ / "new.png", Bytes{1});
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{".c.png.liverun00001-abcdefgh.tmp",
+                                                 ".d.png.other-abcdefgh.tmp",
+                                                 ".pelorim-liverun00001.lock", "new.png"}));
 }
 
 }  // namespace
