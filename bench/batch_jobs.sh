@@ -16,7 +16,7 @@ runs=${3:-3}
 shift $(($# < 3 ? $# : 3))
 jobs=("$@")
 [ ${#jobs[@]} -gt 0 ] || jobs=(1 2 4 6 8 12 "$(nproc)" 16 32 64 256 1024)
-scratch=$(mktemp -d /dev/shm/pelorim-batch-jobs.XXXXXX)
+scratch=$(mktemp -d ${BATCH_SCRATCH:-/dev/shm}/pelorim-batch-jobs.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 python3 - "$scratch/lines.txt" "$lines" <<'PY'
 import random, sys
