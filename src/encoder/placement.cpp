@@ -34,9 +34,9 @@ void CheckSizes(std::size_t matrix_size, std::size_t layer_size, int version, co
 
 namespace {
 
-// The placement walk of placement.h, a column pair and up to four rows at a time. It must place
-// exactly as the plain one-module-at-a-time walk in tests/support/reference_symbol.cpp does;
-// Placement.EveryVersionAndMaskEqualsThePlainStages compares the two for every version.
+// The placement walk of placement.h, a column pair and up to four rows at a time: a faster form of
+// the plain one-module-at-a-time DataModuleOrder (encoder/codeword_layout.h), which it must follow
+// exactly; Placement.FastWalkFollowsDataModuleOrder compares the two for every version.
 
 // The two stream entries at bits, the first for the right cell, as the 16 bits of a (left, right)
 // cell pair in memory: the walk takes the right cell of a pair first, but memory holds the left

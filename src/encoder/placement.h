@@ -10,12 +10,11 @@ namespace pelorim::detail {
 
 // Lays the first 8 * CodewordCount(version) bits of codeword_stream (one bit per entry, 0 or 1)
 // into the data layer (n x n, stride n), one bit into each cell whose module matrix value
-// ((n+3) x (n+3), stride n+3, function patterns drawn) is 0, in zig-zag order: column pairs from
-// the right edge to the left, skipping the timing column 6, alternately upward and downward, the
-// right column of a pair first. The free cells behind the last bit (the remainder modules) get 0,
-// and so do the cells under function modules: the layer comes out exactly as a zero-filled layer
-// with the bits placed, whatever it held before. version 1 ... 40.
-// Throws std::invalid_argument when a span is too small.
+// ((n+3) x (n+3), stride n+3, function patterns drawn) is 0, in the order of DataModuleOrder
+// (encoder/codeword_layout.h), the plain statement of the zig-zag walk. The free cells behind the
+// last bit (the remainder modules) get 0, and so do the cells under function modules: the layer
+// comes out exactly as a zero-filled layer with the bits placed, whatever it held before.
+// version 1 ... 40. Throws std::invalid_argument when a span is too small.
 void PlaceCodewords(std::span<const std::uint8_t> matrix, std::span<std::uint8_t> layer,
                     std::span<const std::uint8_t> codeword_stream, int version);
 

@@ -7,9 +7,9 @@
 #include <exception>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
-#include "encoder/function_patterns.h"
-#include "encoder/tables.h"
+#include "encoder/codeword_layout.h"
 #include "verdict/reader_process.h"
 #include "verdict/reader_protocol.h"
 
@@ -221,46 +221,23 @@ double ContrastRatio(Colour a, Colour b) {
 }
 
 CodewordMap MapCodewords(int version, int level) {
-  if (version < detail::kMinVersion || version > detail::kMaxVersion || level < 1 || level > 4) {
-    throw std::invalid_argument("version 1 ... 40 and level 1 ... 4 expected");
-  }
-  const int n = detail::SymbolSize(version);
-  const int stride = detail::MatrixStride(version);
-  std::vector<std::uint8_t> functions(static_cast<std::size_t>(stride) * stride, 0);
-  detail::DrawFunctionPatterns(functions, version);
+  // Both throw std::invalid_argument for a version outside 1 ... 40 or a level outside 1 ... 4.
+  const std::vector<ModulePosition> order = DataModuleOrder(version);
+  CodewordBlocks blocks = CodewordBlocksOf(version, level);
 
   CodewordMap map;
-  map.size = n;
-  map.module_codeword.assign(static_cast<std::size_t>(n) * n, -1);
-  const int codewords = detail::CodewordCount(version);
-  // Column pairs from the right edge leftwards, the timing column 6 skipped; the pairs run upward
-  // and downward in turn, the right module of a pair before the left.
-  int bit = 0;
-  for (int right = n - 1; right >= 1; right -= 2) {
-    if (right == 6) right = 5;
-    const bool upward = ((right + 1) & 2) == 0;
-    for (int step = 0; step < n; ++step) {
-      const int y = upward ? n - 1 - step : step;
-      for (int x : {right, right - 1}) {
-        if (functions[static_cast<std::size_t>(y) * stride + x] != detail::kFreeModule) continue;
-        if (bit < 8 * codewords) map.module_codeword[static_cast<std::size_t>(y) * n + x] = bit / 8;
-        ++bit;
-      }
-    }
+  map.size = 4 * version + 17;
+  map.module_codeword.assign(static_cast<std::size_t>(map.size) * map.size, -1);
+  // The first 8 * T data modules carry the codewords' bits, eight to a codeword; the remainder
+  // modules behind them carry none.
+  const std::size_t codeword_bits = 8 * blocks.codeword_block.size();
+  for (std::size_t bit = 0; bit < codeword_bits; ++bit) {
+    const ModulePosition at = order[bit];
+    map.module_codeword[static_cast<std::size_t>(at.y) * map.size + at.x] =
+        static_cast<int>(bit / 8);
   }
-
-  // Blocks: S short blocks of K - 1 data codewords, then long ones of K, interleaved column by
-  // column (ISO/IEC 18004, 7.6).
-  const detail::BlockLayout layout = detail::BlockLayoutOf(version, level);
-  map.codeword_block.assign(static_cast<std::size_t>(codewords), -1);
-  map.block_ec.assign(static_cast<std::size_t>(layout.blocks), layout.ec_per_block);
-  for (int h = 0; h < layout.blocks; ++h) {
-    const int data = h < layout.short_blocks ? layout.long_data - 1 : layout.long_data;
-    for (int j = 0; j < data; ++j)
-      map.codeword_block[detail::DataCodewordPosition(layout, h, j)] = h;
-    for (int m = 0; m < layout.ec_per_block; ++m)
-      map.codeword_block[detail::EcCodewordPosition(layout, h, m)] = h;
-  }
+  map.codeword_block = std::move(blocks.codeword_block);
+  map.block_ec.assign(static_cast<std::size_t>(blocks.blocks), blocks.ec_per_block);
   return map;
 }
 

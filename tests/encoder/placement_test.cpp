@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "encoder/codeword_layout.h"
 #include "encoder/function_patterns.h"
 #include "encoder/masks.h"
 #include "encoder/tables.h"
@@ -77,6 +78,42 @@ TEST(Placement, WorkedBitsOfVersion1) {
     }
     EXPECT_EQ(ones, 1);
     EXPECT_EQ(g.Layer(c.x, c.y), 1);
+  }
+}
+
+// The fast walk puts stream entry k on module DataModuleOrder(version)[k], for every entry of every
+// version: entry k is labelled k + 1 in binary, one placement per label bit, and each cell's label
+// read back from the layers. A cell that takes no entry (function module, remainder module) reads
+// 0.
+TEST(Placement, FastWalkFollowsDataModuleOrder) {
+  for (int v = 1; v <= 40; ++v) {
+    SCOPED_TRACE(::testing::Message() << "version " << v);
+    const int entries = 8 * CodewordCount(v);
+    Grid g(v);
+    std::vector<int> label(static_cast<std::size_t>(g.n) * g.n, 0);
+    std::vector<std::uint8_t> stream(static_cast<std::size_t>(entries));
+    for (int bit = 0; (entries >> bit) != 0; ++bit) {
+      for (int k = 0; k < entries; ++k)
+        stream[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(((k + 1) >> bit) & 1);
+      PlaceCodewords(g.matrix, g.layer, stream, v);
+      for (std::size_t cell = 0; cell < label.size(); ++cell)
+        label[cell] |= g.layer[cell] << bit;
+    }
+    std::vector<int> expected(label.size(), 0);
+    const std::vector<ModulePosition> order = DataModuleOrder(v);
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(entries + RemainderModuleCount(v)));
+    for (int k = 0; k < entries; ++k) {
+      const ModulePosition at = order[static_cast<std::size_t>(k)];
+      expected[static_cast<std::size_t>(at.y) * g.n + at.x] = k + 1;
+    }
+    int wrong = 0;
+    for (std::size_t cell = 0; cell < label.size(); ++cell) {
+      if (label[cell] != expected[cell] && ++wrong <= 3) {
+        ADD_FAILURE() << "cell (" << cell % g.n << ", " << cell / g.n << ") holds entry "
+                      << label[cell] - 1 << ", expected " << expected[cell] - 1;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   }
 }
 

@@ -24,33 +24,13 @@ std::vector<std::uint8_t> FunctionModules(int version) {
   return functions;
 }
 
-std::vector<ModulePosition> PlacementOrder(int version) {
-  const int n = detail::SymbolSize(version);
-  const std::vector<std::uint8_t> functions = FunctionModules(version);
-  std::vector<ModulePosition> order;
-  bool upward = true;
-  for (int right = n - 1; right >= 1; right -= 2) {
-    if (right == 6) right = 5;  // the vertical timing pattern is no column of a pair
-    for (int step = 0; step < n; ++step) {
-      const int y = upward ? n - 1 - step : step;
-      for (const int x : {right, right - 1}) {
-        if (functions[static_cast<std::size_t>(y) * n + x] == detail::kFreeModule) {
-          order.push_back({x, y});
-        }
-      }
-    }
-    upward = !upward;
-  }
-  return order;
-}
-
 std::vector<std::uint8_t> PlaceCodewordsPlainly(int version,
                                                 std::span<const std::uint8_t> codeword_bits) {
   const int n = detail::SymbolSize(version);
   const std::size_t bits = static_cast<std::size_t>(detail::CodewordCount(version)) * 8;
   if (codeword_bits.size() < bits) throw std::invalid_argument("fewer than 8 * T bits");
   std::vector<std::uint8_t> layer(static_cast<std::size_t>(n) * n, 0);
-  const std::vector<ModulePosition> order = PlacementOrder(version);
+  const std::vector<ModulePosition> order = DataModuleOrder(version);
   for (std::size_t k = 0; k < bits; ++k) {
     const ModulePosition at = order[k];
     layer[static_cast<std::size_t>(at.y) * n + at.x] = codeword_bits[k];
@@ -84,7 +64,7 @@ std::vector<std::vector<std::uint8_t>> BlocksFromSymbol(const Symbol& symbol) {
   const int v = symbol.version();
   const int total = detail::CodewordCount(v);
   std::vector<std::uint8_t> sequence(static_cast<std::size_t>(total), 0);
-  const std::vector<ModulePosition> order = PlacementOrder(v);
+  const std::vector<ModulePosition> order = DataModuleOrder(v);
   for (int bit = 0; bit < 8 * total; ++bit) {
     const ModulePosition at = order[static_cast<std::size_t>(bit)];
     const bool masked = detail::MaskCondition(symbol.mask(), at.y, at.x);

@@ -8,31 +8,19 @@
 #include <span>
 #include <vector>
 
+#include "encoder/codeword_layout.h"
 #include "encoder/qr_code.h"
 
 namespace pelorim::testing {
-
-// A module position: x the column, y the row, both from the top-left corner.
-struct ModulePosition {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const ModulePosition&, const ModulePosition&) = default;
-};
 
 // The function-pattern values of version (1 ... 40), n x n, row after row: 0 a module that
 // carries data, 1 a dark function module, 2 a light function module or a reserved format or
 // version module (the values detail::DrawFunctionPatterns writes).
 std::vector<std::uint8_t> FunctionModules(int version);
 
-// The modules that carry data, in the order of the placement walk (7.7.3): two-module-wide
-// columns from the right edge to the left, the timing column 6 skipped, upward in the first
-// column pair, then alternately downward and upward; in each row of a pair the right module
-// before the left; function modules passed over. The first 8 * CodewordCount(version) take the
-// codeword bits in turn, the rest are the remainder modules.
-std::vector<ModulePosition> PlacementOrder(int version);
-
 // The n x n data layer of version holding the first 8 * CodewordCount(version) entries of
-// codeword_bits (each 0 or 1) along PlacementOrder; every other cell 0.
+// codeword_bits (each 0 or 1) along DataModuleOrder (encoder/codeword_layout.h); every other
+// cell 0.
 std::vector<std::uint8_t> PlaceCodewordsPlainly(int version,
                                                 std::span<const std::uint8_t> codeword_bits);
 
@@ -47,7 +35,7 @@ std::vector<std::uint8_t> AssemblePlainly(int version, std::span<const std::uint
                                           std::span<const std::uint8_t> layer);
 
 // The codewords of each block read straight from a finished symbol, without any error
-// correction: unmask with the data-mask condition, walk the data modules along PlacementOrder,
+// correction: unmask with the data-mask condition, walk the data modules along DataModuleOrder,
 // and undo the interleaving of 7.6. blocks[h] holds the block's data codewords, then its
 // error-correction codewords.
 std::vector<std::vector<std::uint8_t>> BlocksFromSymbol(const Symbol& symbol);
