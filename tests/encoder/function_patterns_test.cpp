@@ -7,8 +7,15 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <variant>
 #include <vector>
 
+#include "encoder/codeword_layout.h"
+#include "encoder/masks.h"
+#include "encoder/qr_code.h"
 #include "encoder/tables.h"
 
 namespace pelorim::detail {
@@ -48,6 +55,99 @@ void ExpectAlignmentAt(const Drawn& d, int cx, int cy) {
       EXPECT_EQ(d.At(cx + dx, cy + dy), expected)
           << "alignment (" << cx << ", " << cy << ") offset (" << dx << ", " << dy << ")";
     }
+  }
+}
+
+// tests/data/function_patterns.txt: for each version, its rows as zxing-cpp's writer draws them
+// ('#' '.' function, 'f' format, 'V' 'v' version information, '-' data; the file's header and
+// tests/encoder/write_function_patterns.cpp say how it was made), keyed by version.
+std::map<int, std::vector<std::string>> ReadLayouts() {
+  std::ifstream file(PELORIM_TEST_DATA_DIR "/function_patterns.txt");
+  std::map<int, std::vector<std::string>> layouts;
+  std::vector<std::string>* rows = nullptr;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == ';') continue;
+    if (line.rfind("version ", 0) == 0) {
+      rows = &layouts[std::stoi(line.substr(8))];
+    } else if (rows != nullptr) {
+      rows->push_back(line);
+    }
+  }
+  return layouts;
+}
+
+// Data modules the writer leaves dark in every symbol although they carry data: the first bit of
+// the mode indicator (0 in byte mode) and the remainder bits (always 0), where the row and column
+// are both multiples of 6 and so every mask pattern inverts the bit. The layout cannot tell them
+// from dark function modules; the test knows them by their place in the walk.
+std::vector<ModulePosition> AlwaysDarkDataModules(int version) {
+  const std::vector<ModulePosition> order = DataModuleOrder(version);
+  std::vector<ModulePosition> zero_bits{order.front()};
+  zero_bits.insert(zero_bits.end(), order.end() - RemainderModuleCount(version), order.end());
+  std::vector<ModulePosition> always_dark;
+  for (const ModulePosition at : zero_bits) {
+    bool every_mask_inverts = true;
+    for (int pattern = 0; pattern < 8; ++pattern)
+      every_mask_inverts = every_mask_inverts && MaskCondition(pattern, at.y, at.x);
+    if (every_mask_inverts) always_dark.push_back(at);
+  }
+  return always_dark;
+}
+
+// Every module of every version as the outside layout has it: data modules free, dark function
+// modules dark, light function modules and the format and version areas light or reserved.
+TEST(FunctionPatterns, EveryVersionMatchesTheOutsideLayout) {
+  const std::map<int, std::vector<std::string>> layouts = ReadLayouts();
+  ASSERT_EQ(layouts.size(), 40u) << "cannot read " PELORIM_TEST_DATA_DIR "/function_patterns.txt";
+  for (const auto& [version, rows] : layouts) {
+    SCOPED_TRACE(::testing::Message() << "version " << version);
+    const Drawn d = Draw(version);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(d.n));
+    std::vector<std::string> layout = rows;
+    for (const ModulePosition at : AlwaysDarkDataModules(version)) {
+      ASSERT_EQ(layout[at.y][at.x], '#') << "module (" << at.x << ", " << at.y << ")";
+      layout[at.y][at.x] = '-';
+    }
+    int wrong = 0;
+    for (int y = 0; y < d.n; ++y) {
+      ASSERT_EQ(layout[y].size(), static_cast<std::size_t>(d.n)) << "row " << y;
+      for (int x = 0; x < d.n; ++x) {
+        const char golden = layout[y][x];
+        const std::uint8_t expected = golden == '-'   ? kFreeModule
+                                      : golden == '#' ? kDarkFunction
+                                                      : kLightFunction;
+        if (d.At(x, y) != expected && ++wrong <= 3) {
+          ADD_FAILURE() << "module (" << x << ", " << y << ") is " << int{d.At(x, y)}
+                        << ", the layout has '" << golden << "'";
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The version information our finished symbols carry (versions 7 to 40) is the outside layout's.
+TEST(FunctionPatterns, VersionInformationMatchesTheOutsideLayout) {
+  const std::map<int, std::vector<std::string>> layouts = ReadLayouts();
+  ASSERT_EQ(layouts.size(), 40u);
+  QRCode encoder;
+  const std::vector<std::uint8_t> data{'v'};
+  for (int version = 7; version <= 40; ++version) {
+    SCOPED_TRACE(::testing::Message() << "version " << version);
+    const EncodeResult result = encoder.EncodeSymbol(data, version, 1, 0, KanjiMode::kOff);
+    const Symbol& symbol = std::get<Symbol>(result);
+    const std::vector<std::string>& rows = layouts.at(version);
+    int modules = 0;
+    for (int y = 0; y < symbol.size(); ++y) {
+      for (int x = 0; x < symbol.size(); ++x) {
+        const char golden = rows[y][x];
+        if (golden != 'V' && golden != 'v') continue;
+        ++modules;
+        EXPECT_EQ(symbol.IsDark(x, y), golden == 'V') << "module (" << x << ", " << y << ")";
+      }
+    }
+    EXPECT_EQ(modules, 36);
   }
 }
 
