@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Symbols recorded as module matrices (tests/data/symbol_corpus.txt) must come out of the encoder
 // module for module: every version and level, every mask, numeric, alphanumeric, byte, UTF-8
-// Chinese and mixed input of many lengths, automatic versions and out-of-range arguments.
+// Chinese and mixed input of many lengths, automatic versions and out-of-range arguments. The
+// matrices were recorded from this encoder, so this detects change; it does not show correctness
+// (outside_writer_test.cpp and golden_symbol_test.cpp compare with encoders we did not write).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,8 +31,11 @@ TEST(SymbolCorpus, EverySymbolMatchesItsRecordedModules) {
   QRCode encoder;
   std::string line;
   int line_number = 0;
+  int symbols = 0;
   while (std::getline(file, line)) {
     ++line_number;
+    if (line.empty() || line[0] == '#') continue;  // the header's comments
+    ++symbols;
     SCOPED_TRACE("line " + std::to_string(line_number) + ": " + line.substr(0, 40));
     std::istringstream fields(line);
     int version = 0, level = 0, mask = 0, kind = 0, size = 0;
@@ -57,7 +62,7 @@ TEST(SymbolCorpus, EverySymbolMatchesItsRecordedModules) {
     }
     EXPECT_EQ(differing, 0);
   }
-  EXPECT_GT(line_number, 250);
+  EXPECT_GT(symbols, 250);
 }
 
 }  // namespace

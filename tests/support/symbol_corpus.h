@@ -6,7 +6,8 @@
 // A line is "version level mask kind seed length size modules": the first three are passed to
 // EncodeSymbol as they stand (out-of-range values included), kind, seed and length give the input
 // through CorpusInput, size is the symbol's side and modules its n x n modules, row after row from
-// the top, x fastest, eight a byte with the first the most significant bit, in hexadecimal.
+// the top, x fastest, eight a byte with the first the most significant bit, in hexadecimal. Lines
+// that start with '#' are comments.
 #pragma once
 
 #include <cstdint>
