@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,20 +28,7 @@ Bytes ToBytes(const std::string& text) {
 
 // The data codewords as zxing-cpp reads them (de-interleaved, after error correction).
 Bytes ReaderDataCodewords(const Picture& picture) {
-  std::vector<std::uint8_t> grey(picture.pixels.size());
-  for (std::size_t i = 0; i < grey.size(); ++i)
-    grey[i] = picture.pixels[i] != 0 ? 0 : 255;
-  ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::QRCode);
-  hints.setIsPure(true);
-  const ZXing::Result result = ZXing::ReadBarcode(
-      ZXing::ImageView(grey.data(), picture.width, picture.height, ZXing::ImageFormat::Lum), hints);
-  if (!result.isValid()) return {};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  const ZXing::ByteArray& raw = result.rawBytes();
-#pragma GCC diagnostic pop
-  return Bytes(raw.begin(), raw.end());
+  return testing::DecodeQr(picture).codewords;
 }
 
 using testing::BlocksFromSymbol;

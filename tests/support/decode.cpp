@@ -30,8 +30,10 @@ Decoded Read(const ZXing::ImageView& image, std::string_view character_set = {})
       decoded.level.push_back(static_cast<char>(c));
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    decoded.data_codewords = static_cast<int>(result.rawBytes().size());
+    const ZXing::ByteArray& codewords = result.rawBytes();
 #pragma GCC diagnostic pop
+    decoded.codewords.assign(codewords.begin(), codewords.end());
+    decoded.data_codewords = static_cast<int>(decoded.codewords.size());
     return decoded;
   }
   Decoded failed;

@@ -13,11 +13,12 @@ namespace pelorim::testing {
 
 struct Decoded {
   bool ok = false;
-  std::vector<std::uint8_t> bytes;  // the decoded content as bytes (Kanji as Shift JIS)
-  std::string level;                // "L", "M", "Q" or "H"
-  int data_codewords = 0;           // number of data codewords the reader found
-  std::string error;                // why it failed, when !ok
-  bool has_eci = false;             // the reader found an ECI designator
+  std::vector<std::uint8_t> bytes;      // the decoded content as bytes (Kanji as Shift JIS)
+  std::string level;                    // "L", "M", "Q" or "H"
+  int data_codewords = 0;               // number of data codewords the reader found
+  std::vector<std::uint8_t> codewords;  // those codewords, de-interleaved and corrected
+  std::string error;                    // why it failed, when !ok
+  bool has_eci = false;                 // the reader found an ECI designator
   // The content as the reader shows it, in UTF-8: each Kanji segment read as Shift JIS on its
   // own, the other segments in the character set given to DecodeQr or else the one the reader
   // guesses from their bytes.
