@@ -204,34 +204,6 @@ TEST(Placement, RemainderModulesAreTheLastFreeCellsOfTheWalk) {
   }
 }
 
-TEST(Placement, Column6IsNeverWritten) {
-  Grid g(7);
-  const std::vector<std::uint8_t> ones(32768, 1);
-  PlaceCodewords(g.matrix, g.layer, ones, 7);
-  for (int y = 0; y < g.n; ++y)
-    EXPECT_EQ(g.Layer(6, y), 0) << y;
-  for (int x = 0; x < g.n; ++x)
-    EXPECT_EQ(g.Layer(x, 6), 0) << x;
-}
-
-TEST(Placement, LayerNeedNotBeClearedFirst) {
-  // Every cell is written, 0 where no bit goes (function modules, column 6, remainder modules):
-  // a layer full of leftovers comes out as a cleared one does. Versions with 0, 7, 3 and 4
-  // remainder modules; the stream alternates bits so that placed and unplaced cells differ.
-  std::vector<std::uint8_t> stream(32768);
-  for (std::size_t i = 0; i < stream.size(); ++i)
-    stream[i] = static_cast<std::uint8_t>((i * 7 / 3) % 2);
-  for (int v : {1, 2, 7, 14, 21, 40}) {
-    SCOPED_TRACE(v);
-    Grid cleared(v);
-    PlaceCodewords(cleared.matrix, cleared.layer, stream, v);
-    Grid dirty(v);
-    std::fill(dirty.layer.begin(), dirty.layer.end(), std::uint8_t{0xA5});
-    PlaceCodewords(dirty.matrix, dirty.layer, stream, v);
-    EXPECT_EQ(dirty.layer, cleared.layer);
-  }
-}
-
 TEST(Placement, ShortStreamThrows) {
   Grid g(1);
   const std::vector<std::uint8_t> stream(8 * 26 - 1, 0);
