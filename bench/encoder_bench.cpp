@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Wall-time benchmarks of the encoder and the rendering: Encode of full symbols, EncodeData,
+// Wall-time benchmarks of the encoder and the rendering: Encode of full symbols, MeasureData and
+// WriteData,
 // ComputeParity for the blocks of version 40, MatrixToPicture and the saved-picture scaling.
 #include <benchmark/benchmark.h>
 
@@ -38,13 +39,14 @@ void BM_Encode(benchmark::State& state, SymbolCase symbol_case) {
   state.counters["input_bytes"] = static_cast<double>(input.size());
 }
 
-// EncodeData on 3000 bytes of mixed text in the band of version 40: measuring only, and writing.
-void BM_EncodeData(benchmark::State& state, bool measure_only) {
+// The data stream of 3000 bytes of mixed text in the band of version 40: MeasureData (measuring
+// only) and WriteData.
+void BM_DataStream(benchmark::State& state, bool measure_only) {
   const std::vector<std::uint8_t> text = MixedText();
   std::vector<std::uint8_t> stream(detail::kBitStreamSize);
   for (auto _ : state) {
-    const int bits = detail::EncodeData(stream, text, static_cast<int>(text.size()), 40,
-                                        measure_only, KanjiMode::kOff);
+    const int bits = measure_only ? detail::MeasureData(text, 40, KanjiMode::kOff)
+                                  : detail::WriteData(stream, text, 40, KanjiMode::kOff);
     benchmark::DoNotOptimize(bits);
     benchmark::ClobberMemory();
   }
@@ -102,8 +104,8 @@ void RegisterAll() {
     benchmark::RegisterBenchmark((std::string("BM_Encode/") + symbol_case.label).c_str(), BM_Encode,
                                  symbol_case);
   }
-  benchmark::RegisterBenchmark("BM_EncodeData/measure/3000", BM_EncodeData, true);
-  benchmark::RegisterBenchmark("BM_EncodeData/write/3000", BM_EncodeData, false);
+  benchmark::RegisterBenchmark("BM_MeasureData/3000", BM_DataStream, true);
+  benchmark::RegisterBenchmark("BM_WriteData/3000", BM_DataStream, false);
   auto* parity = benchmark::RegisterBenchmark("BM_ComputeParity/ec30", BM_ComputeParity);
   for (const int data_count : kVersion40DataPerBlock)
     parity->Arg(data_count);

@@ -3,8 +3,8 @@
 // functions named RunOnce* (--toggle-collect), so start-up, input building and warm-up are left
 // out. Usage: pelorim_instruction_driver CASE, CASE one of 1-L 1-H 10-L 10-H 25-L 25-H 40-L 40-H
 // (Encode with automatic version of an address that fills that symbol; with "-best" appended, every
-// mask pattern scored), EncodeData-measure,
-// EncodeData-write (3000 bytes of mixed text in the band of version 40), ComputeParity-118,
+// mask pattern scored), MeasureData,
+// WriteData (3000 bytes of mixed text in the band of version 40), ComputeParity-118,
 // -119, -15, -16 (one block of version 40 with 30 error-correction codewords, after Init).
 #include <cstdio>
 #include <cstring>
@@ -30,11 +30,13 @@ __attribute__((noinline)) int RunOnceEncode(QRCode& encoder, const std::vector<s
   return picture ? picture->width : 0;
 }
 
-__attribute__((noinline)) int RunOnceEncodeData(std::vector<std::uint8_t>& stream,
-                                                const std::vector<std::uint8_t>& text,
-                                                bool measure_only) {
-  return detail::EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only,
-                            KanjiMode::kOff);
+__attribute__((noinline)) int RunOnceMeasureData(const std::vector<std::uint8_t>& text) {
+  return detail::MeasureData(text, 40, KanjiMode::kOff);
+}
+
+__attribute__((noinline)) int RunOnceWriteData(std::vector<std::uint8_t>& stream,
+                                               const std::vector<std::uint8_t>& text) {
+  return detail::WriteData(stream, text, 40, KanjiMode::kOff);
 }
 
 __attribute__((noinline)) void RunOnceComputeParity(const ReedSolomon& coder,
@@ -67,13 +69,14 @@ int Run(std::string_view name) {
                 name.data(), input.size(), width);
     return width == 4 * symbol_case.version + 21 ? 0 : 1;
   }
-  if (name == "EncodeData-measure" || name == "EncodeData-write") {
-    const bool measure_only = name == "EncodeData-measure";
+  if (name == "MeasureData" || name == "WriteData") {
+    const bool measure_only = name == "MeasureData";
     const std::vector<std::uint8_t> text = MixedText();
     std::vector<std::uint8_t> stream(detail::kBitStreamSize);
-    detail::EncodeData(stream, text, static_cast<int>(text.size()), 40, measure_only,
-                       KanjiMode::kOff);
-    const int bits = RunOnceEncodeData(stream, text, measure_only);
+    // Warm-up, as for Encode.
+    measure_only ? detail::MeasureData(text, 40, KanjiMode::kOff)
+                 : detail::WriteData(stream, text, 40, KanjiMode::kOff);
+    const int bits = measure_only ? RunOnceMeasureData(text) : RunOnceWriteData(stream, text);
     std::printf("%.*s: %zu input bytes, %d bits\n", static_cast<int>(name.size()), name.data(),
                 text.size(), bits);
     return 0;

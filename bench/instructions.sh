@@ -35,7 +35,7 @@ cmake --build "$build_dir" -j8 --target "${targets[@]}" >/dev/null
 declare -A target=(
   [1-L]=15000 [40-L]=1200000 [40-H]=1000000 [40-L-best]=2500000 [window-v40-512]=4000000 [window-v40-512-mask]=4000000
 )
-cases=(1-L 1-H 10-L 10-H 25-L 25-H 40-L 40-H 1-L-best 40-L-best EncodeData-measure EncodeData-write
+cases=(1-L 1-H 10-L 10-H 25-L 25-H 40-L 40-H 1-L-best 40-L-best MeasureData WriteData
        ComputeParity-118 ComputeParity-119 ComputeParity-15 ComputeParity-16)
 if [ -x "$build_dir/bin/pelorim_window_instruction_driver" ]; then
   cases+=(window-v40-512 window-v40-512-mask window-paste-longest)

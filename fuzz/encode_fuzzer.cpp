@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Encode and EncodeData with arbitrary bytes, version, level, mask and Kanji setting.
+// Encode, MeasureData and WriteData with arbitrary bytes, version, level, mask and Kanji setting.
 // Checks: a symbol has the size of its version and its picture is (4v+17+4) pixels square and
 // equal to what Encode returns; measuring a stream gives exactly the length writing gives (or the
 // writing overflows only when the measured length is beyond the stream); the written segments
@@ -78,12 +78,11 @@ void CheckMeasureEqualsWrite(std::span<const std::uint8_t> data, int version, Ka
                              int stop_above) {
   std::vector<std::uint8_t> stream(pelorim::detail::kBitStreamSize, 0xAA);
   const int length = static_cast<int>(data.size());
-  const int measured = pelorim::detail::EncodeData(stream, data, length, version, true, kanji);
+  const int measured = pelorim::detail::MeasureData(data, version, kanji);
   Check(measured >= 4, "measured length below the terminator's 4 bits");
 
   if (stop_above > 0) {
-    const int stopped = pelorim::detail::EncodeData(stream, data, length, version, true, kanji,
-                                                    nullptr, stop_above);
+    const int stopped = pelorim::detail::MeasureData(data, version, kanji, stop_above);
     if (measured <= stop_above) {
       Check(stopped == measured, "measuring with a limit it stays under changed the length");
     } else {
@@ -94,7 +93,7 @@ void CheckMeasureEqualsWrite(std::span<const std::uint8_t> data, int version, Ka
   std::vector<pelorim::Segment> segments;
   int written = 0;
   try {
-    written = pelorim::detail::EncodeData(stream, data, length, version, false, kanji, &segments);
+    written = pelorim::detail::WriteData(stream, data, version, kanji, &segments);
   } catch (const pelorim::detail::BitStreamOverflow&) {
     Check(measured > pelorim::detail::kBitStreamSize,
           "writing overflowed a stream that measuring fits");

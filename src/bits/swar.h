@@ -41,6 +41,17 @@ inline void Store8(std::uint8_t* bytes, std::uint64_t word) {
   std::memcpy(bytes, &word, sizeof word);
 }
 
+// The word whose eight bytes are all value. Eight bytes equal value exactly when their Load8 is
+// EachByte(value); they all have the bits of mask clear exactly when their Load8 AND
+// EachByte(mask) is 0.
+constexpr std::uint64_t EachByte(std::uint8_t value) {
+  return kLowBitOfEachByte * value;
+}
+static_assert(EachByte(0) == 0);
+static_assert(EachByte(0x03) == 0x0303030303030303ULL);
+static_assert(EachByte(0xFF) == ~std::uint64_t{0});
+static_assert((0x0004080C10141800ULL & EachByte(0x03)) == 0);  // multiples of 4 only
+
 // The word whose first count bytes (0 ... 8; fewer is 0, more is 8) are 0xFF and the others 0:
 // a mask that keeps the first count bytes of a word.
 constexpr std::uint64_t LeadingBytes(int count) {

@@ -28,6 +28,7 @@
 #include "render/image_files.h"
 #include "render/pdf_file.h"
 #include "render/png_file.h"
+#include "render/symbol_picture.h"
 #include "version.h"
 
 namespace pelorim::cli {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "generation/generation.h"
+#include "generation/named_colours.h"
 
 namespace pelorim::cli {
 

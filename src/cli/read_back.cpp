@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "render/symbol_picture.h"
+
 namespace pelorim::cli {
 
 namespace {

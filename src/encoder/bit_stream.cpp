@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 
 #include "bits/swar.h"
 #include "encoder/segmentation.h"
@@ -166,10 +165,9 @@ int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data
       const std::size_t end = std::min(length, i + run_limit[static_cast<std::size_t>(mode)]);
       std::size_t j = i + 1;
       // Eight modes at a time while all equal, then one at a time.
-      const std::uint64_t same =
-          std::uint64_t{0x0101010101010101} * static_cast<std::uint8_t>(mode);
-      std::uint64_t word;
-      while (j + 8 <= end && (std::memcpy(&word, mode_of.data() + j, 8), word == same))
+      const std::uint64_t same = bits::EachByte(static_cast<std::uint8_t>(mode));
+      while (j + 8 <= end &&
+             bits::Load8(reinterpret_cast<const std::uint8_t*>(mode_of.data() + j)) == same)
         j += 8;
       while (j < end && mode_of[j] == mode)
         ++j;
@@ -196,27 +194,6 @@ int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data
   BitWriter<true> w{stream.data(), pos, limit};
   w.Put(0, kTerminatorBits);
   return static_cast<int>(w.pos);
-}
-
-int EncodeData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int data_length,
-               int version, bool measure_only, InputText text, std::vector<Segment>* segments,
-               int stop_above) {
-  if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
-  if (data_length > 0 && static_cast<std::size_t>(data_length) > data.size()) {
-    throw std::out_of_range("data length beyond the data");
-  }
-  const std::span<const std::uint8_t> input =
-      data.first(data_length > 0 ? static_cast<std::size_t>(data_length) : 0);
-  // The character starts of the bytes taken.
-  if (text.character_starts.size() == data.size()) {
-    text.character_starts = text.character_starts.first(input.size());
-  }
-  // Empty input is the terminator alone, written in either mode.
-  if (measure_only && !input.empty()) {
-    if (segments != nullptr) segments->clear();
-    return MeasureData(input, version, text, stop_above);
-  }
-  return WriteData(stream, input, version, text, segments);
 }
 
 }  // namespace pelorim::detail

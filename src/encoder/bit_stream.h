@@ -45,11 +45,4 @@ int MeasureData(std::span<const std::uint8_t> data, int version, InputText text,
 int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int version,
               InputText text, std::vector<Segment>* segments = nullptr);
 
-// The stage in one call: measures (MeasureData) or writes (WriteData) data[0 ... data_length-1]
-// as measure_only says. Empty input (data_length 0 or less) writes its 4 terminator bits in
-// either mode. Throws std::out_of_range when data_length exceeds data.size().
-int EncodeData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int data_length,
-               int version, bool measure_only, InputText text,
-               std::vector<Segment>* segments = nullptr, int stop_above = 0);
-
 }  // namespace pelorim::detail

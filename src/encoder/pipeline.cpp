@@ -4,13 +4,16 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "bits/swar.h"
 #include "encoder/bit_stream.h"
+#include "encoder/encode_buffers.h"
 #include "encoder/format_info.h"
 #include "encoder/function_patterns.h"
 #include "encoder/masks.h"
@@ -126,23 +129,46 @@ std::string EncodeFailure::Describe() const {
   return text;
 }
 
-QRCode::QRCode() {
+QRCode::QRCode() : buffers_(std::make_unique<detail::EncodeBuffers>()) {
   // GF(2^8) with the primitive polynomial x^8 + x^4 + x^3 + x^2 + 1 (0x11D, decimal 285) and the
   // generator element 2 (ISO/IEC 18004, 7.5.2).
   field_.Init(256, 0x11D, 2);
 }
 
+QRCode::~QRCode() = default;
+
+QRCode::QRCode(const QRCode& other)
+    : field_(other.field_),
+      coder_(other.coder_),
+      buffers_(std::make_unique<detail::EncodeBuffers>(*other.buffers_)) {}
+
+QRCode& QRCode::operator=(const QRCode& other) {
+  if (this != &other) {
+    field_ = other.field_;
+    coder_ = other.coder_;
+    *buffers_ = *other.buffers_;
+  }
+  return *this;
+}
+
 namespace {
 
-EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
-                        detail::EncodeBuffers& buffers, std::span<const std::uint8_t> data,
-                        int version, int level, int mask, InputText text, int eci) {
-  if (eci > kMaxEci) throw std::invalid_argument("ECI assignment number above 999999");
-  if (level < kLevelL || level > kLevelH) level = kLevelM;
+// The data stream of a symbol, written by WriteDataStream.
+struct DataStream {
+  int version = 0;  // the version it fits, as chosen
+  BlockLayout layout;
+  int length = 0;  // the designator, the segments and the full terminator, in bits
+  std::vector<Segment> segments;
+};
+
+// Phase 1, the data stream (one bit per entry in stream): the ECI designator, the segments and the
+// terminator, then the padding up to the capacity of version (0: the smallest that fits) at
+// level. Data that fits no version, or not the version asked for, gives the failure.
+std::variant<DataStream, EncodeFailure> WriteDataStream(std::vector<std::uint8_t>& stream,
+                                                        std::span<const std::uint8_t> data,
+                                                        int version, int level, InputText text,
+                                                        int eci) {
   const int header_bits = EciDesignator(eci, {});
-  if (version < 0) {
-    return EncodeFailure{EncodeFailure::Reason::kNegativeVersion, version, level, 0};
-  }
   const bool automatic = version == 0 || version > detail::kMaxVersion;
   const int requested_version = automatic ? 0 : version;
   auto does_not_fit = [&](int smallest) {
@@ -151,31 +177,29 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   // No symbol holds more than 2956 data codewords; far longer input is refused before any work
   // and is never truncated to an int.
   if (data.size() > static_cast<std::size_t>(kBitStreamSize)) return does_not_fit(0);
-
-  std::vector<Segment> kept_segments;
-  std::vector<Segment>* const segments = &kept_segments;
-  int length = 0;
   if (automatic) {
     version = SmallestFittingVersion(data, level, text, header_bits);
     if (version == 0) return does_not_fit(0);
   }
 
-  const BlockLayout layout = detail::BlockLayoutOf(version, level);
-  const int capacity_bits = layout.data_codewords * 8;
-  // The data stream, one bit per entry: the segments and the terminator, then the padding up to
-  // the capacity. Data whose stream would run past capacity + 4 entries cannot fit (the 4
-  // terminator bits need not), and WriteData reports it as an overflow.
-  std::vector<std::uint8_t>& data_stream = buffers.data_stream;
-  data_stream.assign(static_cast<std::size_t>(capacity_bits) + 4, 0);
-  const std::span<std::uint8_t> stream(data_stream);
+  DataStream result;
+  result.version = version;
+  result.layout = detail::BlockLayoutOf(version, level);
+  const int capacity_bits = result.layout.data_codewords * 8;
+  // Data whose stream would run past capacity + 4 entries cannot fit (the 4 terminator bits need
+  // not), and WriteData reports it as an overflow.
+  stream.assign(static_cast<std::size_t>(capacity_bits) + 4, 0);
+  const std::span<std::uint8_t> entries(stream);
   try {
     // Every capacity holds a designator (at most 28 bits; 1-H holds 72).
-    EciDesignator(eci, stream);
-    length = header_bits + detail::WriteData(stream.subspan(static_cast<std::size_t>(header_bits)),
-                                             data, version, text, segments);
+    EciDesignator(eci, entries);
+    result.length =
+        header_bits + detail::WriteData(entries.subspan(static_cast<std::size_t>(header_bits)),
+                                        data, version, text, &result.segments);
   } catch (const BitStreamOverflow&) {
     return does_not_fit(SmallestFittingVersion(data, level, text, header_bits));
   }
+  const int length = result.length;
   // The 4 terminator bits need not fit: they are cut short by the capacity.
   if (capacity_bits < length - 4) {
     return does_not_fit(SmallestFittingVersion(data, level, text, header_bits));
@@ -187,28 +211,30 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   if (capacity_bits >= length) {
     int p = length;
     while (p % 8 != 0)
-      stream[p++] = 0;
+      entries[p++] = 0;
     for (int pad = 0; p < capacity_bits; p += 8, pad ^= 1) {
-      PutCodeword(&stream[p], kPadCodewords[pad]);
+      PutCodeword(&entries[p], kPadCodewords[pad]);
     }
   }
+  return result;
+}
 
-  // Error correction per block and interleaving (ISO/IEC 18004, 7.5 and 7.6): data codewords
-  // column by column over the blocks (the last column only in the long blocks), then the
-  // error-correction codewords the same way.
-  const int blocks = layout.blocks;
+// Phase 2, blocks and interleaving (ISO/IEC 18004, 7.5 and 7.6): the error correction of each
+// block of layout, then into codewords (one bit per entry, the 8 * T bits of version) the data
+// codewords of stream column by column over the blocks (the last column only in the long
+// blocks), then the error-correction codewords the same way.
+void InterleaveBlocks(const FiniteField& field, ReedSolomon& coder, const BlockLayout& layout,
+                      int version, std::span<const std::uint8_t> stream,
+                      std::vector<std::uint8_t>& codewords) {
   const int ec = layout.ec_per_block;
   const int long_data = layout.long_data;
-  const int short_blocks = layout.short_blocks;
   coder.Init(long_data, ec, &field, 0, 0);
-  // The codeword stream, one bit per entry: the 8 * T bits of the interleaved data and
-  // error-correction codewords, each written once below (the interleaving is a permutation).
-  std::vector<std::uint8_t>& codewords = buffers.codeword_stream;
+  // Each entry is written once below (the interleaving is a permutation).
   codewords.assign(static_cast<std::size_t>(detail::CodewordCount(version)) * 8, 0);
   std::array<std::int32_t, 256> block{};
   int source = 0;
-  for (int h = 0; h < blocks; ++h) {
-    const bool is_long = h >= short_blocks;
+  for (int h = 0; h < layout.blocks; ++h) {
+    const bool is_long = h >= layout.short_blocks;
     const int count = is_long ? long_data : long_data - 1;
     // A short block is the long code with a leading zero coefficient.
     block[long_data + ec - 1] = 0;
@@ -225,10 +251,18 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
       PutCodeword(&codewords[static_cast<std::size_t>(p) * 8], block[ec - 1 - m]);
     }
   }
+}
 
-  // The module matrix: function patterns, placed and masked codewords, then the version and
-  // format information. The working matrix has three never-written cells beyond each row and
-  // column, so that the stages may store eight cells at a time past a row's end.
+// The modules of a finished symbol and the mask pattern applied.
+struct Matrix {
+  int pattern = 0;
+  std::vector<std::uint8_t> modules;  // n x n
+};
+
+// Phase 3, the module matrix: function patterns, the placed and masked codewords (the mask
+// chosen by penalty for kMaskEvaluate), then the version and format information, in
+// buffers.matrix; the modules are its n x n cells without the working margin.
+Matrix BuildMatrix(detail::EncodeBuffers& buffers, int version, int level, int mask) {
   const int n = detail::SymbolSize(version);
   const int stride = detail::MatrixStride(version);
   std::vector<std::uint8_t>& matrix = buffers.matrix;
@@ -237,35 +271,53 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
   // The data layer: n x n cells, the placed codeword bits, then masked.
   std::vector<std::uint8_t>& layer = buffers.layer;
   layer.assign(static_cast<std::size_t>(n) * n, 0);
-  detail::PlaceCodewords(matrix, layer, codewords, version);
+  detail::PlaceCodewords(matrix, layer, buffers.codeword_stream, version);
   const int chosen =
       mask == kMaskEvaluate ? detail::ChooseMask(matrix, layer, version, level).pattern : mask;
-  const int pattern = detail::ApplyMask(layer, n, chosen);
+  Matrix result;
+  result.pattern = detail::ApplyMask(layer, n, chosen);
   detail::AssembleMatrix(matrix, layer, version);
   detail::WriteVersionInformation(matrix, version);
-  detail::WriteFormatInformation(matrix, version, level, pattern);
+  detail::WriteFormatInformation(matrix, version, level, result.pattern);
 
-  // The finished symbol keeps the n x n modules without the working margin.
-  std::vector<std::uint8_t> modules;
-  modules.reserve(static_cast<std::size_t>(n) * n);
+  result.modules.reserve(static_cast<std::size_t>(n) * n);
   for (int y = 0; y < n; ++y) {
     const auto row = matrix.begin() + static_cast<std::ptrdiff_t>(y) * stride;
-    modules.insert(modules.end(), row, row + n);
+    result.modules.insert(result.modules.end(), row, row + n);
   }
-  return Symbol(version, level, pattern, length - 4, capacity_bits, std::move(kept_segments),
-                std::move(modules));
+  return result;
+}
+
+EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
+                        detail::EncodeBuffers& buffers, std::span<const std::uint8_t> data,
+                        int version, int level, int mask, InputText text, int eci) {
+  if (eci > kMaxEci) throw std::invalid_argument("ECI assignment number above 999999");
+  if (level < kLevelL || level > kLevelH) level = kLevelM;
+  if (version < 0) {
+    return EncodeFailure{EncodeFailure::Reason::kNegativeVersion, version, level, 0};
+  }
+  std::variant<DataStream, EncodeFailure> written =
+      WriteDataStream(buffers.data_stream, data, version, level, text, eci);
+  if (EncodeFailure* failure = std::get_if<EncodeFailure>(&written)) return *failure;
+  DataStream& stream = std::get<DataStream>(written);
+  InterleaveBlocks(field, coder, stream.layout, stream.version, buffers.data_stream,
+                   buffers.codeword_stream);
+  Matrix matrix = BuildMatrix(buffers, stream.version, level, mask);
+  return Symbol(stream.version, level, matrix.pattern, stream.length - 4,
+                stream.layout.data_codewords * 8, std::move(stream.segments),
+                std::move(matrix.modules));
 }
 
 }  // namespace
 
 EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
                                   int mask, InputText text) {
-  return MakeSymbol(field_, coder_, buffers_, data, version, level, mask, text, kNoEci);
+  return MakeSymbol(field_, coder_, *buffers_, data, version, level, mask, text, kNoEci);
 }
 
 EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
                                   int mask, InputText text, int eci) {
-  return MakeSymbol(field_, coder_, buffers_, data, version, level, mask, text, eci);
+  return MakeSymbol(field_, coder_, *buffers_, data, version, level, mask, text, eci);
 }
 
 Symbol::Symbol(int version, int level, int mask, int data_bits, int capacity_bits,

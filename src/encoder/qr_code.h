@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <variant>
@@ -93,20 +94,17 @@ struct EncodeFailure {
 using EncodeResult = std::variant<Symbol, EncodeFailure>;
 
 namespace detail {
-// The working buffers of an encoder, one bit or module per byte: kept from call to call so that
-// their memory is reused, and cleared to each call's sizes before use.
-struct EncodeBuffers {
-  std::vector<std::uint8_t> data_stream;      // the segments, terminator and padding
-  std::vector<std::uint8_t> codeword_stream;  // the interleaved codewords, 8 * T bits
-  std::vector<std::uint8_t> matrix;           // (n+3) x (n+3): function patterns, then the modules
-  std::vector<std::uint8_t> layer;            // n x n: the placed and masked codeword bits
-};
+struct EncodeBuffers;  // encode_buffers.h
 }  // namespace detail
 
 class QRCode {
  public:
   // Builds the GF(256) field (polynomial 0x11D, generator 2) that every symbol uses.
   QRCode();
+  ~QRCode();
+  // A copy has buffers of its own; there is no cheaper move, so that every encoder has buffers.
+  QRCode(const QRCode& other);
+  QRCode& operator=(const QRCode& other);
 
   // version: 1 ... 40 that version; 0 or above 40 the smallest that fits; negative no symbol.
   // level: 1 ... 4 for L, M, Q, H; anything else means M. mask: 0 ... 7 that pattern; kMaskEvaluate
@@ -127,7 +125,8 @@ class QRCode {
  private:
   FiniteField field_;
   ReedSolomon coder_;
-  detail::EncodeBuffers buffers_;
+  // The working buffers, reused from call to call.
+  std::unique_ptr<detail::EncodeBuffers> buffers_;
 };
 
 }  // namespace pelorim

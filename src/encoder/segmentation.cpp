@@ -29,8 +29,10 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <stdexcept>
+
+#include "bits/swar.h"
 
 namespace pelorim::detail {
 
@@ -462,10 +464,10 @@ std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, InputText
     if (mode == kByte) {
       // Byte entries whose predecessor is a byte entry (their low two bits 0) continue the path
       // in byte mode: eight at a time, then one at a time.
-      constexpr std::uint64_t kByteFromByte = 0x0303030303030303;
-      std::uint64_t word;
+      constexpr std::uint64_t kByteFrom = bits::EachByte(0x03);
       while (pos >= 7 &&
-             (std::memcpy(&word, prev.data() + pos - 7, 8), (word & kByteFromByte) == 0)) {
+             (bits::Load8(reinterpret_cast<const std::uint8_t*>(prev.data() + pos - 7)) &
+              kByteFrom) == 0) {
         std::fill(out + pos - 7, out + pos + 1, SegmentMode::kByte);
         pos -= 8;
       }

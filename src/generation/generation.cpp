@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "generation/generation.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -44,32 +43,6 @@ Generation Generate(QRCode& encoder, const GenerationRequest& request) {
   if (request.size > 0)
     generation.saved_picture = ScaleForSaving(*generation.picture, request.size);
   return generation;
-}
-
-Picture DrawSymbol(const Symbol& symbol, int margin, int scale, Colour background,
-                   Colour foreground) {
-  if (margin < 0 || margin > 1000) throw std::invalid_argument("margin must be 0 ... 1000");
-  if (scale < 1 || scale > 1000) throw std::invalid_argument("scale must be 1 ... 1000");
-  const int side = (symbol.size() + 2 * margin) * scale;
-  if (side > kMaxDrawnSide) throw std::invalid_argument("the picture would be too large");
-  Picture picture;
-  picture.width = side;
-  picture.height = side;
-  picture.background = background;
-  picture.foreground = foreground;
-  picture.pixels.assign(static_cast<std::size_t>(side) * side, 0);
-  for (int y = 0; y < symbol.size(); ++y) {
-    for (int x = 0; x < symbol.size(); ++x) {
-      if (!symbol.IsDark(x, y)) continue;
-      const int left = (x + margin) * scale;
-      const int top = (y + margin) * scale;
-      for (int dy = 0; dy < scale; ++dy) {
-        std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(top + dy) * side;
-        std::fill(row + left, row + left + scale, std::uint8_t{1});
-      }
-    }
-  }
-  return picture;
 }
 
 }  // namespace pelorim

@@ -14,15 +14,6 @@ struct Colour {
   std::uint8_t green = 0;
   std::uint8_t blue = 0;
 
-  // From a 0x00BBGGRR value (red in the low byte), the form the window keeps its colours in.
-  static constexpr Colour FromBgr(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
-            static_cast<std::uint8_t>((value >> 16) & 0xFF)};
-  }
-  constexpr std::uint32_t ToBgr() const {
-    return static_cast<std::uint32_t>(red) | (static_cast<std::uint32_t>(green) << 8) |
-           (static_cast<std::uint32_t>(blue) << 16);
-  }
   friend constexpr bool operator==(const Colour&, const Colour&) = default;
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A finished symbol as a picture: one pixel per module with a two-module light margin.
+// A finished symbol as a picture: one pixel per module with a two-module light margin, or any
+// margin and scale.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +20,15 @@ Picture SymbolPicture(const Symbol& symbol, Colour background = kWhite, Colour f
 std::optional<Picture> Encode(QRCode& encoder, std::span<const std::uint8_t> data, int version,
                               int level, int mask, KanjiMode kanji, Colour background = kWhite,
                               Colour foreground = kBlack);
+
+// The largest side of a drawn or saved picture, in pixels.
+inline constexpr int kMaxDrawnSide = 32768;
+
+// The symbol with a light margin of margin modules on every side, scale x scale pixels per
+// module: (size + 2 * margin) * scale pixels square. margin 0 ... 1000, scale 1 ... 1000 and the
+// side at most kMaxDrawnSide, else std::invalid_argument. With margin 2 and scale 1 it is the
+// symbol picture.
+Picture DrawSymbol(const Symbol& symbol, int margin, int scale, Colour background = kWhite,
+                   Colour foreground = kBlack);
 
 }  // namespace pelorim

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "generation/named_colours.h"
 #include "render/atomic_file.h"
 #include "render/image_files.h"
 #include "windows/controls.h"

@@ -11,10 +11,12 @@
 #include <utility>
 
 #include "generation/generation.h"
+#include "generation/named_colours.h"
 #include "generation/text_encoding.h"
 #include "render/atomic_file.h"
 #include "render/image_files.h"
 #include "render/scaling.h"
+#include "windows/bgr_colour.h"
 #include "windows/logo_file.h"
 
 namespace pelorim {
@@ -154,7 +156,7 @@ void MainWindowModel::ChooseSize(std::string_view item) {
 void MainWindowModel::ChooseBackground(std::string_view name) {
   background_item_ = std::string(name);
   for (const NamedColour& choice : kBackgroundColours) {
-    if (name == choice.name) background_text_ = ColourText(choice.colour.ToBgr());
+    if (name == choice.name) background_text_ = ColourText(BgrOf(choice.colour));
   }
   Regenerate();
 }
@@ -162,7 +164,7 @@ void MainWindowModel::ChooseBackground(std::string_view name) {
 void MainWindowModel::ApplyDialogColour(std::optional<Colour> chosen) {
   // The dialog keeps its colour on Cancel; the foreground then gets that colour again.
   if (chosen) dialog_colour_ = *chosen;
-  foreground_text_ = ColourText(dialog_colour_.ToBgr());
+  foreground_text_ = ColourText(BgrOf(dialog_colour_));
   Regenerate();
 }
 
@@ -188,8 +190,8 @@ void MainWindowModel::Regenerate() {
   request.mask = position(OptionList::kMask) - 1;
   request.code_page = position(OptionList::kEncoding) == 1 ? kCodePageUtf8 : ansi_code_page_;
   request.size = std::max(1, *surface_twips / kTwipsPerPixel - kSurfaceBorderPixels);
-  request.background = Colour::FromBgr(static_cast<std::uint32_t>(*background));
-  request.foreground = Colour::FromBgr(static_cast<std::uint32_t>(*foreground));
+  request.background = ColourFromBgr(static_cast<std::uint32_t>(*background));
+  request.foreground = ColourFromBgr(static_cast<std::uint32_t>(*foreground));
 
   if (!encoder_) encoder_.emplace();
   ++generation_runs_;

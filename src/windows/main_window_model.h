@@ -47,7 +47,7 @@ inline constexpr std::array<SizeChoice, 4> kSizeChoices{{
 inline constexpr std::string_view kDefaultSizeItem = "200x200";
 inline constexpr std::string_view kDefaultSurfaceSizeTwipsText = "3030";
 
-// The background colours are the shared list kBackgroundColours (generation/generation.h); the
+// The background colours are the shared list kBackgroundColours (generation/named_colours.h); the
 // value text of one is ColourText of its 0x00BBGGRR value.
 inline constexpr std::string_view kDefaultBackgroundItem = "白色";
 inline constexpr std::string_view kDefaultBackgroundText = "&HFFFFFF";

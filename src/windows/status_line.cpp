@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "generation/generation.h"
+#include "render/symbol_picture.h"
 
 namespace pelorim {
 

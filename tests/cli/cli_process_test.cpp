@@ -384,7 +384,7 @@ TEST_F(CliProcessTest, SizeGivesTheWindowsSavedPicture) {
     request.level = kLevelM;
     request.mask = 3;
     request.size = size;
-    request.background = Colour::FromBgr(0x80FF80);
+    request.background = Colour{0x80, 0xFF, 0x80};
     request.foreground = Colour{0x10, 0x20, 0x30};
     const Generation generation = Generate(encoder, request);
     ASSERT_TRUE(generation.saved_picture.has_value());

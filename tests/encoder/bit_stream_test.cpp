@@ -10,9 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/random_input.h"
@@ -113,16 +115,11 @@ TEST(BitStream, ExactBits) {
     SCOPED_TRACE(c.name);
     const Stream expected = Bits(c.bits);
     Stream stream = FreshStream();
-    const int length =
-        EncodeData(stream, c.data, static_cast<int>(c.data.size()), c.version, false, c.kanji);
+    const int length = WriteData(stream, c.data, c.version, c.kanji);
     ASSERT_EQ(length, static_cast<int>(expected.size()));
     EXPECT_EQ(Stream(stream.begin(), stream.begin() + length), expected);
     EXPECT_EQ(stream[length], kUntouched);
-    Stream measured = FreshStream();
-    EXPECT_EQ(
-        EncodeData(measured, c.data, static_cast<int>(c.data.size()), c.version, true, c.kanji),
-        length);
-    EXPECT_EQ(measured, FreshStream());
+    EXPECT_EQ(MeasureData(c.data, c.version, c.kanji), length);
   }
 }
 
@@ -208,78 +205,60 @@ TEST(BitStream, LengthsAndSegments) {
     SCOPED_TRACE(c.name);
     Stream stream = FreshStream();
     std::vector<Segment> segments;
-    const int size = static_cast<int>(c.data.size());
-    EXPECT_EQ(EncodeData(stream, c.data, size, c.version, true, c.kanji), c.length);
-    EXPECT_EQ(EncodeData(stream, c.data, size, c.version, false, c.kanji, &segments), c.length);
-    EXPECT_EQ(segments, c.segments);
     EXPECT_EQ(MeasureData(c.data, c.version, c.kanji), c.length);
-    segments.clear();
     EXPECT_EQ(WriteData(stream, c.data, c.version, c.kanji, &segments), c.length);
     EXPECT_EQ(segments, c.segments);
   }
 }
 
 TEST(BitStream, EmptyInputIsTheTerminator) {
-  for (bool measure : {true, false}) {
-    for (int data_length : {0, -1}) {
-      SCOPED_TRACE(::testing::Message() << measure << " " << data_length);
-      Stream stream(kBitStreamSize, 1);
-      std::vector<Segment> segments = {{kN, 0, 1, 1}};
-      EXPECT_EQ(EncodeData(stream, {}, data_length, 1, measure, kOn, &segments), 4);
-      EXPECT_EQ(Stream(stream.begin(), stream.begin() + 5), Bits("0000 1"));
-      EXPECT_TRUE(segments.empty());
-    }
+  // Measuring has no stream to write; writing writes the terminator and clears the segments.
+  for (int version : {1, 10, 40}) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(MeasureData({}, version, kOn), 4);
+    Stream stream(kBitStreamSize, 1);
+    std::vector<Segment> segments = {{kN, 0, 1, 1}};
+    EXPECT_EQ(WriteData(stream, {}, version, kOn, &segments), 4);
+    EXPECT_EQ(Stream(stream.begin(), stream.begin() + 5), Bits("0000 1"));
+    EXPECT_TRUE(segments.empty());
   }
-  // Measuring has no stream to write; writing writes the terminator.
-  EXPECT_EQ(MeasureData({}, 1, kOn), 4);
-  Stream stream(kBitStreamSize, 1);
-  std::vector<Segment> segments = {{kN, 0, 1, 1}};
-  EXPECT_EQ(WriteData(stream, {}, 40, kOn, &segments), 4);
-  EXPECT_EQ(Stream(stream.begin(), stream.begin() + 5), Bits("0000 1"));
-  EXPECT_TRUE(segments.empty());
 }
 
 TEST(BitStream, RejectsBadArguments) {
   const Bytes data = FromText("ABC");
   Stream stream = FreshStream();
-  for (bool measure : {true, false}) {
-    EXPECT_THROW(EncodeData(stream, data, 4, 1, measure, kOn), std::out_of_range);
-    EXPECT_THROW(EncodeData(stream, data, 3, 0, measure, kOn), std::out_of_range);
-    EXPECT_THROW(EncodeData(stream, data, 3, 41, measure, kOn), std::out_of_range);
-    EXPECT_THROW(EncodeData(stream, data, 0, -1, measure, kOn), std::out_of_range);
-  }
   for (int version : {0, 41, -1}) {
     EXPECT_THROW(MeasureData(data, version, kOn), std::out_of_range);
     EXPECT_THROW(WriteData(stream, data, version, kOn), std::out_of_range);
   }
   EXPECT_EQ(stream, FreshStream());
-  // A length shorter than the data encodes only the first bytes.
-  EXPECT_EQ(EncodeData(stream, data, 1, 1, false, kOn), 4 + 9 + 6 + 4);
 }
 
-// Character starts given for all the data count for the bytes taken: Big5 三 (A4 54) and 星
-// (AC 50), then "GALAXY". Of four bytes, 三 and 星 are one byte segment (12 + 32 + 4); of three,
-// the "P" of 星 is no alphanumeric character either: byte 3 (12 + 24 + 4); of all, byte 4 and
-// alphanumeric 6 (44 + 46 + 4).
-TEST(BitStream, CharacterStartsCountForTheBytesTaken) {
+// Character starts: Big5 三 (A4 54) and 星 (AC 50), then "GALAXY". Of four bytes, 三 and 星 are
+// one byte segment (12 + 32 + 4); of three, the "P" of 星 is no alphanumeric character either:
+// byte 3 (12 + 24 + 4); of all, byte 4 and alphanumeric 6 (44 + 46 + 4).
+TEST(BitStream, CharacterStartsKeepSegmentsWhole) {
   const Bytes data = {0xA4, 0x54, 0xAC, 0x50, 'G', 'A', 'L', 'A', 'X', 'Y'};
   const Bytes starts = {1, 0, 1, 0, 1, 1, 1, 1, 1, 1};
   Stream stream = FreshStream();
   std::vector<Segment> segments;
-  for (bool measure : {true, false}) {
-    EXPECT_EQ(EncodeData(stream, data, 4, 1, measure, InputText(starts)), 48);
-    EXPECT_EQ(EncodeData(stream, data, 3, 1, measure, InputText(starts)), 40);
-    EXPECT_EQ(EncodeData(stream, data, 10, 1, measure, InputText(starts)), 94);
+  for (const auto& [bytes, length] : {std::pair{4, 48}, std::pair{3, 40}, std::pair{10, 94}}) {
+    SCOPED_TRACE(bytes);
+    const auto first = static_cast<std::size_t>(bytes);
+    const std::span<const std::uint8_t> part = std::span(data).first(first);
+    const std::span<const std::uint8_t> part_starts = std::span(starts).first(first);
+    const InputText text(part_starts);
+    EXPECT_EQ(MeasureData(part, 1, text), length);
+    EXPECT_EQ(WriteData(stream, part, 1, text), length);
   }
-  EXPECT_EQ(EncodeData(stream, data, 10, 1, false, InputText(starts), &segments), 94);
+  EXPECT_EQ(WriteData(stream, data, 1, InputText(starts), &segments), 94);
   EXPECT_EQ(segments, (std::vector<Segment>{{SegmentMode::kByte, 0, 4, 4},
                                             {SegmentMode::kAlphanumeric, 4, 6, 6}}));
   // Without them the "P" goes with "GALAXY": byte 3 and alphanumeric 7 (36 + 52 + 4).
-  EXPECT_EQ(EncodeData(stream, data, 10, 1, false, kOff, &segments), 92);
+  EXPECT_EQ(WriteData(stream, data, 1, kOff, &segments), 92);
   EXPECT_EQ(segments.size(), 2u);
   // Starts for another number of bytes are refused.
-  EXPECT_THROW(EncodeData(stream, data, 10, 1, false, InputText(Bytes(9, 1))),
-               std::invalid_argument);
+  EXPECT_THROW(WriteData(stream, data, 1, InputText(Bytes(9, 1))), std::invalid_argument);
   EXPECT_THROW(MeasureData(data, 1, InputText(Bytes(11, 1))), std::invalid_argument);
 }
 
@@ -309,12 +288,11 @@ TEST(BitStream, OverflowNeverWritesOutsideTheStream) {
       data[i] = static_cast<std::uint8_t>('a' + i % 26);
     Stream buffer(kGuard + kBitStreamSize + kGuard, kUntouched);
     const std::span<std::uint8_t> stream(buffer.data() + kGuard, kBitStreamSize);
-    const int measured = EncodeData(stream, data, c.bytes, c.version, true, kOn);
+    const int measured = MeasureData(data, c.version, kOn);
     std::vector<Segment> segments;
     if (c.overflows) {
       EXPECT_GT(measured, kBitStreamSize);
-      EXPECT_THROW(EncodeData(stream, data, c.bytes, c.version, false, kOn, &segments),
-                   BitStreamOverflow);
+      EXPECT_THROW(WriteData(stream, data, c.version, kOn, &segments), BitStreamOverflow);
       // Every entry up to the end was written before the failing one; the bits of the last
       // byte that fit are there.
       EXPECT_TRUE(std::all_of(stream.begin(), stream.end(), [](std::uint8_t v) { return v <= 1; }));
@@ -323,7 +301,7 @@ TEST(BitStream, OverflowNeverWritesOutsideTheStream) {
       }
     } else {
       EXPECT_LE(measured, kBitStreamSize);
-      EXPECT_EQ(EncodeData(stream, data, c.bytes, c.version, false, kOn, &segments), measured);
+      EXPECT_EQ(WriteData(stream, data, c.version, kOn, &segments), measured);
       EXPECT_EQ(std::count(stream.begin(), stream.begin() + measured, kUntouched), 0);
       EXPECT_TRUE(std::all_of(stream.begin() + measured, stream.end(),
                               [](std::uint8_t v) { return v == kUntouched; }));
@@ -339,12 +317,11 @@ TEST(BitStream, ShortStreamOverflowsAtItsOwnEnd) {
   Stream buffer(40, kUntouched);
   const std::span<std::uint8_t> stream(buffer.data(), 30);
   const Bytes data = FromText("hello");  // 12 + 40 bits
-  EXPECT_THROW(EncodeData(stream, data, 5, 1, false, kOn), BitStreamOverflow);
+  EXPECT_THROW(WriteData(stream, data, 1, kOn), BitStreamOverflow);
   EXPECT_EQ(Stream(buffer.begin(), buffer.begin() + 30),
             Bits("0100 00000101 01101000 01100101 01"));
   EXPECT_EQ(Stream(buffer.begin() + 30, buffer.end()), Stream(10, kUntouched));
-  EXPECT_THROW(EncodeData(std::span<std::uint8_t>(buffer.data(), 3), {}, 0, 1, true, kOn),
-               BitStreamOverflow);
+  EXPECT_THROW(WriteData(std::span<std::uint8_t>(buffer.data(), 3), {}, 1, kOn), BitStreamOverflow);
 }
 
 // ISO/IEC 18004 Table 3: count field widths of byte, numeric, alphanumeric and Kanji for
@@ -466,16 +443,11 @@ TEST(BitStream, RandomInputsReadBack) {
   Stream stream = FreshStream();
   for (int trial = 0; trial < 2000; ++trial) {
     const Bytes data = RandomInput(rng);
-    const int size = static_cast<int>(data.size());
     for (int version : {1 + trial % 9, 10 + trial % 17, 27 + trial % 14}) {
       for (KanjiMode kanji : {kOn, kOff}) {
         SCOPED_TRACE(::testing::Message() << "trial " << trial << " version " << version
                                           << " kanji " << static_cast<int>(kanji));
         const int measured = MeasureData(data, version, kanji);
-        ASSERT_EQ(EncodeData(stream, data, size, version, true, kanji), measured);
-        // Measuring writes nothing, but for the terminator of empty input.
-        ASSERT_TRUE(std::all_of(stream.begin() + (data.empty() ? 4 : 0), stream.end(),
-                                [](std::uint8_t v) { return v == kUntouched; }));
         std::vector<Segment> segments;
         const int length = WriteData(stream, data, version, kanji, &segments);
         ASSERT_EQ(length, measured);

@@ -332,8 +332,8 @@ TEST_F(Pipeline, CharacterStartsArePassedDown) {
 }
 
 TEST_F(Pipeline, PictureOfASymbol) {
-  const Colour background = Colour::FromBgr(0x40FF00);
-  const Colour foreground = Colour::FromBgr(0x800000);
+  const Colour background = Colour{0x00, 0xFF, 0x40};
+  const Colour foreground = Colour{0x00, 0x00, 0x80};
   const Bytes data = ToBytes("PICTURE");
   const auto picture = Encode(qr_, data, 1, kLevelM, 0, KanjiMode::kOff, background, foreground);
   ASSERT_TRUE(picture.has_value());

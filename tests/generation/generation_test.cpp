@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "generation/named_colours.h"
 #include "generation/text_encoding.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
@@ -101,7 +102,7 @@ TEST(Generate, KeepsThePictureOfEachSizeChoice) {
     GenerationRequest request;
     request.text = "https://example.com/pelorim";
     request.size = size;
-    request.background = Colour::FromBgr(0x40FF00);
+    request.background = Colour{0x00, 0xFF, 0x40};
     request.foreground = Colour{0x80, 0x00, 0x00};
     const Generation generation = Generate(encoder, request);
     ASSERT_TRUE(generation.saved_picture.has_value());
@@ -145,58 +146,6 @@ TEST(Generate, ReportsWhatWouldHoldTextThatDoesNotFit) {
   const Generation none = Generate(encoder, request);
   ASSERT_TRUE(none.failure.has_value());
   EXPECT_EQ(none.failure->smallest_fitting_version, 0);
-}
-
-TEST(DrawSymbol, PutsEachModuleOnScaleSquaredPixelsInsideTheMargin) {
-  QRCode encoder;
-  GenerationRequest request;
-  request.text = "DRAW";
-  request.size = 0;
-  const Symbol symbol = *Generate(encoder, request).symbol;
-  const Colour background{250, 240, 200};
-  const Colour foreground{40, 20, 10};
-  struct Case {
-    int margin;
-    int scale;
-  };
-  for (const Case c : {Case{0, 1}, Case{2, 1}, Case{4, 3}, Case{1, 8}}) {
-    SCOPED_TRACE(::testing::Message() << "margin " << c.margin << " scale " << c.scale);
-    const Picture picture = DrawSymbol(symbol, c.margin, c.scale, background, foreground);
-    const int side = (symbol.size() + 2 * c.margin) * c.scale;
-    ASSERT_EQ(picture.width, side);
-    ASSERT_EQ(picture.height, side);
-    EXPECT_EQ(picture.background, background);
-    EXPECT_EQ(picture.foreground, foreground);
-    int wrong = 0;
-    for (int y = 0; y < side; ++y) {
-      for (int x = 0; x < side; ++x) {
-        const int mx = x / c.scale - c.margin;
-        const int my = y / c.scale - c.margin;
-        const bool inside = mx >= 0 && my >= 0 && mx < symbol.size() && my < symbol.size();
-        if (picture.IsDark(x, y) != (inside && symbol.IsDark(mx, my))) ++wrong;
-      }
-    }
-    EXPECT_EQ(wrong, 0);
-    if (c.margin >= 1) {
-      const testing::Decoded decoded = testing::DecodeQr(picture);
-      ASSERT_TRUE(decoded.ok) << decoded.error;
-      EXPECT_EQ(decoded.bytes, AsBytes("DRAW"));
-    }
-  }
-  // Margin 2 at one pixel per module is the encoder's own symbol picture.
-  EXPECT_EQ(DrawSymbol(symbol, 2, 1, background, foreground),
-            SymbolPicture(symbol, background, foreground));
-}
-
-TEST(DrawSymbol, RejectsSizesOutOfRange) {
-  QRCode encoder;
-  GenerationRequest request;
-  request.text = "a";
-  const Symbol symbol = *Generate(encoder, request).symbol;
-  EXPECT_THROW(DrawSymbol(symbol, -1, 1), std::invalid_argument);
-  EXPECT_THROW(DrawSymbol(symbol, 2, 0), std::invalid_argument);
-  EXPECT_THROW(DrawSymbol(symbol, 1001, 1), std::invalid_argument);
-  EXPECT_THROW(DrawSymbol(symbol, 1000, 1000), std::invalid_argument);
 }
 
 TEST(BackgroundColours, AreTheWindowsThirteenInOrder) {

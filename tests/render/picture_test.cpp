@@ -70,8 +70,8 @@ TEST(MatrixToPicture, AnyNonzeroByteIsDark) {
 }
 
 TEST(MatrixToPicture, ExactColours) {
-  const Colour background = Colour::FromBgr(0x40FF00);  // red 00, green FF, blue 40
-  const Colour foreground = Colour::FromBgr(0x0000C0);  // red C0
+  const Colour background = Colour{0x00, 0xFF, 0x40};
+  const Colour foreground = Colour{0xC0, 0x00, 0x00};
   EXPECT_EQ(background.red, 0x00);
   EXPECT_EQ(background.blue, 0x40);
   std::vector<std::uint8_t> bits(8 * 8, 0);
@@ -84,13 +84,13 @@ TEST(MatrixToPicture, ExactColours) {
       EXPECT_EQ(p.ColourAt(x, y), module ? foreground : background) << x << ", " << y;
     }
   }
-  EXPECT_EQ(p.background.ToBgr(), 0x40FF00u);
-  EXPECT_EQ(p.foreground.ToBgr(), 0x0000C0u);
+  EXPECT_EQ(p.background, (Colour{0x00, 0xFF, 0x40}));
+  EXPECT_EQ(p.foreground, (Colour{0xC0, 0x00, 0x00}));
 }
 
 TEST(MatrixToPicture, SameColoursGiveAFlatPicture) {
   const std::vector<std::uint8_t> bits(4 * 4, 1);
-  const Colour c = Colour::FromBgr(0x123456);
+  const Colour c = Colour{0x56, 0x34, 0x12};
   const Picture p = MatrixToPicture(bits, 4, 4, 1, 1, 1, 1, c, c);
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x)

@@ -16,6 +16,7 @@
 #include "encoder/placement.h"
 #include "encoder/tables.h"
 #include "generation/generation.h"
+#include "generation/named_colours.h"
 #include "generation/text_encoding.h"
 #include "support/decode.h"
 #include "support/file_contents.h"
