@@ -56,45 +56,75 @@ std::int32_t FormatWord(int level, int pattern) {
   return (data * 1024 | PolyShiftMod(data, kFormatPoly, kFormatTopBit, 10)) ^ kFormatMask;
 }
 
-void WriteVersionInformation(std::span<std::uint8_t> matrix, int version) {
-  std::uint8_t* const cells = MatrixFor(matrix, version);
-  if (version < 7) return;
+FormatPositions FormatInformationPositions(int version) {
+  if (version < kMinVersion || version > kMaxVersion) {
+    throw std::invalid_argument("format information: version outside 1 ... 40");
+  }
   const int n = SymbolSize(version);
-  const int stride = MatrixStride(version);
-  const std::int32_t word = VersionWord(version);
-  // Bit 3j + k goes to (j, n-11+k) above the lower-left finder and, mirrored about the main
-  // diagonal, to (n-11+k, j) left of the upper-right finder.
+  FormatPositions at;
+  for (int i = 0; i < kFormatBits; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    // First copy around the upper-left finder, stepping over the timing modules (8, 6) and
+    // (6, 8): up column 8 from the top, then along row 8 to the left.
+    if (i <= 5) at.first[k] = {8, i};
+    if (i == 6) at.first[k] = {8, 7};
+    if (i == 7) at.first[k] = {8, 8};
+    if (i == 8) at.first[k] = {7, 8};
+    if (i >= 9) at.first[k] = {14 - i, 8};
+    // Second copy: bits 0 ... 7 on row 8 beside the upper-right finder, bits 8 ... 14 in
+    // column 8 beside the lower-left finder, below the always-dark module (8, n-8).
+    at.second[k] = i <= 7 ? ModulePosition{n - 1 - i, 8} : ModulePosition{8, n - 15 + i};
+  }
+  return at;
+}
+
+VersionPositions VersionInformationPositions(int version) {
+  if (version < kMinVersion || version > kMaxVersion) {
+    throw std::invalid_argument("version information: version outside 1 ... 40");
+  }
+  const int n = SymbolSize(version);
+  VersionPositions at;
+  // Bit 3j + k goes to (j, n-11+k) above the lower-left finder and to (n-11+k, j) left of the
+  // upper-right one.
   for (int j = 0; j < 6; ++j) {
     for (int k = 0; k < 3; ++k) {
-      const std::uint8_t b = Bit(word, 3 * j + k);
-      cells[static_cast<std::size_t>(n - 11 + k) * stride + j] = b;
-      cells[static_cast<std::size_t>(j) * stride + (n - 11 + k)] = b;
+      const auto i = static_cast<std::size_t>(3 * j + k);
+      at.lower_left[i] = {j, n - 11 + k};
+      at.upper_right[i] = {n - 11 + k, j};
     }
+  }
+  return at;
+}
+
+void WriteVersionInformation(std::span<std::uint8_t> matrix, int version) {
+  std::uint8_t* const cells = MatrixFor(matrix, version);
+  if (version < kFirstVersionWithVersionInformation) return;
+  const int stride = MatrixStride(version);
+  auto at = [&](ModulePosition p) -> std::uint8_t& {
+    return cells[static_cast<std::size_t>(p.y) * stride + p.x];
+  };
+  const std::int32_t word = VersionWord(version);
+  const VersionPositions positions = VersionInformationPositions(version);
+  for (int i = 0; i < kVersionBits; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    at(positions.lower_left[k]) = Bit(word, i);
+    at(positions.upper_right[k]) = Bit(word, i);
   }
 }
 
 void WriteFormatInformation(std::span<std::uint8_t> matrix, int version, int level, int pattern) {
   std::uint8_t* const cells = MatrixFor(matrix, version);
-  const int n = SymbolSize(version);
   const int stride = MatrixStride(version);
-  auto at = [&](int x, int y) -> std::uint8_t& {
-    return cells[static_cast<std::size_t>(y) * stride + x];
+  auto at = [&](ModulePosition p) -> std::uint8_t& {
+    return cells[static_cast<std::size_t>(p.y) * stride + p.x];
   };
   const std::int32_t word = FormatWord(level, pattern);
-  // First copy around the upper-left finder, stepping over the timing modules (8, 6) and (6, 8).
-  for (int i = 0; i <= 5; ++i)
-    at(8, i) = Bit(word, i);
-  at(8, 7) = Bit(word, 6);
-  at(8, 8) = Bit(word, 7);
-  at(7, 8) = Bit(word, 8);
-  for (int i = 9; i <= 14; ++i)
-    at(14 - i, 8) = Bit(word, i);
-  // Second copy: bits 0 ... 7 on row 8 beside the upper-right finder, bits 8 ... 14 in column 8
-  // beside the lower-left finder, below the always-dark module (8, n-8).
-  for (int i = 0; i <= 7; ++i)
-    at(n - 1 - i, 8) = Bit(word, i);
-  for (int i = 8; i <= 14; ++i)
-    at(8, n - 15 + i) = Bit(word, i);
+  const FormatPositions positions = FormatInformationPositions(version);
+  for (int i = 0; i < kFormatBits; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    at(positions.first[k]) = Bit(word, i);
+    at(positions.second[k]) = Bit(word, i);
+  }
 }
 
 }  // namespace pelorim::detail
