@@ -29,8 +29,8 @@ inline constexpr int kFirstVersionWithVersionInformation = 7;
 
 // A module of the symbol: column x, row y, from the upper-left corner.
 struct ModulePosition {
-  int x = 0;
-  int y = 0;
+  std::uint8_t x = 0;
+  std::uint8_t y = 0;
 };
 
 // Where bit i of the format word goes, in both copies: first[i] around the upper-left finder,
@@ -48,10 +48,11 @@ struct VersionPositions {
 };
 
 // The one statement of where the format and the version information go: the writers below and
-// the mask scorers all place them from these. version 1 ... 40 (for the version information, its
-// blocks are there from version 7); throws std::invalid_argument for another.
-FormatPositions FormatInformationPositions(int version);
-VersionPositions VersionInformationPositions(int version);
+// the mask scorers all place them from these tables, made at compile time. version 1 ... 40 (for
+// the version information, its blocks are there from version 7); throws std::invalid_argument
+// for another.
+const FormatPositions& FormatInformationPositions(int version);
+const VersionPositions& VersionInformationPositions(int version);
 
 // Writes the version word into both 6 x 3 version blocks of the module matrix ((n+3) x (n+3),
 // stride n+3); versions below 7 have none and are left alone. version 1 ... 40.

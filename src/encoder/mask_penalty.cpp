@@ -136,8 +136,8 @@ std::array<int, 8> PlainPatternPenalties(std::span<const std::uint8_t> matrix,
   auto at = [&](ModulePosition p) -> std::uint8_t& {
     return symbol[static_cast<std::size_t>(p.y) * n + p.x];
   };
-  const FormatPositions format_at = FormatInformationPositions(version);
-  const VersionPositions version_at = VersionInformationPositions(version);
+  const FormatPositions& format_at = FormatInformationPositions(version);
+  const VersionPositions& version_at = VersionInformationPositions(version);
   for (int pattern = 0; pattern < 8; ++pattern) {
     // The function modules as drawn, the others the placed bits under the pattern.
     for (int y = 0; y < n; ++y) {

@@ -172,7 +172,7 @@ void PackSymbol(std::span<const std::uint8_t> matrix, std::span<const std::uint8
 void SetVersionModules(BitSquare& unmasked, int version) {
   if (version < kFirstVersionWithVersionInformation) return;
   const std::int32_t word = VersionWord(version);
-  const VersionPositions positions = VersionInformationPositions(version);
+  const VersionPositions& positions = VersionInformationPositions(version);
   auto set = [&](ModulePosition at) {
     unmasked.lines[static_cast<std::size_t>(at.y)][static_cast<std::size_t>(at.x / 64)] |=
         std::uint64_t{1} << (at.x % 64);
@@ -380,10 +380,12 @@ struct PairSquare {
   std::array<PairLine, kLines> lines;
 };
 
-// Interleaves the row and the column forms of a square, lines 0 ... side-1.
+// Interleaves the row and the column forms of a square, lines 0 ... side-1, the words that hold
+// modules (the scorer reads no others).
 void Interleave(const BitSquare& rows, const BitSquare& columns, int side, PairSquare& out) {
+  const int words = (side + 63) / 64;
   for (int k = 0; k < side; ++k) {
-    for (int w = 0; w < kWords; ++w)
+    for (int w = 0; w < words; ++w)
       out.lines[k][w] = Pair{rows.lines[k][w], columns.lines[k][w]};
   }
 }
@@ -483,7 +485,7 @@ void Flip(PairSquare& square, ModulePosition at) {
 // bits that differ from the previous pattern's word flipped.
 std::array<int, 8> ScorePatterns(PairSquare& lines, const PairSquare& function,
                                  const PatternLines& patterns, int version, int level) {
-  const FormatPositions format_at = FormatInformationPositions(version);
+  const FormatPositions& format_at = FormatInformationPositions(version);
   const int n = SymbolSize(version);
   std::array<int, 8> totals{};
   std::int32_t previous = 0;
