@@ -69,12 +69,12 @@ void BM_PelorimEncode(benchmark::State& state, SymbolCase symbol_case, int mask)
   state.counters["input_bytes"] = static_cast<double>(input.size());
 }
 
-void BM_PelorimEncodeSymbol(benchmark::State& state, SymbolCase symbol_case) {
+// The symbol alone, no picture: every pattern scored (kMaskEvaluate) or the one asked for.
+void BM_PelorimEncodeSymbol(benchmark::State& state, SymbolCase symbol_case, int mask) {
   QRCode encoder;
   const std::vector<std::uint8_t> input = SharedInput(symbol_case);
   for (auto _ : state) {
-    EncodeResult result =
-        encoder.EncodeSymbol(input, 0, symbol_case.level, kMaskEvaluate, KanjiMode::kOff);
+    EncodeResult result = encoder.EncodeSymbol(input, 0, symbol_case.level, mask, KanjiMode::kOff);
     benchmark::DoNotOptimize(result);
   }
 }
@@ -107,7 +107,10 @@ const bool kRegistered = [] {
                                  symbol_case, kMaskEvaluate)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("Mask/pelorim_best_symbol_only/" + label).c_str(),
-                                 BM_PelorimEncodeSymbol, symbol_case)
+                                 BM_PelorimEncodeSymbol, symbol_case, kMaskEvaluate)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("Mask/pelorim_pattern0_symbol_only/" + label).c_str(),
+                                 BM_PelorimEncodeSymbol, symbol_case, 0)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("Mask/pelorim_pattern0/" + label).c_str(), BM_PelorimEncode,
                                  symbol_case, 0)

@@ -19,16 +19,72 @@ constexpr std::int32_t kFormatTopBit = 0x400;
 // XOR mask of the format information, so that no format word is all zero (ISO/IEC 18004, 7.9.1).
 constexpr std::int32_t kFormatMask = 0x5412;
 
-std::uint8_t* MatrixFor(std::span<std::uint8_t> matrix, int version) {
+void CheckVersion(int version) {
   if (version < kMinVersion || version > kMaxVersion) {
     throw std::invalid_argument("format or version information: version outside 1 ... 40");
   }
+}
+
+std::uint8_t* MatrixFor(std::span<std::uint8_t> matrix, int version) {
+  CheckVersion(version);
   const auto stride = static_cast<std::size_t>(MatrixStride(version));
   if (matrix.size() < stride * stride) {
     throw std::invalid_argument("format or version information: module matrix too small");
   }
   return matrix.data();
 }
+
+constexpr ModulePosition At(int x, int y) {
+  return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
+}
+
+constexpr FormatPositions MakeFormatPositions(int version) {
+  const int n = SymbolSize(version);
+  FormatPositions at;
+  for (int i = 0; i < kFormatBits; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    // First copy around the upper-left finder, stepping over the timing modules (8, 6) and
+    // (6, 8): down column 8 from the top, then along row 8 to the left.
+    if (i <= 5) at.first[k] = At(8, i);
+    if (i == 6) at.first[k] = At(8, 7);
+    if (i == 7) at.first[k] = At(8, 8);
+    if (i == 8) at.first[k] = At(7, 8);
+    if (i >= 9) at.first[k] = At(14 - i, 8);
+    // Second copy: bits 0 ... 7 on row 8 beside the upper-right finder, bits 8 ... 14 in
+    // column 8 beside the lower-left finder, below the always-dark module (8, n-8).
+    at.second[k] = i <= 7 ? At(n - 1 - i, 8) : At(8, n - 15 + i);
+  }
+  return at;
+}
+
+constexpr VersionPositions MakeVersionPositions(int version) {
+  const int n = SymbolSize(version);
+  VersionPositions at;
+  // Bit 3j + k goes to (j, n-11+k) above the lower-left finder and to (n-11+k, j) left of the
+  // upper-right one.
+  for (int j = 0; j < 6; ++j) {
+    for (int k = 0; k < 3; ++k) {
+      const auto i = static_cast<std::size_t>(3 * j + k);
+      at.lower_left[i] = At(j, n - 11 + k);
+      at.upper_right[i] = At(n - 11 + k, j);
+    }
+  }
+  return at;
+}
+
+// The tables of every version, [version - 1].
+template <class Positions>
+constexpr std::array<Positions, kMaxVersion> EveryVersion(Positions (*make)(int)) {
+  std::array<Positions, kMaxVersion> table{};
+  for (int version = kMinVersion; version <= kMaxVersion; ++version)
+    table[static_cast<std::size_t>(version - 1)] = make(version);
+  return table;
+}
+
+constexpr std::array<FormatPositions, kMaxVersion> kFormatPositions =
+    EveryVersion(MakeFormatPositions);
+constexpr std::array<VersionPositions, kMaxVersion> kVersionPositions =
+    EveryVersion(MakeVersionPositions);
 
 std::uint8_t Bit(std::int32_t word, int k) {
   return static_cast<std::uint8_t>((word >> k) & 1);
@@ -56,45 +112,45 @@ std::int32_t FormatWord(int level, int pattern) {
   return (data * 1024 | PolyShiftMod(data, kFormatPoly, kFormatTopBit, 10)) ^ kFormatMask;
 }
 
+const FormatPositions& FormatInformationPositions(int version) {
+  CheckVersion(version);
+  return kFormatPositions[static_cast<std::size_t>(version - 1)];
+}
+
+const VersionPositions& VersionInformationPositions(int version) {
+  CheckVersion(version);
+  return kVersionPositions[static_cast<std::size_t>(version - 1)];
+}
+
 void WriteVersionInformation(std::span<std::uint8_t> matrix, int version) {
   std::uint8_t* const cells = MatrixFor(matrix, version);
-  if (version < 7) return;
-  const int n = SymbolSize(version);
+  if (version < kFirstVersionWithVersionInformation) return;
   const int stride = MatrixStride(version);
+  auto at = [&](ModulePosition p) -> std::uint8_t& {
+    return cells[static_cast<std::size_t>(p.y) * stride + p.x];
+  };
   const std::int32_t word = VersionWord(version);
-  // Bit 3j + k goes to (j, n-11+k) above the lower-left finder and, mirrored about the main
-  // diagonal, to (n-11+k, j) left of the upper-right finder.
-  for (int j = 0; j < 6; ++j) {
-    for (int k = 0; k < 3; ++k) {
-      const std::uint8_t b = Bit(word, 3 * j + k);
-      cells[static_cast<std::size_t>(n - 11 + k) * stride + j] = b;
-      cells[static_cast<std::size_t>(j) * stride + (n - 11 + k)] = b;
-    }
+  const VersionPositions& positions = VersionInformationPositions(version);
+  for (int i = 0; i < kVersionBits; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    at(positions.lower_left[k]) = Bit(word, i);
+    at(positions.upper_right[k]) = Bit(word, i);
   }
 }
 
 void WriteFormatInformation(std::span<std::uint8_t> matrix, int version, int level, int pattern) {
   std::uint8_t* const cells = MatrixFor(matrix, version);
-  const int n = SymbolSize(version);
   const int stride = MatrixStride(version);
-  auto at = [&](int x, int y) -> std::uint8_t& {
-    return cells[static_cast<std::size_t>(y) * stride + x];
+  auto at = [&](ModulePosition p) -> std::uint8_t& {
+    return cells[static_cast<std::size_t>(p.y) * stride + p.x];
   };
   const std::int32_t word = FormatWord(level, pattern);
-  // First copy around the upper-left finder, stepping over the timing modules (8, 6) and (6, 8).
-  for (int i = 0; i <= 5; ++i)
-    at(8, i) = Bit(word, i);
-  at(8, 7) = Bit(word, 6);
-  at(8, 8) = Bit(word, 7);
-  at(7, 8) = Bit(word, 8);
-  for (int i = 9; i <= 14; ++i)
-    at(14 - i, 8) = Bit(word, i);
-  // Second copy: bits 0 ... 7 on row 8 beside the upper-right finder, bits 8 ... 14 in column 8
-  // beside the lower-left finder, below the always-dark module (8, n-8).
-  for (int i = 0; i <= 7; ++i)
-    at(n - 1 - i, 8) = Bit(word, i);
-  for (int i = 8; i <= 14; ++i)
-    at(8, n - 15 + i) = Bit(word, i);
+  const FormatPositions& positions = FormatInformationPositions(version);
+  for (int i = 0; i < kFormatBits; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    at(positions.first[k]) = Bit(word, i);
+    at(positions.second[k]) = Bit(word, i);
+  }
 }
 
 }  // namespace pelorim::detail

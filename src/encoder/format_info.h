@@ -3,6 +3,7 @@
 // QR Code symbol, and where they go. Internal to the encoder; exposed for tests.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -20,6 +21,38 @@ std::int32_t VersionWord(int version);
 // The 15-bit format word of level (1 ... 4 for L M Q H) and mask pattern (0 ... 7): 2-bit level
 // indicator, 3-bit pattern, 10-bit BCH remainder, XORed with 0x5412 (0x5412 for M/0).
 std::int32_t FormatWord(int level, int pattern);
+
+inline constexpr int kFormatBits = 15;
+inline constexpr int kVersionBits = 18;
+// The lowest version that carries version information.
+inline constexpr int kFirstVersionWithVersionInformation = 7;
+
+// A module of the symbol: column x, row y, from the upper-left corner.
+struct ModulePosition {
+  std::uint8_t x = 0;
+  std::uint8_t y = 0;
+};
+
+// Where bit i of the format word goes, in both copies: first[i] around the upper-left finder,
+// second[i] beside the upper-right (bits 0 ... 7) and lower-left (bits 8 ... 14) finders.
+struct FormatPositions {
+  std::array<ModulePosition, kFormatBits> first;
+  std::array<ModulePosition, kFormatBits> second;
+};
+
+// Where bit i of the version word goes, in both blocks: above the lower-left finder and, mirrored
+// about the main diagonal, left of the upper-right one.
+struct VersionPositions {
+  std::array<ModulePosition, kVersionBits> lower_left;
+  std::array<ModulePosition, kVersionBits> upper_right;
+};
+
+// The one statement of where the format and the version information go: the writers below and
+// the mask scorers all place them from these tables, made at compile time. version 1 ... 40 (for
+// the version information, its blocks are there from version 7); throws std::invalid_argument
+// for another.
+const FormatPositions& FormatInformationPositions(int version);
+const VersionPositions& VersionInformationPositions(int version);
 
 // Writes the version word into both 6 x 3 version blocks of the module matrix ((n+3) x (n+3),
 // stride n+3); versions below 7 have none and are left alone. version 1 ... 40.

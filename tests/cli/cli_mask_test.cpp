@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "encoder/mask_penalty.h"
 #include "support/cli_in_process.h"
 #include "support/format_bits.h"
-#include "support/penalty_reference.h"
 
 namespace pelorim {
 namespace {
@@ -60,7 +60,7 @@ TEST(CliBestMask, ChoosesTheLowestPenaltyAndReportsIt) {
       ASSERT_EQ(outcome.status, 0) << outcome.err;
       int side = 0;
       const std::vector<std::uint8_t> modules = Modules(outcome.out, side);
-      const int total = testing::ReferencePenalty(modules, side).Total();
+      const int total = detail::PlainPenalty(modules, side).Total();
       if (lowest < 0 || total < lowest) {
         lowest = total;
         lowest_pattern = pattern;

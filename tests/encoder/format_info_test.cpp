@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "encoder/function_patterns.h"
@@ -186,6 +187,14 @@ TEST(FormatInformation, WritesOnlyReservedModules) {
       EXPECT_EQ(reserved.cells[k], kLightFunction) << k;
     }
     EXPECT_EQ(count, v >= 7 ? 66 : 30);
+  }
+}
+
+TEST(FormatInformation, PositionTablesRefuseOtherVersions) {
+  for (int v : {0, 41, -1}) {
+    SCOPED_TRACE(v);
+    EXPECT_THROW(FormatInformationPositions(v), std::invalid_argument);
+    EXPECT_THROW(VersionInformationPositions(v), std::invalid_argument);
   }
 }
 

@@ -11,19 +11,21 @@
 #include <vector>
 
 #include "encoder/function_patterns.h"
+#include "encoder/mask_penalty.h"
 #include "encoder/masks.h"
 #include "encoder/qr_code.h"
 #include "encoder/tables.h"
+#include "penalty_variants.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
 #include "support/format_bits.h"
-#include "support/penalty_reference.h"
 
 namespace pelorim {
 namespace {
 
+using detail::ModuleSquare;
 using detail::Penalty;
-using testing::ReferencePenalty;
+using detail::PlainPenalty;
 
 // A grid from rows of '#' (dark) and '.' (light); rows shorter than the side are light after
 // their end, missing rows all light.
@@ -69,7 +71,12 @@ TEST(Penalty, HandComputedGrids) {
   for (const HandCase& c : kHandCases) {
     SCOPED_TRACE(c.name);
     const std::vector<std::uint8_t> modules = Grid(c.side, c.rows);
-    EXPECT_EQ(ReferencePenalty(modules, c.side), c.expected);
+    const ModuleSquare square{modules, c.side};
+    EXPECT_EQ(detail::RunsPenalty(square), c.expected.runs);
+    EXPECT_EQ(detail::BlocksPenalty(square), c.expected.blocks);
+    EXPECT_EQ(detail::FinderPatternsPenalty(square), c.expected.finders);
+    EXPECT_EQ(detail::BalancePenalty(square), c.expected.balance);
+    EXPECT_EQ(PlainPenalty(modules, c.side), c.expected);
     EXPECT_EQ(detail::ScoreModules(modules, c.side), c.expected);
   }
 }
@@ -91,37 +98,45 @@ TEST(Penalty, FinderNeedsFourLightModulesOnOneSide) {
     const int side = static_cast<int>(std::string(c.row).size());
     const std::vector<std::uint8_t> modules = Grid(side, {c.row});
     // The row alone holds the pattern; columns have at most one dark module.
-    EXPECT_EQ(ReferencePenalty(modules, side).finders, c.finders);
-    EXPECT_EQ(detail::ScoreModules(modules, side), ReferencePenalty(modules, side));
+    EXPECT_EQ(detail::FinderPatternsPenalty({modules, side}), c.finders);
+    EXPECT_EQ(detail::ScoreModules(modules, side), PlainPenalty(modules, side));
   }
 }
+
+// A random grid of one of four kinds: balanced, sparse, dense, and long runs, so that every rule
+// fires.
+std::vector<std::uint8_t> RandomGrid(int side, int kind, std::mt19937& random) {
+  std::vector<std::uint8_t> modules(static_cast<std::size_t>(side) * side);
+  std::uint8_t last = 0;
+  for (std::uint8_t& module : modules) {
+    const unsigned r = random() % 100;
+    switch (kind) {
+      case 0:
+        module = r < 50 ? 1 : 0;
+        break;
+      case 1:
+        module = r < 15 ? 1 : 0;
+        break;
+      case 2:
+        module = r < 85 ? 1 : 0;
+        break;
+      default:
+        module = r < 10 ? 1 - last : last;
+    }
+    last = module;
+  }
+  return modules;
+}
+
+constexpr int kGridKinds = 4;
 
 TEST(Penalty, RandomGridsOfEverySide) {
   std::mt19937 random(20261218);
   for (int side = 1; side <= detail::kMaxPenaltySide; ++side) {
-    // Dense, sparse and balanced grids, and grids of long runs, so that every rule fires.
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < kGridKinds; ++kind) {
       SCOPED_TRACE(::testing::Message() << "side " << side << " kind " << kind);
-      std::vector<std::uint8_t> modules(static_cast<std::size_t>(side) * side);
-      std::uint8_t last = 0;
-      for (std::uint8_t& module : modules) {
-        const unsigned r = random() % 100;
-        switch (kind) {
-          case 0:
-            module = r < 50 ? 1 : 0;
-            break;
-          case 1:
-            module = r < 15 ? 1 : 0;
-            break;
-          case 2:
-            module = r < 85 ? 1 : 0;
-            break;
-          default:
-            module = r < 10 ? 1 - last : last;
-        }
-        last = module;
-      }
-      EXPECT_EQ(detail::ScoreModules(modules, side), ReferencePenalty(modules, side));
+      const std::vector<std::uint8_t> modules = RandomGrid(side, kind, random);
+      EXPECT_EQ(detail::ScoreModules(modules, side), PlainPenalty(modules, side));
     }
   }
 }
@@ -181,7 +196,7 @@ TEST(Penalty, EveryVersionAndPatternAgainstTheReference) {
       const EncodeResult result = qr.EncodeSymbol(data, version, level, pattern, KanjiMode::kOff);
       ASSERT_TRUE(std::holds_alternative<Symbol>(result));
       const Symbol& symbol = std::get<Symbol>(result);
-      const Penalty reference = ReferencePenalty(Modules(symbol), symbol.size());
+      const Penalty reference = PlainPenalty(Modules(symbol), symbol.size());
       EXPECT_EQ(detail::ScoreModules(Modules(symbol), symbol.size()), reference);
       EXPECT_EQ(SymbolPenalty(symbol), reference.Total());
       if (lowest < 0 || reference.Total() < lowest) {
@@ -204,12 +219,13 @@ TEST(Penalty, EveryVersionAndPatternAgainstTheReference) {
 
 // Every pattern's penalty as the evaluation scores it, from the unmasked symbol: the function
 // patterns drawn and the layer rebuilt from the pattern-0 symbol's free modules, with random bits
-// in the layer's function cells, which the evaluation must ignore. Versions 1 and 2 and the
-// sizes on either side of them take different paths through the scorer.
+// in the layer's function cells, which the evaluation must ignore; the plain evaluation the same.
+// The versions on either side of 64 and 128 modules (versions 11, 12, 27, 28) and of the version
+// information (6, 7) take different paths through the fast scorer.
 TEST(Penalty, EveryPatternScoredAsTheReferenceScoresItsSymbol) {
   QRCode qr;
   std::mt19937 random(20261219);
-  for (int version : {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 25, 40}) {
+  for (int version : {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 25, 27, 28, 40}) {
     for (int round = 0; round < (version <= 3 ? 40 : 4); ++round) {
       const int level = kLevelL + static_cast<int>(random() % 4);
       SCOPED_TRACE(::testing::Message()
@@ -239,11 +255,12 @@ TEST(Penalty, EveryPatternScoredAsTheReferenceScoresItsSymbol) {
         }
       }
       const std::array<int, 8> scored = detail::PatternPenalties(matrix, layer, version, level);
+      const std::array<int, 8> plain = detail::PlainPatternPenalties(matrix, layer, version, level);
       for (int pattern = 0; pattern < 8; ++pattern) {
         const Symbol& symbol = symbols[static_cast<std::size_t>(pattern)];
-        EXPECT_EQ(scored[static_cast<std::size_t>(pattern)],
-                  ReferencePenalty(Modules(symbol), symbol.size()).Total())
-            << "pattern " << pattern;
+        const int total = PlainPenalty(Modules(symbol), symbol.size()).Total();
+        EXPECT_EQ(scored[static_cast<std::size_t>(pattern)], total) << "pattern " << pattern;
+        EXPECT_EQ(plain[static_cast<std::size_t>(pattern)], total) << "pattern " << pattern;
       }
     }
   }
@@ -261,7 +278,7 @@ TEST(Penalty, FullSymbolsChooseTheLowestAndReadBack) {
       for (int pattern = 0; pattern < 8; ++pattern) {
         const Symbol symbol =
             std::get<Symbol>(qr.EncodeSymbol(data, version, level, pattern, KanjiMode::kOff));
-        const int total = ReferencePenalty(Modules(symbol), symbol.size()).Total();
+        const int total = PlainPenalty(Modules(symbol), symbol.size()).Total();
         if (lowest < 0 || total < lowest) {
           lowest = total;
           lowest_pattern = pattern;
@@ -299,7 +316,97 @@ TEST(Penalty, BadSidesAreRefused) {
   EXPECT_THROW(detail::ScoreModules(modules, 0), std::invalid_argument);
   EXPECT_THROW(detail::ScoreModules(modules, 178), std::invalid_argument);
   EXPECT_THROW(detail::ScoreModules(std::span(modules).first(24), 5), std::invalid_argument);
+  EXPECT_THROW(PlainPenalty(modules, 0), std::invalid_argument);
+  EXPECT_THROW(PlainPenalty(modules, 178), std::invalid_argument);
+  EXPECT_THROW(PlainPenalty(std::span(modules).first(24), 5), std::invalid_argument);
 }
+
+TEST(Penalty, BadSymbolsAreRefusedByBothEvaluations) {
+  const std::vector<std::uint8_t> cells(184 * 184, 0);
+  for (const int version : {0, 41}) {
+    EXPECT_THROW(detail::PatternPenalties(cells, cells, version, kLevelM), std::invalid_argument);
+    EXPECT_THROW(detail::PlainPatternPenalties(cells, cells, version, kLevelM),
+                 std::invalid_argument);
+  }
+  const std::span<const std::uint8_t> short_matrix = std::span(cells).first(24 * 24 - 1);
+  const std::span<const std::uint8_t> short_layer = std::span(cells).first(21 * 21 - 1);
+  EXPECT_THROW(detail::PatternPenalties(short_matrix, cells, 1, kLevelM), std::invalid_argument);
+  EXPECT_THROW(detail::PatternPenalties(cells, short_layer, 1, kLevelM), std::invalid_argument);
+  EXPECT_THROW(detail::PlainPatternPenalties(short_matrix, cells, 1, kLevelM),
+               std::invalid_argument);
+  EXPECT_THROW(detail::PlainPatternPenalties(cells, short_layer, 1, kLevelM),
+               std::invalid_argument);
+}
+
+// Every build of the fast scorer (penalty_variants.h), run whether or not this processor is the
+// one the loader would pick it for; skipped only where the processor lacks its instructions.
+struct Variant {
+  const char* name;
+  bool (*runs_here)();
+  Penalty (*score_modules)(std::span<const std::uint8_t>, int);
+  std::array<int, 8> (*pattern_penalties)(std::span<const std::uint8_t>,
+                                          std::span<const std::uint8_t>, int, int);
+};
+
+bool Always() {
+  return true;
+}
+
+const Variant kVariants[] = {
+    {"plain_extensions", Always, detail::penalty_plain_extensions::ScoreModules,
+     detail::penalty_plain_extensions::PatternPenalties},
+#if defined(PELORIM_PENALTY_CLONE_VARIANTS)
+    {"x86_64_v3", [] { return __builtin_cpu_supports("x86-64-v3") != 0; },
+     detail::penalty_x86_64_v3::ScoreModules, detail::penalty_x86_64_v3::PatternPenalties},
+    {"popcnt", [] { return __builtin_cpu_supports("popcnt") != 0; },
+     detail::penalty_popcnt::ScoreModules, detail::penalty_popcnt::PatternPenalties},
+    {"baseline", Always, detail::penalty_baseline::ScoreModules,
+     detail::penalty_baseline::PatternPenalties},
+#endif
+};
+
+class PenaltyVariants : public ::testing::TestWithParam<Variant> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().runs_here()) GTEST_SKIP() << "this processor lacks " << GetParam().name;
+  }
+};
+
+TEST_P(PenaltyVariants, RandomGridsOfEverySideAsThePlainScorer) {
+  std::mt19937 random(20270101);
+  for (int side = 1; side <= detail::kMaxPenaltySide; ++side) {
+    for (int kind = 0; kind < kGridKinds; ++kind) {
+      SCOPED_TRACE(::testing::Message() << "side " << side << " kind " << kind);
+      const std::vector<std::uint8_t> modules = RandomGrid(side, kind, random);
+      EXPECT_EQ(GetParam().score_modules(modules, side), PlainPenalty(modules, side));
+    }
+  }
+}
+
+// The function patterns of every version with random layers (random bits in the function cells
+// too, which both must ignore), at every level in turn.
+TEST_P(PenaltyVariants, EveryVersionAndPatternAsThePlainEvaluation) {
+  std::mt19937 random(20270102);
+  for (int version = detail::kMinVersion; version <= detail::kMaxVersion; ++version) {
+    const int n = detail::SymbolSize(version);
+    const int stride = detail::MatrixStride(version);
+    std::vector<std::uint8_t> matrix(static_cast<std::size_t>(stride) * stride, 0);
+    detail::DrawFunctionPatterns(matrix, version);
+    for (int kind = 0; kind < kGridKinds; ++kind) {
+      const int level = kLevelL + (version + kind) % 4;
+      SCOPED_TRACE(::testing::Message()
+                   << "version " << version << " kind " << kind << " level " << level);
+      const std::vector<std::uint8_t> layer = RandomGrid(n, kind, random);
+      EXPECT_EQ(GetParam().pattern_penalties(matrix, layer, version, level),
+                detail::PlainPatternPenalties(matrix, layer, version, level));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBuild, PenaltyVariants, ::testing::ValuesIn(kVariants),
+                         [](const ::testing::TestParamInfo<Variant>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace pelorim
