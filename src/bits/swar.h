@@ -108,4 +108,25 @@ static_assert([] {
   return true;
 }());
 
+// Bit 0 of each of the eight bytes of word as the bits of one byte, byte i at bit i (the least
+// significant bit first, as a row of modules read left to right). The other bits of the bytes are
+// ignored. The multiplier has bit 7j set for j = 0 ... 7 and moves bit 8i to 8i + 7j; that falls
+// on bit 56 + i exactly when j = 7 - i, and no two of the partial products meet in the top byte.
+constexpr std::uint8_t PackLowBitsLsbFirst(std::uint64_t word) {
+  return static_cast<std::uint8_t>(((word & kLowBitOfEachByte) * 0x0102040810204080ULL) >> 56);
+}
+static_assert(PackLowBitsLsbFirst(0x0000000000000001ULL) == 0x01);
+static_assert(PackLowBitsLsbFirst(0x0100000000000000ULL) == 0x80);
+static_assert(PackLowBitsLsbFirst(0xFFFEFFFEFFFEFFFFULL) == 0xAB);  // bit 0 of each byte only
+static_assert([] {
+  for (int value = 0; value < 256; ++value) {
+    const auto byte = static_cast<std::uint8_t>(value);
+    std::uint64_t spread = 0;
+    for (int i = 0; i < 8; ++i)
+      spread |= static_cast<std::uint64_t>((byte >> i) & 1) << (8 * i);
+    if (PackLowBitsLsbFirst(spread) != byte) return false;
+  }
+  return true;
+}());
+
 }  // namespace pelorim::bits

@@ -70,7 +70,6 @@
 namespace PELORIM_PENALTY_NAMESPACE {
 namespace {
 
-using bits::kLowBitOfEachByte;
 using bits::Load8;
 
 // A square of up to 192 x 192 modules as bits: line k holds modules 0 ... 191 of row (or column)
@@ -88,11 +87,9 @@ void ClearLines(BitSquare& square, int first, int last) {
     square.lines[static_cast<std::size_t>(k)] = {};
 }
 
-// Packs 8 module bytes (bit 0 of each, byte i of the word at bits 8i ... 8i+7 as Load8 gives
-// them) into 8 bits, byte i at bit i: the multiplier moves bit 8i to bit 56 + i, and no two
-// partial products meet there.
+// 8 module bytes as Load8 gives them (bit 0 of each) into 8 bits, byte i at bit i.
 std::uint64_t PackLowBits(std::uint64_t bytes) {
-  return ((bytes & kLowBitOfEachByte) * 0x0102040810204080ULL) >> 56;
+  return bits::PackLowBitsLsbFirst(bytes);
 }
 
 // The bits of modules 0 ... count-1.
