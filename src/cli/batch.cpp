@@ -174,7 +174,8 @@ class FileGroup {
 // full is woken once it is half empty again.
 //
 // The ring's invariants. Line n (from 1) lives in slot (n - 1) mod the ring's size, and
-//   reported_ <= taken_ <= read_ <= reported_ + ring size,
+//   reported_ <= taken_ <= read_ <= reported_ + ring size
+// (the reader keeps to a smaller window, Window(), for heavy lines),
 // each of the three only growing, each changed only with mutex_ held:
 //   - read_ grows by the reader alone, when it hands over the lines it has put into slots;
 //   - taken_ grows by a worker alone, when it claims the lines taken_ + 1 .. taken_ + k;
@@ -182,7 +183,7 @@ class FileGroup {
 //     its slot is done.
 // Who may touch a slot, by the line it holds:
 //   - line > read_ (the slot free, its previous line reported): the reader alone, without the
-//     lock; it fills slots up to reported_ + ring size as it last saw reported_;
+//     lock; it fills slots up to reported_ + Window() as it last saw both (never past the ring);
 //   - taken_ < line <= read_: no one (handed over, not yet claimed);
 //   - reported_ < line <= taken_, not done: the worker that claimed it alone, without the lock
 //     (it reads the text and writes the outcome);
@@ -197,6 +198,7 @@ class Batch {
         out_(out),
         err_(err),
         most_workers_(static_cast<std::size_t>(threads)),
+        heavy_window_(std::clamp<long long>(16 * static_cast<long long>(threads), 256, 4096)),
         slots_(std::clamp<std::size_t>(64 * static_cast<std::size_t>(threads), 256, 4096)) {}
 
   int Run(Input& input) {
@@ -241,7 +243,13 @@ class Batch {
   Slot& SlotOf(long long line) {
     return slots_[static_cast<std::size_t>(line - 1) % slots_.size()];
   }
-  long long Window() const { return static_cast<long long>(slots_.size()); }
+  // With the lock held: how many lines may be read and not yet reported. Light lines may fill
+  // the whole ring (64 lines a thread), so that a reporter held up for a moment does not stall
+  // the workers; heavy ones (each a file being written, as a rule) 16 lines a thread, so that no
+  // more temporary files are in flight than that.
+  long long Window() const {
+    return ClaimSize() > 1 ? static_cast<long long>(slots_.size()) : heavy_window_;
+  }
 
   static constexpr long long kReadChunk = 64;
   static constexpr long long kClaimChunk = 16;
@@ -289,7 +297,7 @@ class Batch {
       room_.wait(lock, [&] { return stopped_ || failed_ || read_ - reported_ <= Window() / 2; });
       reader_waiting_ = false;
     }
-    room = Window() - (read_ - reported_);
+    room = std::max(Window() - (read_ - reported_), 0LL);
     return !stopped_ && !failed_;
   }
 
@@ -444,6 +452,7 @@ class Batch {
   std::ostream& out_;
   std::ostream& err_;
   std::size_t most_workers_;
+  const long long heavy_window_;
   std::vector<Slot> slots_;
   std::vector<std::jthread> workers_;  // started by the reader, joined when the input is done
 
