@@ -4,6 +4,9 @@
 # file each at the default settings, into a scratch folder on tmpfs (/dev/shm, so that flushes to
 # a disk do not hide the threads' work). Each -j is run RUNS times; the median wall time is
 # printed. The files are deleted after every run.
+# With BATCH_SHORT=1 the lines are instead numbers of one to seven digits (fixed seed) and the
+# symbols go to standard output as txt, thrown away (/dev/null): symbols so light that the batch's
+# own hand-over of lines between threads is most of the work.
 #
 #   bench/batch_jobs.sh [PELORIM_CLI] [LINES] [RUNS] [JOBS ...]
 #
@@ -18,9 +21,14 @@ jobs=("$@")
 [ ${#jobs[@]} -gt 0 ] || jobs=(1 2 4 6 8 12 "$(nproc)" 16 32 64 256 1024)
 scratch=$(mktemp -d ${BATCH_SCRATCH:-/dev/shm}/pelorim-batch-jobs.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
-python3 - "$scratch/lines.txt" "$lines" <<'PY'
+python3 - "$scratch/lines.txt" "$lines" "${BATCH_SHORT:-0}" <<'PY'
 import random, sys
 r = random.Random(7)
+if sys.argv[3] == '1':
+    with open(sys.argv[1], 'w') as f:
+        for i in range(int(sys.argv[2])):
+            f.write('%d\n' % r.randrange(10 ** r.randint(1, 7)))
+    sys.exit()
 words = ['item', 'shop', 'news', 'data', 'docs', 'user', 'blog', 'page', 'list', 'view']
 with open(sys.argv[1], 'w') as f:
     for i in range(int(sys.argv[2])):
@@ -34,7 +42,11 @@ for j in "${jobs[@]}"; do
   for _ in $(seq "$runs"); do
     mkdir "$scratch/out"
     start=$(date +%s.%N)
-    "$cli" --batch -j "$j" -o "$scratch/out/%d.png" "$scratch/lines.txt"
+    if [ "${BATCH_SHORT:-0}" = 1 ]; then
+      "$cli" --batch -j "$j" "$scratch/lines.txt" >/dev/null
+    else
+      "$cli" --batch -j "$j" -o "$scratch/out/%d.png" "$scratch/lines.txt"
+    fi
     end=$(date +%s.%N)
     rm -rf "$scratch/out"
     times+=("$(echo "$end - $start" | bc)")

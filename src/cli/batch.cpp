@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -27,6 +28,8 @@
 namespace pelorim::cli::detail {
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // The lines of the input one at a time: split at "\n", a final "\r" of each dropped, no line after
 // a final "\n". A line longer than longest bytes keeps its first longest + 1 bytes and the rest is
@@ -62,6 +65,15 @@ class LineReader {
     }
     if (!line.empty() && line.size() <= longest_ && line.back() == '\r') line.pop_back();
     return any;
+  }
+
+  // True when Next can give its answer from what is buffered, without reading (and so without
+  // waiting for the input).
+  bool LineBuffered() const {
+    if (ended_) return true;
+    const char* begin = buffer_.data() + start_;
+    return std::find(begin, static_cast<const char*>(buffer_.data() + end_), '\n') !=
+           buffer_.data() + end_;
   }
 
  private:
@@ -149,10 +161,35 @@ class FileGroup {
 // The calling thread reads the lines into a ring of slots and worker threads make the symbols.
 // The worker that finishes the next line to report reports it and every finished line after it,
 // in the order of the lines, and puts their files in place. A line is read only when a slot is
-// free, so memory is bounded by the ring whatever the input's length. Waking costs O(1) per line:
-// the reader wakes one idle worker for a line (or starts a new one while fewer than the threads
-// asked for run, and none is idle); a reader that found the ring full is woken once it is half
-// empty again.
+// free, so memory is bounded by the ring whatever the input's length.
+//
+// Lines are handed over in chunks, so that light symbols (a few microseconds each) do not queue
+// on the mutex: the reader fills up to kReadChunk slots before it takes the lock once to hand
+// them all over, and a worker claims as many lines as make about kClaimTime of work by the recent
+// cost of a line (one at a time for heavy symbols, so that the threads share even a short batch;
+// up to kClaimChunk for light ones) and marks them done together. The reader hands over what it
+// has before it could wait for the input, so a slow producer's lines are not held back. For each
+// chunk handed over the reader wakes as many idle workers as would claim it, up to the threads
+// asked for (or starts new ones while fewer run and none is idle); a reader that found the ring
+// full is woken once it is half empty again.
+//
+// The ring's invariants. Line n (from 1) lives in slot (n - 1) mod the ring's size, and
+//   reported_ <= taken_ <= read_ <= reported_ + ring size
+// (the reader keeps to a smaller window, Window(), for heavy lines),
+// each of the three only growing, each changed only with mutex_ held:
+//   - read_ grows by the reader alone, when it hands over the lines it has put into slots;
+//   - taken_ grows by a worker alone, when it claims the lines taken_ + 1 .. taken_ + k;
+//   - reported_ grows by the one worker reporting (reporting_ set), line by line, each only once
+//     its slot is done.
+// Who may touch a slot, by the line it holds:
+//   - line > read_ (the slot free, its previous line reported): the reader alone, without the
+//     lock; it fills slots up to reported_ + Window() as it last saw both (never past the ring);
+//   - taken_ < line <= read_: no one (handed over, not yet claimed);
+//   - reported_ < line <= taken_, not done: the worker that claimed it alone, without the lock
+//     (it reads the text and writes the outcome);
+//   - done: the reporter, with the lock held, which moves the outcome out and clears done before
+//     it moves reported_ past the line.
+// So every hand-over of a slot passes through the lock, and none touches another's slot.
 class Batch {
  public:
   Batch(const Options& options, int code_page, int threads, std::ostream& out, std::ostream& err)
@@ -161,7 +198,8 @@ class Batch {
         out_(out),
         err_(err),
         most_workers_(static_cast<std::size_t>(threads)),
-        slots_(std::clamp<std::size_t>(16 * static_cast<std::size_t>(threads), 256, 4096)) {}
+        heavy_window_(std::clamp<long long>(16 * static_cast<long long>(threads), 256, 4096)),
+        slots_(std::clamp<std::size_t>(64 * static_cast<std::size_t>(threads), 256, 4096)) {}
 
   int Run(Input& input) {
     std::optional<std::string> read_failure;
@@ -205,41 +243,91 @@ class Batch {
   Slot& SlotOf(long long line) {
     return slots_[static_cast<std::size_t>(line - 1) % slots_.size()];
   }
-  long long Window() const { return static_cast<long long>(slots_.size()); }
+  // With the lock held: how many lines may be read and not yet reported. Light lines may fill
+  // the whole ring (64 lines a thread), so that a reporter held up for a moment does not stall
+  // the workers; heavy ones (each a file being written, as a rule) 16 lines a thread, so that no
+  // more temporary files are in flight than that.
+  long long Window() const {
+    return ClaimSize() > 1 ? static_cast<long long>(slots_.size()) : heavy_window_;
+  }
 
+  static constexpr long long kReadChunk = 64;
+  static constexpr long long kClaimChunk = 16;
+  static constexpr std::chrono::nanoseconds kClaimTime = 50us;
+
+  // By the reader: fills free slots (room of them known free) and hands them over in chunks.
   void Read(Input& input) {
     LineReader lines(input, LongestFittingText(code_page_));
     std::string text;
-    while (lines.Next(text)) {
-      std::unique_lock lock(mutex_);
-      if (read_ - reported_ >= Window()) {
-        reader_waiting_ = true;
-        room_.wait(lock, [&] { return stopped_ || failed_ || read_ - reported_ <= Window() / 2; });
-        reader_waiting_ = false;
+    long long filled = 0;  // lines in slots after read_, not yet handed over
+    long long room = 0;    // free slots after those
+    for (;;) {
+      if (room == 0 || (filled > 0 && (filled >= kReadChunk || !lines.LineBuffered()))) {
+        if (!HandOver(filled, room, true)) return;
       }
-      if (stopped_ || failed_) return;
-      Slot& slot = SlotOf(read_ + 1);
+      bool more = false;
+      try {
+        more = lines.Next(text);
+      } catch (...) {
+        HandOver(filled, room, false);  // the lines read before the failure are made
+        throw;
+      }
+      if (!more) break;
+      // read_ is written by this thread alone, so it is read here without the lock.
+      Slot& slot = SlotOf(read_ + filled + 1);
       std::swap(slot.text, text);
       slot.done = false;
-      ++read_;
-      Wake();
+      ++filled;
+      --room;
+    }
+    HandOver(filled, room, false);
+  }
+
+  // By the reader: hands the filled slots over to the workers and, when wait_for_room, waits
+  // until the ring has free slots; sets room to their number. False when the batch has stopped.
+  bool HandOver(long long& filled, long long& room, bool wait_for_room) {
+    std::unique_lock lock(mutex_);
+    if (filled > 0) {
+      read_ += filled;
+      Wake(filled);
+      filled = 0;
+    }
+    if (wait_for_room && read_ - reported_ >= Window()) {
+      reader_waiting_ = true;
+      room_.wait(lock, [&] { return stopped_ || failed_ || read_ - reported_ <= Window() / 2; });
+      reader_waiting_ = false;
+    }
+    room = std::max(Window() - (read_ - reported_), 0LL);
+    return !stopped_ && !failed_;
+  }
+
+  // With the lock held: lines are waiting for workers; wakes as many as would claim them all.
+  void Wake(long long lines) {
+    const long long wanted =
+        std::min((lines + ClaimSize() - 1) / ClaimSize(), static_cast<long long>(most_workers_));
+    for (long long woken = 0; woken < wanted; ++woken) {
+      if (idle_.WakeOne()) continue;
+      if (workers_.size() >= most_workers_) return;  // every worker busy: they take them next
+      try {
+        workers_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        // No more threads to be had: the running ones do the work.
+        if (workers_.empty()) {
+          failed_ = true;
+          finished_.notify_one();
+        }
+        most_workers_ = workers_.size();
+        return;
+      }
     }
   }
 
-  // With the lock held: a line is waiting for a worker.
-  void Wake() {
-    if (idle_.WakeOne()) return;
-    if (workers_.size() >= most_workers_) return;  // every worker busy: one takes it next
-    try {
-      workers_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      // No more threads to be had: the running ones do the work.
-      if (workers_.empty()) {
-        failed_ = true;
-        finished_.notify_one();
-      }
-      most_workers_ = workers_.size();
-    }
+  // With the lock held: how many lines a worker claims at once, enough for about kClaimTime of
+  // work by the lines' recent cost: one line at a time for heavy symbols, so that the threads
+  // share even a short batch, up to kClaimChunk for light ones.
+  long long ClaimSize() const {
+    const long long lines = kClaimTime / std::max<std::chrono::nanoseconds>(line_time_, 1ns);
+    return std::clamp<long long>(lines, 1, kClaimChunk);
   }
 
   void Work() {
@@ -249,15 +337,22 @@ class Batch {
       for (;;) {
         idle_.WaitUntil(lock, [&] { return stopped_ || taken_ < read_ || input_ended_; });
         if (stopped_ || taken_ == read_) return;
-        const long long line = ++taken_;
-        Slot& slot = SlotOf(line);
+        const long long first = taken_ + 1;
+        taken_ += std::min(ClaimSize(), read_ - taken_);
+        const long long last = taken_;
         lock.unlock();
-        // The slot is this worker's alone until it is marked done.
-        LineOutcome outcome = ProcessLine(encoder, options_, code_page_, slot.text, line);
+        const auto start = std::chrono::steady_clock::now();
+        // The slots are this worker's alone until they are marked done.
+        for (long long line = first; line <= last; ++line) {
+          Slot& slot = SlotOf(line);
+          slot.outcome = ProcessLine(encoder, options_, code_page_, slot.text, line);
+        }
+        const auto each = (std::chrono::steady_clock::now() - start) / (last - first + 1);
         lock.lock();
-        slot.outcome = std::move(outcome);
-        slot.done = true;
-        if (line == reported_ + 1 && !reporting_) Report(lock);
+        line_time_ = (3 * line_time_ + each) / 4;
+        for (long long line = first; line <= last; ++line)
+          SlotOf(line).done = true;
+        if (first == reported_ + 1 && !reporting_) Report(lock);
       }
     } catch (...) {
       // ProcessLine catches what a line throws; this is the encoder's own set-up failing.
@@ -357,6 +452,7 @@ class Batch {
   std::ostream& out_;
   std::ostream& err_;
   std::size_t most_workers_;
+  const long long heavy_window_;
   std::vector<Slot> slots_;
   std::vector<std::jthread> workers_;  // started by the reader, joined when the input is done
 
@@ -369,9 +465,11 @@ class Batch {
   IdleWorkers idle_;                  // workers waiting for a line
   std::condition_variable room_;      // the reader waits for free slots
   std::condition_variable finished_;  // the reader waits for the last report
-  long long read_ = 0;                // lines read into slots
+  long long read_ = 0;                // lines handed over to the workers
   long long taken_ = 0;               // lines claimed by workers
   long long reported_ = 0;            // lines reported, their slots free again
+  // What a line has cost its worker lately (a running mean), heavy until measured.
+  std::chrono::nanoseconds line_time_ = kClaimTime;
   bool reader_waiting_ = false;
   bool reporting_ = false;
   bool input_ended_ = false;

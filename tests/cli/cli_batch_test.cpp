@@ -319,6 +319,48 @@ TEST_F(CliBatchLeftoverTest, ALaterRunRemovesWhatAKilledRunLeftButNotALiveRunsFi
   ExpectWholeFilesOnly();
 }
 
+// A producer that writes the next line only once the symbol of the last one has come out: every
+// line read is handed to the workers before the reader waits for more input, so none waits for
+// the lines after it or for the end of the input.
+TEST_F(CliBatchTest, EachLineComesOutBeforeTheNextIsWritten) {
+  int in[2];
+  int out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  Tool tool({"--batch", "-t", "txt", "-l", "L", "-j", "4"}, in[0], folder_, out[1]);
+  // "line N" fits version 1: 21 rows of 21 modules and a "\n"; a "\n" between two symbols.
+  constexpr std::size_t kSymbolBytes = 21 * 22;
+  std::string received;
+  bool all_came = true;
+  for (int line = 1; line <= 3 && all_came; ++line) {
+    const std::string text = "line " + std::to_string(line) + "\n";
+    ASSERT_EQ(::write(in[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    const std::size_t expected = line * kSymbolBytes + (line - 1);
+    while (received.size() < expected) {
+      pollfd readable{out[0], POLLIN, 0};
+      // A generous bound for a slow machine: a symbol held back never comes without more input.
+      if (::poll(&readable, 1, 30000) != 1) {
+        all_came = false;
+        break;
+      }
+      char buffer[4096];
+      const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+      if (got <= 0) {
+        all_came = false;
+        break;
+      }
+      received.append(buffer, static_cast<std::size_t>(got));
+    }
+    EXPECT_TRUE(all_came) << "the symbol of line " << line << " did not come before the next line";
+  }
+  ::close(in[1]);
+  long peak = 0;
+  const int status = tool.Wait(peak);
+  ::close(out[0]);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << tool.Err();
+}
+
 TEST_F(CliBatchTest, AClosedPipeOnStandardOutputOrErrorEndsTheBatchCleanly) {
   std::string input;
   for (int i = 0; i < 20000; ++i)
