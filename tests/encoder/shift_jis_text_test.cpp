@@ -20,6 +20,7 @@
 #include "encoder/qr_code.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
+#include "support/reference_segmentation.h"
 
 namespace pelorim {
 namespace {
@@ -42,22 +43,10 @@ Bytes ToShiftJis(std::string_view utf8) {
   return out;
 }
 
-// Which bytes start a character, reading from the start: a lead byte (0x81-0x9F, 0xE0-0xFC)
-// takes the byte after it, every other byte is a character of its own.
-std::vector<bool> CharacterStarts(const Bytes& text) {
-  std::vector<bool> starts(text.size(), false);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    starts[i] = true;
-    const std::uint8_t b = text[i];
-    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ++i;
-  }
-  return starts;
-}
-
 // The segments of a symbol that start inside a character (and so cut it from the segment
 // before).
 int SplitCharacters(const Symbol& symbol, const Bytes& text) {
-  const std::vector<bool> starts = CharacterStarts(text);
+  const std::vector<bool> starts = testing::CharacterStarts(text, KanjiMode::kShiftJis);
   int split = 0;
   for (const Segment& s : symbol.segments()) {
     if (!starts[static_cast<std::size_t>(s.first_byte)]) ++split;
