@@ -176,56 +176,17 @@ TEST_F(Pipeline, EveryVersionAndLevelGivesValidBlocks) {
   }
 }
 
-TEST_F(Pipeline, LevelOutOfRangeMeansM) {
-  const Bytes data = ToBytes("HELLO WORLD");
-  const Symbol reference = Get(Run(data, 1, kLevelM));
-  for (int level : {0, 5, -1}) {
-    SCOPED_TRACE(level);
-    const Symbol s = Get(Run(data, 1, level));
-    EXPECT_EQ(s.level(), kLevelM);
-    EXPECT_TRUE(s == reference);
-    EXPECT_EQ(testing::DecodeQr(SymbolPicture(s)).level, "M");
-  }
-}
+// Out-of-range versions, levels and masks: tests/encoder/hostile_input_test.cpp (OutOfRange).
 
-TEST_F(Pipeline, VersionAboveFortyMeansAutomatic) {
-  const Bytes data = ToBytes("https://example.com/some/longer/path?query=1234567890");
-  const EncodeResult automatic = Run(data, 0, kLevelQ);
-  const Symbol reference = Get(automatic);
-  for (int version : {41, 1000}) {
-    SCOPED_TRACE(version);
-    const Symbol s = Get(Run(data, version, kLevelQ));
-    EXPECT_EQ(s.version(), reference.version());
-    EXPECT_TRUE(s == reference);
-  }
-}
-
-TEST_F(Pipeline, NegativeVersionGivesNoSymbol) {
-  for (int version : {-1, -2, -3, -4}) {
-    SCOPED_TRACE(version);
-    const EncodeResult result = Run(ToBytes("1"), version, kLevelM);
-    const auto* failure = std::get_if<EncodeFailure>(&result);
-    ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->reason, EncodeFailure::Reason::kNegativeVersion);
-    EXPECT_EQ(failure->requested_version, version);
-    EXPECT_FALSE(Encode(qr_, ToBytes("1"), version, kLevelM, 0, KanjiMode::kOff).has_value());
-  }
-}
-
-TEST_F(Pipeline, MaskOutOfRangeMeansPattern0) {
+// Each of the eight masks carries the same blocks, read back with its own mask.
+TEST_F(Pipeline, EveryMaskCarriesTheSameBlocks) {
   const Bytes data = ToBytes("MASK TEST 42");
   const Symbol reference = Get(Run(data, 2, kLevelL, 0));
-  for (int mask : {-1, 8, 100}) {
-    SCOPED_TRACE(mask);
-    const Symbol s = Get(Run(data, 2, kLevelL, mask));
-    EXPECT_EQ(s.mask(), 0);
-    EXPECT_TRUE(s == reference);
-  }
   for (int mask = 0; mask < 8; ++mask) {
     SCOPED_TRACE(mask);
     const Symbol s = Get(Run(data, 2, kLevelL, mask));
     EXPECT_EQ(s.mask(), mask);
-    EXPECT_EQ(DataOfBlocks(s), DataOfBlocks(reference));  // read back with its own mask
+    EXPECT_EQ(DataOfBlocks(s), DataOfBlocks(reference));
   }
 }
 
