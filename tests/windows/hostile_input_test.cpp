@@ -36,6 +36,7 @@
 
 #include "support/decode.h"
 #include "support/picture_files.h"
+#include "support/scripted_dialogs.h"
 #include "support/window_test.h"
 #include "windows/dialogs.h"
 #include "windows/main_window.h"
@@ -44,33 +45,6 @@ namespace pelorim {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Records the messages; the file dialog answers from a queue, the colour dialog cancels.
-class RecordingDialogs : public Dialogs {
- public:
-  std::optional<QColor> ChooseColour(QWidget*, QColor, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFile(QWidget*, const QString&, const QString&,
-                                  const QString&) override {
-    if (files.empty()) return std::nullopt;
-    const QString answer = files.front();
-    files.pop_front();
-    return answer;
-  }
-  void Message(QWidget*, const QString& text) override { messages.push_back(text); }
-  std::optional<SaveChoice> SaveFile(QWidget*, const QString&, const QString&, const QString&,
-                                     const QStringList&, bool) override {
-    if (saves.empty()) return std::nullopt;
-    const SaveChoice answer = saves.front();
-    saves.pop_front();
-    return answer;
-  }
-
-  std::deque<QString> files;
-  std::deque<SaveChoice> saves;
-  std::vector<QString> messages;
-};
 
 QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -95,7 +69,7 @@ QStringList Entries(const QString& folder) {
 }
 
 // The home folder is not made beforehand: a save that falls back to the pictures folder makes it.
-class WindowFixture : public test_support::WindowTest<RecordingDialogs> {
+class WindowFixture : public test_support::WindowTest<test_support::ScriptedDialogs> {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(UseScratchHome(false)); }
   QLineEdit* TextInput() { return Find<QLineEdit>("textInput"); }

@@ -33,6 +33,7 @@
 #include "support/decode.h"
 #include "support/format_bits.h"
 #include "support/picture_files.h"
+#include "support/scripted_dialogs.h"
 #include "support/window_test.h"
 #include "windows/controls.h"
 #include "windows/dialogs.h"
@@ -42,43 +43,6 @@
 
 namespace pelorim {
 namespace {
-
-// Answers the dialogs from queues and records what was asked.
-class FakeDialogs : public Dialogs {
- public:
-  struct ColourCall {
-    QColor current;
-    QString title;
-  };
-  struct FileCall {
-    QString title;
-    QString folder;
-    QString filter;
-  };
-
-  std::optional<QColor> ChooseColour(QWidget*, QColor current, const QString& title) override {
-    colour_calls.push_back({current, title});
-    if (colours.empty()) return std::nullopt;
-    const std::optional<QColor> answer = colours.front();
-    colours.pop_front();
-    return answer;
-  }
-  std::optional<QString> OpenFile(QWidget*, const QString& title, const QString& folder,
-                                  const QString& filter) override {
-    file_calls.push_back({title, folder, filter});
-    if (files.empty()) return std::nullopt;
-    const std::optional<QString> answer = files.front();
-    files.pop_front();
-    return answer;
-  }
-  void Message(QWidget*, const QString& text) override { messages.push_back(text); }
-
-  std::deque<std::optional<QColor>> colours;
-  std::deque<std::optional<QString>> files;
-  std::vector<ColourCall> colour_calls;
-  std::vector<FileCall> file_calls;
-  std::vector<QString> messages;
-};
 
 QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -107,7 +71,7 @@ test_support::FormatInfo ReadFormat(const QImage& saved, int modules) {
   return test_support::DecodeFormatBits(test_support::ReadFormatBits(sample));
 }
 
-class MainWindowTest : public test_support::WindowTest<FakeDialogs> {
+class MainWindowTest : public test_support::WindowTest<test_support::ScriptedDialogs> {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UseScratchHome(true));
