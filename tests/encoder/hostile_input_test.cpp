@@ -44,7 +44,7 @@ std::string Hex(const Bytes& bytes) {
 std::string RoundTrip(QRCode& qr, const Bytes& data, KanjiMode kanji, int level = kLevelH) {
   const std::optional<Picture> picture = Encode(qr, data, 0, level, -1, kanji);
   if (!picture) return "no symbol";
-  const testing::Decoded decoded = testing::DecodeQr(*picture);
+  const test_support::Decoded decoded = test_support::DecodeQr(*picture);
   if (!decoded.ok) return "not read: " + decoded.error;
   if (decoded.bytes != data) return "read back as " + Hex(decoded.bytes);
   if (decoded.level != std::string(1, LevelLetter(level))) return "level " + decoded.level;
@@ -82,7 +82,7 @@ TEST(EveryByteValue, EachPairOfBytesComesBackExactly) {
         } else {
           if (symbol->segments().size() == 1 && symbol->segments()[0].mode == SegmentMode::kKanji)
             ++kanji_pairs;
-          const testing::Decoded decoded = testing::DecodeQr(SymbolPicture(*symbol));
+          const test_support::Decoded decoded = test_support::DecodeQr(SymbolPicture(*symbol));
           if (!decoded.ok) {
             outcome = "not read: " + decoded.error;
           } else if (decoded.bytes != data) {
@@ -249,7 +249,7 @@ TEST(OutOfRange, EachArgumentHasItsOneOutcome) {
     const std::optional<Picture> picture =
         Encode(qr, c.data, a.version, a.level, a.mask, KanjiMode::kOff);
     ASSERT_TRUE(picture.has_value());
-    const testing::Decoded decoded = testing::DecodeQr(*picture);
+    const test_support::Decoded decoded = test_support::DecodeQr(*picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, c.data);
     EXPECT_EQ(decoded.level, std::string(1, LevelLetter(c.made.level)));

@@ -28,10 +28,10 @@ Bytes ToBytes(const std::string& text) {
 
 // The data codewords as zxing-cpp reads them (de-interleaved, after error correction).
 Bytes ReaderDataCodewords(const Picture& picture) {
-  return testing::DecodeQr(picture).codewords;
+  return test_support::DecodeQr(picture).codewords;
 }
 
-using testing::BlocksFromSymbol;
+using test_support::BlocksFromSymbol;
 
 // Every block is a codeword of the Reed-Solomon code with roots 2^0 ... 2^(E-1).
 void ExpectValidCodewords(const Symbol& symbol, const FiniteField& field) {
@@ -118,7 +118,7 @@ TEST_F(Pipeline, PaddingOnACodewordBoundary) {
   expected.insert(expected.end(), 16, 0x16);
   expected.push_back(0x10);
   EXPECT_EQ(DataOfBlocks(s), expected);
-  EXPECT_EQ(testing::DecodeQr(SymbolPicture(s)).bytes, data);
+  EXPECT_EQ(test_support::DecodeQr(SymbolPicture(s)).bytes, data);
 }
 
 TEST_F(Pipeline, TerminatorCut) {
@@ -150,7 +150,7 @@ TEST_F(Pipeline, TerminatorCut) {
     }
     const Symbol s = Get(result);
     EXPECT_EQ(s.data_bits(), c.data_bits);
-    const testing::Decoded decoded = testing::DecodeQr(SymbolPicture(s));
+    const test_support::Decoded decoded = test_support::DecodeQr(SymbolPicture(s));
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, data);
     ExpectValidCodewords(s, qr_.Field());
@@ -269,7 +269,7 @@ TEST_F(Pipeline, KanjiModeIsPassedDown) {
   const Symbol bytes = Get(Run(text, 1, kLevelM, 0, KanjiMode::kOff));
   ASSERT_EQ(bytes.segments().size(), 1u);
   EXPECT_EQ(bytes.segments()[0].mode, SegmentMode::kByte);
-  EXPECT_EQ(testing::DecodeQr(SymbolPicture(kanji)).bytes, text);
+  EXPECT_EQ(test_support::DecodeQr(SymbolPicture(kanji)).bytes, text);
 }
 
 // Big5 三星 (A4 54 AC 50) then "GALAXY S24 ULTRA", its character starts given: byte 4 and
@@ -284,7 +284,7 @@ TEST_F(Pipeline, CharacterStartsArePassedDown) {
   EXPECT_EQ(whole.segments(), (std::vector<Segment>{{SegmentMode::kByte, 0, 4, 4},
                                                     {SegmentMode::kAlphanumeric, 4, 16, 16}}));
   EXPECT_EQ(whole.data_bits(), 12 + 44 + 101);
-  EXPECT_EQ(testing::DecodeQr(SymbolPicture(whole)).text, "三星GALAXY S24 ULTRA");
+  EXPECT_EQ(test_support::DecodeQr(SymbolPicture(whole)).text, "三星GALAXY S24 ULTRA");
   const Symbol bytes = Get(Run(text, 0, kLevelM));
   ASSERT_EQ(bytes.segments().size(), 2u);
   EXPECT_EQ(bytes.segments()[1].first_byte, 3);

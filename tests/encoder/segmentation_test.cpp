@@ -24,9 +24,9 @@ namespace pelorim::detail {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using testing::LeastSplitCost;
-using testing::ReferenceModes;
-using testing::SegmentCost;
+using test_support::LeastSplitCost;
+using test_support::ReferenceModes;
+using test_support::SegmentCost;
 
 Bytes FromText(std::string_view text) {
   return Bytes(text.begin(), text.end());
@@ -359,7 +359,7 @@ std::int64_t CostOfModes(const std::vector<SegmentMode>& modes, int band) {
 
 // Random input with runs of 1 ... max_run bytes.
 Bytes RandomInput(std::mt19937& rng, int max_run) {
-  return testing::RandomInput(rng, {.max_run = max_run});
+  return test_support::RandomInput(rng, {.max_run = max_run});
 }
 
 // Random character starts for size bytes: characters of one byte, or of two to four.

@@ -46,7 +46,7 @@ Bytes ToShiftJis(std::string_view utf8) {
 // The segments of a symbol that start inside a character (and so cut it from the segment
 // before).
 int SplitCharacters(const Symbol& symbol, const Bytes& text) {
-  const std::vector<bool> starts = testing::CharacterStarts(text, KanjiMode::kShiftJis);
+  const std::vector<bool> starts = test_support::CharacterStarts(text, KanjiMode::kShiftJis);
   int split = 0;
   for (const Segment& s : symbol.segments()) {
     if (!starts[static_cast<std::size_t>(s.first_byte)]) ++split;
@@ -77,7 +77,7 @@ void ExpectReadBackAsText(QRCode& qr, std::string_view utf8) {
 
   const auto picture = Encode(qr, data, 0, kLevelL, 0, KanjiMode::kShiftJis);
   ASSERT_TRUE(picture.has_value());
-  const testing::Decoded decoded = testing::DecodeQr(*picture, "Shift_JIS");
+  const test_support::Decoded decoded = test_support::DecodeQr(*picture, "Shift_JIS");
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, data);
   EXPECT_EQ(decoded.text, utf8) << Describe(symbol);
@@ -171,7 +171,7 @@ Faults ReadBackRandomTexts(const std::vector<std::vector<std::string>>& kinds, u
     const auto picture = Encode(qr, data, 0, kLevelL, 0, KanjiMode::kShiftJis);
     EXPECT_TRUE(picture.has_value()) << text;
     if (!picture.has_value()) continue;
-    const testing::Decoded decoded = testing::DecodeQr(*picture, "Shift_JIS");
+    const test_support::Decoded decoded = test_support::DecodeQr(*picture, "Shift_JIS");
     EXPECT_TRUE(decoded.ok) << text << ": " << decoded.error;
     EXPECT_EQ(decoded.bytes, data) << text;
     if (decoded.text != text && faults.other_text++ == 0) {

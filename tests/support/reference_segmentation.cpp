@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 using detail::CharacterClass;
 using detail::CountLimit;
@@ -157,4 +157,4 @@ std::int64_t LeastSplitCost(std::span<const std::uint8_t> data, int band, InputT
   return best[n];
 }
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

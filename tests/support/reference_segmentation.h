@@ -11,7 +11,7 @@
 #include "encoder/segment.h"
 #include "encoder/segmentation.h"
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 // Which bytes start a character. Those marked, when the character starts are given. With Kanji
 // mode off the bytes are otherwise no text: every byte. With Shift JIS text, reading from the
@@ -35,4 +35,4 @@ std::int64_t SegmentCost(int m, int chars, int band);
 // all its bytes and within the mode's count limit. Quadratic; for short inputs.
 std::int64_t LeastSplitCost(std::span<const std::uint8_t> data, int band, InputText text);
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

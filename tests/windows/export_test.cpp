@@ -44,8 +44,8 @@ QString Q(std::string_view text) {
 
 std::string DecodeText(const QImage& image) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  const testing::Decoded decoded = testing::DecodeRgb(rgb.constBits(), rgb.width(), rgb.height(),
-                                                      static_cast<int>(rgb.bytesPerLine()));
+  const test_support::Decoded decoded = test_support::DecodeRgb(
+      rgb.constBits(), rgb.width(), rgb.height(), static_cast<int>(rgb.bytesPerLine()));
   if (!decoded.ok) return "not decoded: " + decoded.error;
   return {decoded.bytes.begin(), decoded.bytes.end()};
 }

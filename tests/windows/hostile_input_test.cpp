@@ -146,9 +146,9 @@ TEST_F(WindowFixture, LongestPasteInEachEncodingMakesNoSymbolAndSaveSaysItDoesNo
   Paste(QStringLiteral("after the flood"));
   EXPECT_EQ(TextInput()->text(), QStringLiteral("after the flood"));
   const QImage preview = Preview()->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
-  const testing::Decoded decoded =
-      testing::DecodeRgb(preview.constBits(), preview.width(), preview.height(),
-                         static_cast<int>(preview.bytesPerLine()));
+  const test_support::Decoded decoded =
+      test_support::DecodeRgb(preview.constBits(), preview.width(), preview.height(),
+                              static_cast<int>(preview.bytesPerLine()));
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), "after the flood");
 }
@@ -255,7 +255,7 @@ TEST_F(LogoFixture, FilesThatAreNoGoodPicturesLeaveTheLogoAsItWas) {
   const QByteArray bmp = Picture(Qt::blue, "BMP");
   const QByteArray png = Picture(Qt::blue, "PNG");
   // A 24-bit BMP header declaring 40000 x 40000 pixels (4.8 GB decoded) and no pixel data.
-  const std::string huge_header = pelorim::testing::BmpHeaderOnly(40000, 40000);
+  const std::string huge_header = pelorim::test_support::BmpHeaderOnly(40000, 40000);
   const QByteArray huge_bmp(huge_header.data(), static_cast<qsizetype>(huge_header.size()));
   struct Case {
     const char* name;
@@ -449,8 +449,8 @@ TEST_F(SaveFixture, ASecondTryAfterAFullFileSystemSavesTheSamePicture) {
   const QImage saved(path);
   ASSERT_EQ(saved.size(), QSize(200, 200));
   const QImage rgb = saved.convertToFormat(QImage::Format_RGB888);
-  const testing::Decoded decoded = testing::DecodeRgb(rgb.constBits(), rgb.width(), rgb.height(),
-                                                      static_cast<int>(rgb.bytesPerLine()));
+  const test_support::Decoded decoded = test_support::DecodeRgb(
+      rgb.constBits(), rgb.width(), rgb.height(), static_cast<int>(rgb.bytesPerLine()));
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), std::string(kDefaultText));
 }

@@ -52,10 +52,10 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
-testing::Decoded DecodeImage(const QImage& image) {
+test_support::Decoded DecodeImage(const QImage& image) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  return testing::DecodeRgb(rgb.constBits(), rgb.width(), rgb.height(),
-                            static_cast<int>(rgb.bytesPerLine()));
+  return test_support::DecodeRgb(rgb.constBits(), rgb.width(), rgb.height(),
+                                 static_cast<int>(rgb.bytesPerLine()));
 }
 
 // Level and mask from a saved picture of size x size pixels of a symbol of modules x modules:
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, StateAfterLoad) {
   // The preview shows the default text, black on white, 2300 twips square.
   const QImage preview = PreviewImage();
   EXPECT_EQ(preview.size(), QSize(153, 153));
-  const testing::Decoded decoded = DecodeImage(preview);
+  const test_support::Decoded decoded = DecodeImage(preview);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
   EXPECT_EQ(preview.pixelColor(0, 0), QColor(Qt::white));
@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, TypingRebuildsOnEveryKeystroke) {
   // One run for clearing the text, then one per character.
   EXPECT_EQ(window_->model().generation_runs(), runs_before + 1 + text.size());
 
-  const testing::Decoded shown = DecodeImage(PreviewImage());
+  const test_support::Decoded shown = DecodeImage(PreviewImage());
   ASSERT_TRUE(shown.ok) << shown.error;
   EXPECT_EQ(Text(shown.bytes), text.toStdString());
 
@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, TypingRebuildsOnEveryKeystroke) {
   const QImage saved(SavedPath(QStringLiteral("200x200")));
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.size(), QSize(200, 200));
-  const testing::Decoded from_file = DecodeImage(saved);
+  const test_support::Decoded from_file = DecodeImage(saved);
   ASSERT_TRUE(from_file.ok) << from_file.error;
   EXPECT_EQ(Text(from_file.bytes), text.toStdString());
 }
@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, AnsiUsesTheSystemCodePage) {
   Type(TextInput(), QStringLiteral("中"));
   Choose(List("encodingList"), 0);
   EXPECT_EQ(List("encodingList")->currentText(), QStringLiteral("ANSI"));
-  const testing::Decoded decoded = DecodeImage(PreviewImage());
+  const test_support::Decoded decoded = DecodeImage(PreviewImage());
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, (std::vector<std::uint8_t>{0xD6, 0xD0}));  // code page 936
 }
@@ -244,7 +244,7 @@ TEST_F(MainWindowTest, EachListChangesTheSavedSymbol) {
     ClickSave();
     const QImage saved(SavedPath(QStringLiteral("512x512")));
     ASSERT_FALSE(saved.isNull());
-    const testing::Decoded decoded = DecodeImage(saved);
+    const test_support::Decoded decoded = DecodeImage(saved);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
     EXPECT_EQ(decoded.level, std::string(1, c.level));
@@ -352,7 +352,7 @@ TEST_F(MainWindowTest, ForegroundFromTheColourDialog) {
   QTest::mouseClick(picker, Qt::LeftButton);
   EXPECT_EQ(window_->model().foreground_text(), "&HFF0000");  // pure blue
   const QImage preview = PreviewImage();
-  const testing::Decoded decoded = DecodeImage(preview);
+  const test_support::Decoded decoded = DecodeImage(preview);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
 }
@@ -411,7 +411,7 @@ TEST_F(MainWindowTest, InstalledCopySavesIntoThePicturesFolderOfTheUserDirs) {
   EXPECT_EQ(dialogs_->messages[0], Q(kSavedToFolderMessage) + pictures);
   const QImage saved(pictures + QStringLiteral("/二维码200x200.BMP"));
   ASSERT_EQ(saved.size(), QSize(200, 200));
-  const testing::Decoded decoded = DecodeImage(saved);
+  const test_support::Decoded decoded = DecodeImage(saved);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
   EXPECT_EQ(QDir(pictures).entryList(QDir::Files | QDir::Hidden),
@@ -638,7 +638,7 @@ TEST(LogoImageTest, RefusesAFileThatDeclaresEnormousDimensions) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   // A 24-bit BMP header claiming 40000 x 40000 pixels (4.8 GB decoded) with no pixel data.
-  const std::string header = pelorim::testing::BmpHeaderOnly(40000, 40000);
+  const std::string header = pelorim::test_support::BmpHeaderOnly(40000, 40000);
   const QByteArray bmp(header.data(), static_cast<qsizetype>(header.size()));
   const QString path = QDir(folder.path()).filePath(QStringLiteral("huge.bmp"));
   QFile file(path);
@@ -784,7 +784,7 @@ TEST_F(MainWindowTest, HelpWindowHasOneInstance) {
   EXPECT_EQ(window->windowIcon().pixmap(32).toImage(), window_->windowIcon().pixmap(32).toImage());
   // The main window stays usable while it is open.
   Type(TextInput(), QStringLiteral("still works"));
-  const testing::Decoded decoded = DecodeImage(PreviewImage());
+  const test_support::Decoded decoded = DecodeImage(PreviewImage());
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(Text(decoded.bytes), "still works");
 
