@@ -134,7 +134,7 @@ class CliBatchTest : public ::testing::Test {
     return path;
   }
 
-  testing::ScratchFolder scratch_{"pelorim-cli-batch"};
+  test_support::ScratchFolder scratch_{"pelorim-cli-batch"};
   const fs::path& folder_ = scratch_.path();
 };
 

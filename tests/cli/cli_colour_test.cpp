@@ -113,7 +113,7 @@ std::optional<PngRead> ReadPng(const std::string& bytes) {
 }
 
 // The picture laid over white: alpha blends each palette colour, the darker one is dark.
-testing::Decoded DecodeOverWhite(const PngRead& read) {
+test_support::Decoded DecodeOverWhite(const PngRead& read) {
   std::vector<std::uint8_t> grey;
   for (const png_byte index : read.indices) {
     const png_color colour = read.palette.at(index);
@@ -121,7 +121,7 @@ testing::Decoded DecodeOverWhite(const PngRead& read) {
     const int value = (colour.red + colour.green + colour.blue) / 3;
     grey.push_back(static_cast<std::uint8_t>((value * alpha + 255 * (255 - alpha)) / 255));
   }
-  return testing::DecodeGrey(grey.data(), read.width, read.height, read.width);
+  return test_support::DecodeGrey(grey.data(), read.width, read.height, read.width);
 }
 
 TEST(ColourValues, TransparentPngHasTheAlphaInItsPaletteAndDecodes) {
@@ -145,20 +145,20 @@ TEST(ColourValues, TransparentPngHasTheAlphaInItsPaletteAndDecodes) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->alpha, c.alpha);
     EXPECT_FALSE(read->per_metre.has_value());
-    const testing::Decoded decoded = DecodeOverWhite(*read);
+    const test_support::Decoded decoded = DecodeOverWhite(*read);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), "HELLO ALPHA");
   }
 }
 
 // The picture as a viewer or reader that drops the alpha channel shows it: the palette alone.
-testing::Decoded DecodeWithoutAlpha(const PngRead& read) {
+test_support::Decoded DecodeWithoutAlpha(const PngRead& read) {
   std::vector<std::uint8_t> grey;
   for (const png_byte index : read.indices) {
     const png_color colour = read.palette.at(index);
     grey.push_back(static_cast<std::uint8_t>((colour.red + colour.green + colour.blue) / 3));
   }
-  return testing::DecodeGrey(grey.data(), read.width, read.height, read.width);
+  return test_support::DecodeGrey(grey.data(), read.width, read.height, read.width);
 }
 
 TEST(ColourValues, ATransparentBackgroundIsLightWithoutItsAlpha) {
@@ -174,7 +174,7 @@ TEST(ColourValues, ATransparentBackgroundIsLightWithoutItsAlpha) {
     const png_color light = read->palette[0];
     EXPECT_EQ((std::vector<int>{light.red, light.green, light.blue}),
               (std::vector<int>{255, 255, 255}));
-    const testing::Decoded decoded = DecodeWithoutAlpha(*read);
+    const test_support::Decoded decoded = DecodeWithoutAlpha(*read);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), "HELLO LIGHT");
   }

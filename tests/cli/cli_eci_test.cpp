@@ -43,7 +43,7 @@ TEST(Eci, DesignatorLengthsCountInDataBits) {
     const Symbol symbol = SymbolOf(qr.EncodeSymbol(data, 0, kLevelM, 0, KanjiMode::kOff, c.eci));
     EXPECT_EQ(symbol.data_bits(), plain + c.bits);
     EXPECT_EQ(symbol.segments().size(), 1u);  // the designator is not a segment
-    const testing::Decoded decoded = testing::DecodeQr(SymbolPicture(symbol));
+    const test_support::Decoded decoded = test_support::DecodeQr(SymbolPicture(symbol));
     if (c.eci == 26) {
       ASSERT_TRUE(decoded.ok) << decoded.error;
       EXPECT_TRUE(decoded.has_eci);
@@ -98,7 +98,7 @@ TEST(Eci, BothReadersReturnTheText) {
       {"gb18030", "中文字€", 32, false, false},  // € A2 E3 neither
       {"cp1251", "Привет", 22, true, false},
   };
-  const testing::ScratchFolder folder("pelorim-eci");
+  const test_support::ScratchFolder folder("pelorim-eci");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.encoding) + " " + c.text);
     const std::string file = (folder.path() / "eci.png").string();
@@ -121,14 +121,14 @@ TEST(Eci, BothReadersReturnTheText) {
       for (std::size_t i = 0; i < line.size(); i += 2)
         picture.pixels.push_back(line[i] == '#' ? 1 : 0);
     }
-    const testing::Decoded decoded = testing::DecodeQr(picture);
+    const test_support::Decoded decoded = test_support::DecodeQr(picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_TRUE(decoded.has_eci);
     if (c.zxing) {
       EXPECT_EQ(decoded.text, c.text);
     }
     if (c.zbar) {
-      EXPECT_EQ(testing::ZbarTextOfFile(file), c.text);
+      EXPECT_EQ(test_support::ZbarTextOfFile(file), c.text);
     }
   }
 }
@@ -170,12 +170,12 @@ TEST(Eci, Gb18030TextOutsideGb2312IsWarnedAbout) {
 
 TEST(Eci, WithoutTheDesignatorZbarGuessesWrong) {
   // The reason for --eci: zbar takes these UTF-8 bytes for another character set.
-  const testing::ScratchFolder folder("pelorim-no-eci");
+  const test_support::ScratchFolder folder("pelorim-no-eci");
   const std::string file = (folder.path() / "plain.png").string();
   ASSERT_EQ(RunInProcess({"-t", "png", "-o", file, "不是不是"}).status, 0);
-  EXPECT_NE(testing::ZbarTextOfFile(file), "不是不是");
+  EXPECT_NE(test_support::ZbarTextOfFile(file), "不是不是");
   ASSERT_EQ(RunInProcess({"--eci", "-t", "png", "-o", file, "不是不是"}).status, 0);
-  EXPECT_EQ(testing::ZbarTextOfFile(file), "不是不是");
+  EXPECT_EQ(test_support::ZbarTextOfFile(file), "不是不是");
 }
 
 TEST(Eci, EncodingsWithoutAnAssignmentAndBadUse) {

@@ -161,7 +161,7 @@ TEST(CliTextForms, EachFormHoldsTheSymbolsModulesAndDecodes) {
       const std::optional<Picture> picture =
           ToPicture(margin >= 2 ? *grid : WithMargin(txt.out, 2));
       ASSERT_TRUE(picture.has_value());
-      const testing::Decoded decoded = testing::DecodeQr(*picture);
+      const test_support::Decoded decoded = test_support::DecodeQr(*picture);
       ASSERT_TRUE(decoded.ok) << decoded.error;
       EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), text);
     }
@@ -178,7 +178,7 @@ TEST(CliTextForms, TextTypesGoToStandardOutputInABatch) {
 }
 
 TEST(CliRead, ReadsTheFilesBytesUnchanged) {
-  const testing::ScratchFolder folder("pelorim-read");
+  const test_support::ScratchFolder folder("pelorim-read");
   const std::string bytes("line one\r\n\x00\xFF\xFE tail\n", 20);
   const std::string file = (folder.path() / "text.bin").string();
   std::ofstream(file, std::ios::binary) << bytes;
@@ -193,7 +193,7 @@ TEST(CliRead, ReadsTheFilesBytesUnchanged) {
 }
 
 TEST(CliRead, TheBuiltToolReadsAFile) {
-  const testing::ScratchFolder folder("pelorim-read-process");
+  const test_support::ScratchFolder folder("pelorim-read-process");
   const std::string input = (folder.path() / "in.txt").string();
   const std::string output = (folder.path() / "out.txt").string();
   std::ofstream(input, std::ios::binary) << "HELLO FROM A FILE";
@@ -206,7 +206,7 @@ TEST(CliRead, TheBuiltToolReadsAFile) {
 }
 
 TEST(CliBadValues, NewOptionsAndTypes) {
-  const testing::ScratchFolder folder("pelorim-bad");
+  const test_support::ScratchFolder folder("pelorim-bad");
   const std::string missing = (folder.path() / "missing").string();
   struct Case {
     std::vector<std::string> arguments;

@@ -79,8 +79,8 @@ ToolRun RunCli(const fs::path& scratch, const std::vector<std::string>& argument
 
 // A 24-bit BMP as the tool writes it (BITMAPINFOHEADER, bottom-up rows padded to 4 bytes), read
 // back through zxing-cpp.
-testing::Decoded DecodeBmp(const std::string& file) {
-  testing::Decoded failed;
+test_support::Decoded DecodeBmp(const std::string& file) {
+  test_support::Decoded failed;
   auto read32 = [&file](std::size_t at) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i)
@@ -109,7 +109,7 @@ testing::Decoded DecodeBmp(const std::string& file) {
       }
     }
   }
-  return testing::DecodeRgb(rgb.data(), width, height, width * 3);
+  return test_support::DecodeRgb(rgb.data(), width, height, width * 3);
 }
 
 bool IsOneLine(const std::string& text) {
@@ -196,7 +196,7 @@ TEST_F(CliHostileTest, EveryByteValueOnStandardInputComesBackExactly) {
     const ToolRun run = RunCli(scratch_, c.arguments, c.input);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const testing::Decoded decoded = DecodeBmp(run.out);
+    const test_support::Decoded decoded = DecodeBmp(run.out);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_TRUE(decoded.bytes == Bytes(c.input.begin(), c.input.end()));
   }
@@ -208,7 +208,7 @@ TEST_F(CliHostileTest, EachByteAloneOnStandardInputComesBackExactly) {
     const std::string input(1, static_cast<char>(value));
     const ToolRun run = RunCli(scratch_, {"-e", "utf-8", "-t", "bmp", "--scale", "2"}, input);
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const testing::Decoded decoded = DecodeBmp(run.out);
+    const test_support::Decoded decoded = DecodeBmp(run.out);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, Bytes{static_cast<std::uint8_t>(value)});
   }

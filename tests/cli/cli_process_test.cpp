@@ -205,8 +205,8 @@ std::optional<Rgb> ReadBmp(std::string_view data) {
   return rgb;
 }
 
-testing::Decoded DecodeRgbImage(const Rgb& rgb) {
-  return testing::DecodeRgb(rgb.pixels.data(), rgb.width, rgb.height, rgb.width * 3);
+test_support::Decoded DecodeRgbImage(const Rgb& rgb) {
+  return test_support::DecodeRgb(rgb.pixels.data(), rgb.width, rgb.height, rgb.width * 3);
 }
 
 // The utf8 form back to a picture: each character holds two rows, light modules drawn.
@@ -255,7 +255,7 @@ class CliProcessTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
   std::vector<std::string> Entries() const { return scratch_.Entries(); }
 
-  pelorim::testing::ScratchFolder scratch_{"pelorim-cli"};
+  pelorim::test_support::ScratchFolder scratch_{"pelorim-cli"};
   const fs::path& folder_ = scratch_.path();
 };
 
@@ -304,7 +304,7 @@ TEST_F(CliProcessTest, WritesEachPictureFormatAtItsSizeAndItDecodes) {
     ASSERT_TRUE(rgb.has_value());
     EXPECT_EQ(rgb->width, c.side);
     EXPECT_EQ(rgb->height, c.side);
-    const testing::Decoded decoded = DecodeRgbImage(*rgb);
+    const test_support::Decoded decoded = DecodeRgbImage(*rgb);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, AsBytes("HELLO"));
     EXPECT_EQ(decoded.level, "H");
@@ -335,7 +335,7 @@ TEST_F(CliProcessTest, WritesSvgAsOnePathSizedInModulesTimesScale) {
         picture.pixels[(y + dy) * 108 + x + dx] = 1;
     }
   }
-  const testing::Decoded decoded = testing::DecodeQr(picture);
+  const test_support::Decoded decoded = test_support::DecodeQr(picture);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, AsBytes("HELLO"));
 }
@@ -347,7 +347,7 @@ TEST_F(CliProcessTest, WritesTheModulesAsTextAndAsBlockCharacters) {
   ASSERT_TRUE(modules.has_value()) << txt.out;
   // 20 bytes at level H: version 3, 29 modules (Table 7: 2-H holds 14 bytes, 3-H 24).
   EXPECT_EQ(modules->width, 29 + 4);
-  testing::Decoded decoded = testing::DecodeQr(*modules);
+  test_support::Decoded decoded = test_support::DecodeQr(*modules);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, AsBytes("https://example.com/"));
 
@@ -360,7 +360,7 @@ TEST_F(CliProcessTest, WritesTheModulesAsTextAndAsBlockCharacters) {
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->width, 29 + 2 * margin);
     EXPECT_EQ(picture->height, (29 + 2 * margin + 1) / 2 * 2);
-    decoded = testing::DecodeQr(*picture);
+    decoded = test_support::DecodeQr(*picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, AsBytes("https://example.com/"));
   }
@@ -513,7 +513,7 @@ TEST_F(CliProcessTest, EncodesStandardInputBytesUnchanged) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::optional<Rgb> rgb = ReadPng(run.out);
   ASSERT_TRUE(rgb.has_value());
-  const testing::Decoded decoded = DecodeRgbImage(*rgb);
+  const test_support::Decoded decoded = DecodeRgbImage(*rgb);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, AsBytes(binary));
 }
@@ -601,7 +601,7 @@ TEST_F(CliProcessTest, AnsiFollowsTheLocaleAndTheOverride) {
   launch.arguments = {"-e", "ansi", "-o", Path("q.png"), "a中"};
   launch.environment = {"LC_ALL=en_US.UTF-8"};
   ASSERT_EQ(RunTool(launch).exit_code, 0);
-  const testing::Decoded decoded =
+  const test_support::Decoded decoded =
       DecodeRgbImage(*ReadPng(test_support::ReadFileText(Path("q.png"))));
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, AsBytes("a?"));
@@ -771,7 +771,7 @@ TEST_F(CliProcessTest, BatchWritesEveryLineGoesOnAfterAFailingOneAndExits1) {
     SCOPED_TRACE(name);
     const std::optional<Rgb> rgb = ReadPng(test_support::ReadFileText(folder_ / "out" / name));
     ASSERT_TRUE(rgb.has_value());
-    const testing::Decoded decoded = DecodeRgbImage(*rgb);
+    const test_support::Decoded decoded = DecodeRgbImage(*rgb);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, AsBytes(text));
   }
@@ -810,7 +810,7 @@ TEST_F(CliProcessTest, BatchKeepsTheOrderOnStandardOutputAndStandardError) {
     SCOPED_TRACE(fitting[i]);
     const std::optional<Picture> picture = test_support::ReadTxt(symbols[i]);
     ASSERT_TRUE(picture.has_value());
-    const testing::Decoded decoded = testing::DecodeQr(*picture);
+    const test_support::Decoded decoded = test_support::DecodeQr(*picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, AsBytes(fitting[i]));
   }

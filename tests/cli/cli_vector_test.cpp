@@ -26,8 +26,8 @@ using test_support::Outcome;
 using test_support::RunInProcess;
 
 // Renders the file with ghostscript at dpi into 8-bit grey and decodes it.
-testing::Decoded RenderAndDecode(const std::string& file, bool eps, int dpi,
-                                 const std::string& pgm) {
+test_support::Decoded RenderAndDecode(const std::string& file, bool eps, int dpi,
+                                      const std::string& pgm) {
   const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE " +
                               std::string(eps ? "-dEPSCrop " : "") + "-sDEVICE=pgmraw -r" +
                               std::to_string(dpi) + " -sOutputFile='" + pgm + "' '" + file +
@@ -59,8 +59,8 @@ testing::Decoded RenderAndDecode(const std::string& file, bool eps, int dpi,
   if (token() != "255" || width < 1 || height < 1) return {};
   const std::size_t start = at + 1;
   if (image.size() < start + static_cast<std::size_t>(width) * height) return {};
-  return testing::DecodeGrey(reinterpret_cast<const std::uint8_t*>(image.data() + start), width,
-                             height, width);
+  return test_support::DecodeGrey(reinterpret_cast<const std::uint8_t*>(image.data() + start),
+                                  width, height, width);
 }
 
 TEST(VectorTypes, SizeInPointsAndReadableAfterRendering) {
@@ -75,7 +75,7 @@ TEST(VectorTypes, SizeInPointsAndReadableAfterRendering) {
       {"pdf", 8, std::nullopt, 25 * 8.0}, {"pdf", 10, 300, 25 * 10 * 72.0 / 300},
       {"pdf", 1, 96, 25 * 72.0 / 96},
   };
-  const testing::ScratchFolder folder("pelorim-vector");
+  const test_support::ScratchFolder folder("pelorim-vector");
   const std::string text = "HELLO VECTOR 2026";  // version 1 at M: 21 modules
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message()
@@ -104,7 +104,7 @@ TEST(VectorTypes, SizeInPointsAndReadableAfterRendering) {
     EXPECT_NEAR(std::stod(match[2]), c.side_points, 0.0001);
     // Rendered at 4 pixels a module whatever the size in points.
     const int dpi = static_cast<int>(4 * 72 * 25 / c.side_points + 0.5);
-    const testing::Decoded decoded =
+    const test_support::Decoded decoded =
         RenderAndDecode(file, eps, dpi, (folder.path() / "page.pgm").string());
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), text);
@@ -172,7 +172,7 @@ TEST(VectorTypes, EpsAndPdfAgreeOnThePageAtAnyResolution) {
 
 TEST(VectorTypes, TooLargeAPageIsRefused) {
   // 177 modules + 4 at 100 points a module is far above the 14400-point page limit.
-  const testing::ScratchFolder folder("pelorim-vector-large");
+  const test_support::ScratchFolder folder("pelorim-vector-large");
   for (const char* type : {"eps", "pdf"}) {
     SCOPED_TRACE(type);
     const std::string file = (folder.path() / (std::string("big.") + type)).string();

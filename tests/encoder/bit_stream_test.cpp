@@ -435,7 +435,7 @@ Parsed Parse(const std::uint8_t* bits, int size, int version) {
 
 // Random input of up to 8 runs (none: empty input), one in six of them 100 ... 700 bytes long.
 Bytes RandomInput(std::mt19937& rng) {
-  return testing::RandomInput(rng, {.min_runs = 0, .max_runs = 8, .long_run_one_in = 6});
+  return test_support::RandomInput(rng, {.min_runs = 0, .max_runs = 8, .long_run_one_in = 6});
 }
 
 TEST(BitStream, RandomInputsReadBack) {

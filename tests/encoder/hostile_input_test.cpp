@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -43,7 +44,7 @@ std::string Hex(const Bytes& bytes) {
 std::string RoundTrip(QRCode& qr, const Bytes& data, KanjiMode kanji, int level = kLevelH) {
   const std::optional<Picture> picture = Encode(qr, data, 0, level, -1, kanji);
   if (!picture) return "no symbol";
-  const testing::Decoded decoded = testing::DecodeQr(*picture);
+  const test_support::Decoded decoded = test_support::DecodeQr(*picture);
   if (!decoded.ok) return "not read: " + decoded.error;
   if (decoded.bytes != data) return "read back as " + Hex(decoded.bytes);
   if (decoded.level != std::string(1, LevelLetter(level))) return "level " + decoded.level;
@@ -81,7 +82,7 @@ TEST(EveryByteValue, EachPairOfBytesComesBackExactly) {
         } else {
           if (symbol->segments().size() == 1 && symbol->segments()[0].mode == SegmentMode::kKanji)
             ++kanji_pairs;
-          const testing::Decoded decoded = testing::DecodeQr(SymbolPicture(*symbol));
+          const test_support::Decoded decoded = test_support::DecodeQr(SymbolPicture(*symbol));
           if (!decoded.ok) {
             outcome = "not read: " + decoded.error;
           } else if (decoded.bytes != data) {
@@ -147,102 +148,138 @@ test_support::FormatInfo ReadFormat(const Symbol& symbol) {
 
 const Bytes kHello{'H', 'E', 'L', 'L', 'O', ' ', 'W', 'O', 'R', 'L', 'D'};
 
-TEST(OutOfRange, NegativeVersionsMakeNoSymbol) {
-  QRCode qr;
-  for (int version : {-1, -2, -4, -40, -41, -1000, INT_MIN}) {
-    SCOPED_TRACE(version);
-    const EncodeResult result = qr.EncodeSymbol(kHello, version, kLevelH, 0, KanjiMode::kOff);
-    const EncodeFailure* failure = std::get_if<EncodeFailure>(&result);
-    ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->reason, EncodeFailure::Reason::kNegativeVersion);
-    EXPECT_EQ(failure->requested_version, version);
-    EXPECT_EQ(failure->smallest_fitting_version, 0);
-    EXPECT_NE(failure->Describe().find("negative"), std::string::npos) << failure->Describe();
-    EXPECT_FALSE(Encode(qr, kHello, version, kLevelH, 0, KanjiMode::kOff).has_value());
-  }
-  // Also for data that would not fit anyway, and for no data.
-  const Bytes too_long(4000, 'x');
-  EXPECT_FALSE(Encode(qr, too_long, INT_MIN, kLevelL, 0, KanjiMode::kOff).has_value());
-  EXPECT_FALSE(Encode(qr, {}, -1, kLevelL, 0, KanjiMode::kOff).has_value());
+Bytes FromText(std::string_view text) {
+  return Bytes(text.begin(), text.end());
 }
 
-TEST(OutOfRange, VersionsAbove40ChooseTheSmallestThatFits) {
-  // 11 alphanumeric characters at level H need version 2 (table 7: 1-H holds 10, 2-H 20), as
-  // the automatic choice finds.
-  QRCode qr;
-  const EncodeResult automatic = qr.EncodeSymbol(kHello, 0, kLevelH, 0, KanjiMode::kOff);
-  ASSERT_TRUE(std::holds_alternative<Symbol>(automatic));
-  const Symbol& expected = std::get<Symbol>(automatic);
+// Arguments of EncodeSymbol besides the data.
+struct Arguments {
+  int version;
+  int level;
+  int mask;
+};
+
+// Data and arguments of which one is out of range, and the in-range arguments that give the same
+// symbol (and the same failure for data too long for any version), with the version, level and
+// mask that symbol has; same_as empty where no symbol may come out (a negative version).
+struct OutOfRangeCase {
+  Bytes data;
+  Arguments given;
+  std::optional<Arguments> same_as;
+  Arguments made{0, 0, 0};
+};
+
+std::vector<OutOfRangeCase> OutOfRangeCases() {
+  std::vector<OutOfRangeCase> cases;
+  // Negative versions make no symbol.
+  for (int version : {-1, -2, -3, -4, -40, -41, -1000, INT_MIN}) {
+    cases.push_back({kHello, {version, kLevelH, 0}, std::nullopt});
+    cases.push_back({FromText("1"), {version, kLevelM, 0}, std::nullopt});
+  }
+  // Versions above 40 choose the smallest that fits, as the automatic choice: 11 alphanumeric
+  // characters at level H need version 2 (table 7: 1-H holds 10, 2-H 20).
   for (int version : {41, 42, 100, 1000, INT_MAX}) {
-    SCOPED_TRACE(version);
-    const EncodeResult result = qr.EncodeSymbol(kHello, version, kLevelH, 0, KanjiMode::kOff);
+    cases.push_back({kHello, {version, kLevelH, 0}, Arguments{0, kLevelH, 0}, {2, kLevelH, 0}});
+  }
+  // 53 bytes at level Q need version 5 (table 7: 4-Q holds 46 bytes, 5-Q 60).
+  const Bytes url = FromText("https://example.com/some/longer/path?query=1234567890");
+  for (int version : {41, 1000}) {
+    cases.push_back({url, {version, kLevelQ, 0}, Arguments{0, kLevelQ, 0}, {5, kLevelQ, 0}});
+  }
+  // Levels outside 1 ... 4 mean M.
+  for (int level : {0, 5, -1, 6, 100, INT_MIN, INT_MAX}) {
+    cases.push_back({kHello, {0, level, 3}, Arguments{0, kLevelM, 3}, {1, kLevelM, 3}});
+  }
+  for (int level : {0, 5, -1}) {
+    cases.push_back({kHello, {1, level, 0}, Arguments{1, kLevelM, 0}, {1, kLevelM, 0}});
+  }
+  // Masks outside 0 ... 7 mean pattern 0.
+  for (int mask : {-1, -2, 8, 9, 100, 255, INT_MAX, INT_MIN}) {
+    cases.push_back({kHello, {0, kLevelQ, mask}, Arguments{0, kLevelQ, 0}, {1, kLevelQ, 0}});
+  }
+  const Bytes mask_test = FromText("MASK TEST 42");
+  for (int mask : {-1, 8, 100}) {
+    cases.push_back({mask_test, {2, kLevelL, mask}, Arguments{2, kLevelL, 0}, {2, kLevelL, 0}});
+  }
+  return cases;
+}
+
+std::string Describe(const Arguments& a) {
+  return "version " + std::to_string(a.version) + " level " + std::to_string(a.level) + " mask " +
+         std::to_string(a.mask);
+}
+
+// Each case: a negative version fails, naming the version, for any data, none included; any
+// other case gives the symbol of its in-range arguments, whose format information, picture and
+// failures say the same.
+TEST(OutOfRange, EachArgumentHasItsOneOutcome) {
+  QRCode qr;
+  const Bytes too_long(4000, 'x');
+  for (const OutOfRangeCase& c : OutOfRangeCases()) {
+    const Arguments& a = c.given;
+    SCOPED_TRACE(::testing::Message() << Describe(a) << ", " << c.data.size() << " bytes");
+    const EncodeResult result =
+        qr.EncodeSymbol(c.data, a.version, a.level, a.mask, KanjiMode::kOff);
+    if (!c.same_as) {
+      const EncodeFailure* failure = std::get_if<EncodeFailure>(&result);
+      ASSERT_NE(failure, nullptr);
+      EXPECT_EQ(failure->reason, EncodeFailure::Reason::kNegativeVersion);
+      EXPECT_EQ(failure->requested_version, a.version);
+      EXPECT_EQ(failure->smallest_fitting_version, 0);
+      EXPECT_NE(failure->Describe().find("negative"), std::string::npos) << failure->Describe();
+      EXPECT_FALSE(Encode(qr, c.data, a.version, a.level, a.mask, KanjiMode::kOff).has_value());
+      // Also for data that would not fit anyway, and for no data.
+      EXPECT_FALSE(Encode(qr, too_long, a.version, a.level, a.mask, KanjiMode::kOff).has_value());
+      EXPECT_FALSE(Encode(qr, {}, a.version, a.level, a.mask, KanjiMode::kOff).has_value());
+      continue;
+    }
+    const Arguments& b = *c.same_as;
+    const EncodeResult same = qr.EncodeSymbol(c.data, b.version, b.level, b.mask, KanjiMode::kOff);
+    ASSERT_TRUE(std::holds_alternative<Symbol>(same));
     const Symbol* symbol = std::get_if<Symbol>(&result);
     ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(symbol->version(), 2);  // table 7: 1-H holds 10 alphanumeric characters, 2-H 20
-    EXPECT_TRUE(*symbol == expected);
-    const std::optional<Picture> picture = Encode(qr, kHello, version, kLevelH, 0, KanjiMode::kOff);
+    EXPECT_TRUE(*symbol == std::get<Symbol>(same));
+    EXPECT_EQ(symbol->version(), c.made.version);
+    EXPECT_EQ(symbol->level(), c.made.level);
+    EXPECT_EQ(symbol->mask(), c.made.mask);
+    const test_support::FormatInfo format = ReadFormat(*symbol);
+    EXPECT_TRUE(format.valid);
+    EXPECT_EQ(format.level, LevelLetter(c.made.level));
+    EXPECT_EQ(format.mask, c.made.mask);
+    const std::optional<Picture> picture =
+        Encode(qr, c.data, a.version, a.level, a.mask, KanjiMode::kOff);
     ASSERT_TRUE(picture.has_value());
-    const testing::Decoded decoded = testing::DecodeQr(*picture);
+    const test_support::Decoded decoded = test_support::DecodeQr(*picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;
-    EXPECT_EQ(decoded.bytes, kHello);
+    EXPECT_EQ(decoded.bytes, c.data);
+    EXPECT_EQ(decoded.level, std::string(1, LevelLetter(c.made.level)));
+    // A failure names the same level and, for a version above 40, the automatic choice.
+    const EncodeResult too_long_result =
+        qr.EncodeSymbol(too_long, a.version, a.level, a.mask, KanjiMode::kOff);
+    const EncodeResult too_long_same =
+        qr.EncodeSymbol(too_long, b.version, b.level, b.mask, KanjiMode::kOff);
+    const EncodeFailure* failure = std::get_if<EncodeFailure>(&too_long_result);
+    const EncodeFailure* same_failure = std::get_if<EncodeFailure>(&too_long_same);
+    ASSERT_NE(failure, nullptr);
+    ASSERT_NE(same_failure, nullptr);
+    EXPECT_EQ(failure->reason, same_failure->reason);
+    EXPECT_EQ(failure->requested_version, same_failure->requested_version);
+    EXPECT_EQ(failure->level, c.made.level);
+    EXPECT_EQ(failure->smallest_fitting_version, same_failure->smallest_fitting_version);
+    EXPECT_EQ(failure->Describe(), same_failure->Describe());
   }
-  // Too long for any version: the failure speaks of the automatic choice, not of version 41.
-  const Bytes too_long(4000, 'x');
-  const EncodeResult result = qr.EncodeSymbol(too_long, INT_MAX, kLevelL, 0, KanjiMode::kOff);
+}
+
+// Too long for any version: the failure speaks of the automatic choice, not of version 41.
+TEST(OutOfRange, TooLongPastVersion40SpeaksOfTheAutomaticChoice) {
+  QRCode qr;
+  const EncodeResult result =
+      qr.EncodeSymbol(Bytes(4000, 'x'), INT_MAX, kLevelL, 0, KanjiMode::kOff);
   const EncodeFailure* failure = std::get_if<EncodeFailure>(&result);
   ASSERT_NE(failure, nullptr);
   EXPECT_EQ(failure->reason, EncodeFailure::Reason::kDoesNotFit);
   EXPECT_EQ(failure->requested_version, 0);
   EXPECT_EQ(failure->Describe(), "does not fit any version at level L");
-}
-
-TEST(OutOfRange, LevelsOutsideOneToFourMeanM) {
-  QRCode qr;
-  for (int level : {0, 5, -1, 6, 100, INT_MIN, INT_MAX}) {
-    SCOPED_TRACE(level);
-    const EncodeResult result = qr.EncodeSymbol(kHello, 0, level, 3, KanjiMode::kOff);
-    const Symbol* symbol = std::get_if<Symbol>(&result);
-    ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(symbol->level(), kLevelM);
-    const test_support::FormatInfo format = ReadFormat(*symbol);
-    EXPECT_TRUE(format.valid);
-    EXPECT_EQ(format.level, 'M');
-    EXPECT_EQ(format.mask, 3);
-    const std::optional<Picture> picture = Encode(qr, kHello, 0, level, 3, KanjiMode::kOff);
-    ASSERT_TRUE(picture.has_value());
-    const testing::Decoded decoded = testing::DecodeQr(*picture);
-    ASSERT_TRUE(decoded.ok) << decoded.error;
-    EXPECT_EQ(decoded.level, "M");
-    EXPECT_EQ(decoded.bytes, kHello);
-    // A failure names M too.
-    const EncodeResult too_long = qr.EncodeSymbol(Bytes(3000, 'x'), 0, level, 0, KanjiMode::kOff);
-    const EncodeFailure* failure = std::get_if<EncodeFailure>(&too_long);
-    ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->level, kLevelM);
-  }
-}
-
-TEST(OutOfRange, MasksOutsideZeroToSevenMeanPatternZero) {
-  QRCode qr;
-  const EncodeResult reference = qr.EncodeSymbol(kHello, 0, kLevelQ, 0, KanjiMode::kOff);
-  ASSERT_TRUE(std::holds_alternative<Symbol>(reference));
-  for (int mask : {-1, -2, 8, 9, 255, INT_MAX, INT_MIN}) {
-    SCOPED_TRACE(mask);
-    const EncodeResult result = qr.EncodeSymbol(kHello, 0, kLevelQ, mask, KanjiMode::kOff);
-    const Symbol* symbol = std::get_if<Symbol>(&result);
-    ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(symbol->mask(), 0);
-    const test_support::FormatInfo format = ReadFormat(*symbol);
-    EXPECT_TRUE(format.valid);
-    EXPECT_EQ(format.level, 'Q');
-    EXPECT_EQ(format.mask, 0);
-    EXPECT_TRUE(*symbol == std::get<Symbol>(reference));
-    const std::optional<Picture> picture = Encode(qr, kHello, 0, kLevelQ, mask, KanjiMode::kOff);
-    ASSERT_TRUE(picture.has_value());
-    const testing::Decoded decoded = testing::DecodeQr(*picture);
-    ASSERT_TRUE(decoded.ok) << decoded.error;
-    EXPECT_EQ(decoded.bytes, kHello);
-  }
 }
 
 TEST(OutOfRange, AllAtOnceAtTheExtremes) {

@@ -30,7 +30,7 @@ TEST(Masks, EveryPatternAndSideEqualsThePlainCellByCellMask) {
       std::vector<std::uint8_t> fast = original;
       std::vector<std::uint8_t> plain = original;
       EXPECT_EQ(ApplyMask(fast, side, pattern), pattern);
-      testing::ApplyMaskPlainly(plain, side, pattern);
+      test_support::ApplyMaskPlainly(plain, side, pattern);
       int wrong = 0;
       for (std::size_t k = 0; k < fast.size(); ++k)
         wrong += fast[k] != plain[k] ? 1 : 0;

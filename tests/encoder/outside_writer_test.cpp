@@ -16,9 +16,9 @@
 namespace pelorim {
 namespace {
 
-using testing::BytesFillingVersion;
-using testing::WriteWithZxing;
-using testing::WrittenSymbol;
+using test_support::BytesFillingVersion;
+using test_support::WriteWithZxing;
+using test_support::WrittenSymbol;
 
 // Modules where the two symbols differ, the first few reported.
 int DifferingModules(const Symbol& ours, const WrittenSymbol& theirs) {

@@ -294,7 +294,7 @@ TEST(Penalty, FullSymbolsChooseTheLowestAndReadBack) {
       const std::optional<Picture> picture =
           Encode(qr, data, 0, level, kMaskEvaluate, KanjiMode::kOff);
       ASSERT_TRUE(picture.has_value());
-      const testing::Decoded decoded = testing::DecodeQr(*picture);
+      const test_support::Decoded decoded = test_support::DecodeQr(*picture);
       ASSERT_TRUE(decoded.ok) << decoded.error;
       EXPECT_EQ(decoded.bytes, data);
     }

@@ -28,10 +28,10 @@ Bytes ToBytes(const std::string& text) {
 
 // The data codewords as zxing-cpp reads them (de-interleaved, after error correction).
 Bytes ReaderDataCodewords(const Picture& picture) {
-  return testing::DecodeQr(picture).codewords;
+  return test_support::DecodeQr(picture).codewords;
 }
 
-using testing::BlocksFromSymbol;
+using test_support::BlocksFromSymbol;
 
 // Every block is a codeword of the Reed-Solomon code with roots 2^0 ... 2^(E-1).
 void ExpectValidCodewords(const Symbol& symbol, const FiniteField& field) {
@@ -118,7 +118,7 @@ TEST_F(Pipeline, PaddingOnACodewordBoundary) {
   expected.insert(expected.end(), 16, 0x16);
   expected.push_back(0x10);
   EXPECT_EQ(DataOfBlocks(s), expected);
-  EXPECT_EQ(testing::DecodeQr(SymbolPicture(s)).bytes, data);
+  EXPECT_EQ(test_support::DecodeQr(SymbolPicture(s)).bytes, data);
 }
 
 TEST_F(Pipeline, TerminatorCut) {
@@ -150,7 +150,7 @@ TEST_F(Pipeline, TerminatorCut) {
     }
     const Symbol s = Get(result);
     EXPECT_EQ(s.data_bits(), c.data_bits);
-    const testing::Decoded decoded = testing::DecodeQr(SymbolPicture(s));
+    const test_support::Decoded decoded = test_support::DecodeQr(SymbolPicture(s));
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, data);
     ExpectValidCodewords(s, qr_.Field());
@@ -176,56 +176,17 @@ TEST_F(Pipeline, EveryVersionAndLevelGivesValidBlocks) {
   }
 }
 
-TEST_F(Pipeline, LevelOutOfRangeMeansM) {
-  const Bytes data = ToBytes("HELLO WORLD");
-  const Symbol reference = Get(Run(data, 1, kLevelM));
-  for (int level : {0, 5, -1}) {
-    SCOPED_TRACE(level);
-    const Symbol s = Get(Run(data, 1, level));
-    EXPECT_EQ(s.level(), kLevelM);
-    EXPECT_TRUE(s == reference);
-    EXPECT_EQ(testing::DecodeQr(SymbolPicture(s)).level, "M");
-  }
-}
+// Out-of-range versions, levels and masks: tests/encoder/hostile_input_test.cpp (OutOfRange).
 
-TEST_F(Pipeline, VersionAboveFortyMeansAutomatic) {
-  const Bytes data = ToBytes("https://example.com/some/longer/path?query=1234567890");
-  const EncodeResult automatic = Run(data, 0, kLevelQ);
-  const Symbol reference = Get(automatic);
-  for (int version : {41, 1000}) {
-    SCOPED_TRACE(version);
-    const Symbol s = Get(Run(data, version, kLevelQ));
-    EXPECT_EQ(s.version(), reference.version());
-    EXPECT_TRUE(s == reference);
-  }
-}
-
-TEST_F(Pipeline, NegativeVersionGivesNoSymbol) {
-  for (int version : {-1, -2, -3, -4}) {
-    SCOPED_TRACE(version);
-    const EncodeResult result = Run(ToBytes("1"), version, kLevelM);
-    const auto* failure = std::get_if<EncodeFailure>(&result);
-    ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->reason, EncodeFailure::Reason::kNegativeVersion);
-    EXPECT_EQ(failure->requested_version, version);
-    EXPECT_FALSE(Encode(qr_, ToBytes("1"), version, kLevelM, 0, KanjiMode::kOff).has_value());
-  }
-}
-
-TEST_F(Pipeline, MaskOutOfRangeMeansPattern0) {
+// Each of the eight masks carries the same blocks, read back with its own mask.
+TEST_F(Pipeline, EveryMaskCarriesTheSameBlocks) {
   const Bytes data = ToBytes("MASK TEST 42");
   const Symbol reference = Get(Run(data, 2, kLevelL, 0));
-  for (int mask : {-1, 8, 100}) {
-    SCOPED_TRACE(mask);
-    const Symbol s = Get(Run(data, 2, kLevelL, mask));
-    EXPECT_EQ(s.mask(), 0);
-    EXPECT_TRUE(s == reference);
-  }
   for (int mask = 0; mask < 8; ++mask) {
     SCOPED_TRACE(mask);
     const Symbol s = Get(Run(data, 2, kLevelL, mask));
     EXPECT_EQ(s.mask(), mask);
-    EXPECT_EQ(DataOfBlocks(s), DataOfBlocks(reference));  // read back with its own mask
+    EXPECT_EQ(DataOfBlocks(s), DataOfBlocks(reference));
   }
 }
 
@@ -308,7 +269,7 @@ TEST_F(Pipeline, KanjiModeIsPassedDown) {
   const Symbol bytes = Get(Run(text, 1, kLevelM, 0, KanjiMode::kOff));
   ASSERT_EQ(bytes.segments().size(), 1u);
   EXPECT_EQ(bytes.segments()[0].mode, SegmentMode::kByte);
-  EXPECT_EQ(testing::DecodeQr(SymbolPicture(kanji)).bytes, text);
+  EXPECT_EQ(test_support::DecodeQr(SymbolPicture(kanji)).bytes, text);
 }
 
 // Big5 三星 (A4 54 AC 50) then "GALAXY S24 ULTRA", its character starts given: byte 4 and
@@ -323,7 +284,7 @@ TEST_F(Pipeline, CharacterStartsArePassedDown) {
   EXPECT_EQ(whole.segments(), (std::vector<Segment>{{SegmentMode::kByte, 0, 4, 4},
                                                     {SegmentMode::kAlphanumeric, 4, 16, 16}}));
   EXPECT_EQ(whole.data_bits(), 12 + 44 + 101);
-  EXPECT_EQ(testing::DecodeQr(SymbolPicture(whole)).text, "三星GALAXY S24 ULTRA");
+  EXPECT_EQ(test_support::DecodeQr(SymbolPicture(whole)).text, "三星GALAXY S24 ULTRA");
   const Symbol bytes = Get(Run(text, 0, kLevelM));
   ASSERT_EQ(bytes.segments().size(), 2u);
   EXPECT_EQ(bytes.segments()[1].first_byte, 3);

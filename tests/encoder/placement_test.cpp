@@ -130,21 +130,21 @@ TEST(Placement, EveryVersionAndMaskEqualsThePlainStages) {
     // Placement must not depend on what the layer held before.
     std::fill(g.layer.begin(), g.layer.end(), std::uint8_t{0x5A});
     PlaceCodewords(g.matrix, g.layer, bits, v);
-    const std::vector<std::uint8_t> plain_layer = testing::PlaceCodewordsPlainly(v, bits);
+    const std::vector<std::uint8_t> plain_layer = test_support::PlaceCodewordsPlainly(v, bits);
     ASSERT_EQ(g.layer, plain_layer) << "PlaceCodewords";
 
-    const std::vector<std::uint8_t> functions = testing::FunctionModules(v);
+    const std::vector<std::uint8_t> functions = test_support::FunctionModules(v);
     for (int pattern = 0; pattern < 8; ++pattern) {
       SCOPED_TRACE(::testing::Message() << "pattern " << pattern);
       std::vector<std::uint8_t> layer = g.layer;
       ApplyMask(layer, g.n, pattern);
       std::vector<std::uint8_t> plain = plain_layer;
-      testing::ApplyMaskPlainly(plain, g.n, pattern);
+      test_support::ApplyMaskPlainly(plain, g.n, pattern);
       ASSERT_EQ(layer, plain) << "ApplyMask";
 
       std::vector<std::uint8_t> matrix = g.matrix;
       AssembleMatrix(matrix, layer, v);
-      const std::vector<std::uint8_t> modules = testing::AssemblePlainly(v, functions, plain);
+      const std::vector<std::uint8_t> modules = test_support::AssemblePlainly(v, functions, plain);
       int wrong = 0;
       for (int y = 0; y < g.stride; ++y) {
         for (int x = 0; x < g.stride; ++x) {

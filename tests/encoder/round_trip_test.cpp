@@ -141,7 +141,7 @@ TEST_P(RoundTrip, EveryLevelAndMask) {
       ASSERT_TRUE(picture.has_value());
       EXPECT_EQ(picture->width, 4 * version + 21);
       EXPECT_EQ(picture->height, 4 * version + 21);
-      const testing::Decoded decoded = testing::DecodeQr(*picture);
+      const test_support::Decoded decoded = test_support::DecodeQr(*picture);
       ASSERT_TRUE(decoded.ok) << decoded.error;
       EXPECT_TRUE(decoded.bytes == data)
           << "decoded " << decoded.bytes.size() << " of " << data.size() << " bytes";
@@ -156,7 +156,7 @@ TEST_P(RoundTrip, EveryLevelAndMask) {
         const auto automatic = Encode(qr, data, 0, level, -1, kanji);
         ASSERT_TRUE(automatic.has_value());
         EXPECT_EQ(automatic->width, 4 * smallest + 21);
-        const testing::Decoded again = testing::DecodeQr(*automatic);
+        const test_support::Decoded again = test_support::DecodeQr(*automatic);
         ASSERT_TRUE(again.ok) << again.error;
         EXPECT_TRUE(again.bytes == data);
         EXPECT_EQ(again.data_codewords, detail::DataCodewordCount(smallest, level));

@@ -20,6 +20,7 @@
 #include "encoder/qr_code.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
+#include "support/reference_segmentation.h"
 
 namespace pelorim {
 namespace {
@@ -42,22 +43,10 @@ Bytes ToShiftJis(std::string_view utf8) {
   return out;
 }
 
-// Which bytes start a character, reading from the start: a lead byte (0x81-0x9F, 0xE0-0xFC)
-// takes the byte after it, every other byte is a character of its own.
-std::vector<bool> CharacterStarts(const Bytes& text) {
-  std::vector<bool> starts(text.size(), false);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    starts[i] = true;
-    const std::uint8_t b = text[i];
-    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ++i;
-  }
-  return starts;
-}
-
 // The segments of a symbol that start inside a character (and so cut it from the segment
 // before).
 int SplitCharacters(const Symbol& symbol, const Bytes& text) {
-  const std::vector<bool> starts = CharacterStarts(text);
+  const std::vector<bool> starts = test_support::CharacterStarts(text, KanjiMode::kShiftJis);
   int split = 0;
   for (const Segment& s : symbol.segments()) {
     if (!starts[static_cast<std::size_t>(s.first_byte)]) ++split;
@@ -88,7 +77,7 @@ void ExpectReadBackAsText(QRCode& qr, std::string_view utf8) {
 
   const auto picture = Encode(qr, data, 0, kLevelL, 0, KanjiMode::kShiftJis);
   ASSERT_TRUE(picture.has_value());
-  const testing::Decoded decoded = testing::DecodeQr(*picture, "Shift_JIS");
+  const test_support::Decoded decoded = test_support::DecodeQr(*picture, "Shift_JIS");
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, data);
   EXPECT_EQ(decoded.text, utf8) << Describe(symbol);
@@ -182,7 +171,7 @@ Faults ReadBackRandomTexts(const std::vector<std::vector<std::string>>& kinds, u
     const auto picture = Encode(qr, data, 0, kLevelL, 0, KanjiMode::kShiftJis);
     EXPECT_TRUE(picture.has_value()) << text;
     if (!picture.has_value()) continue;
-    const testing::Decoded decoded = testing::DecodeQr(*picture, "Shift_JIS");
+    const test_support::Decoded decoded = test_support::DecodeQr(*picture, "Shift_JIS");
     EXPECT_TRUE(decoded.ok) << text << ": " << decoded.error;
     EXPECT_EQ(decoded.bytes, data) << text;
     if (decoded.text != text && faults.other_text++ == 0) {

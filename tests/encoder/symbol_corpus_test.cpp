@@ -18,8 +18,8 @@
 namespace pelorim {
 namespace {
 
-using testing::CorpusInput;
-using testing::CorpusKind;
+using test_support::CorpusInput;
+using test_support::CorpusKind;
 
 int HexDigit(char c) {
   return c <= '9' ? c - '0' : c - 'a' + 10;

@@ -53,11 +53,11 @@ int main() {
   std::mt19937 random(18004);
   for (int version = 1; version <= 40; ++version) {
     const int n = 4 * version + 17;
-    std::vector<pelorim::testing::WrittenSymbol> symbols;
+    std::vector<pelorim::test_support::WrittenSymbol> symbols;
     for (int k = 0; k < kSymbolsPerVersion; ++k) {
       const int level = 1 + k % 4;
-      const auto bytes = pelorim::testing::BytesFillingVersion(random, version, level);
-      symbols.push_back(pelorim::testing::WriteWithZxing(bytes, level));
+      const auto bytes = pelorim::test_support::BytesFillingVersion(random, version, level);
+      symbols.push_back(pelorim::test_support::WriteWithZxing(bytes, level));
       if (symbols.back().size != n) {
         std::fprintf(stderr, "version %d: the writer made a symbol of side %d\n", version,
                      symbols.back().size);

@@ -45,7 +45,7 @@ TEST(Generate, DecodesToTheConvertedBytesForEachEncoding) {
     EXPECT_EQ(generation.bytes, c.bytes);
     ASSERT_TRUE(generation.symbol.has_value());
     ASSERT_TRUE(generation.picture.has_value());
-    const testing::Decoded decoded = testing::DecodeQr(*generation.picture);
+    const test_support::Decoded decoded = test_support::DecodeQr(*generation.picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, c.bytes);
     EXPECT_EQ(decoded.level, "H");
@@ -87,7 +87,7 @@ TEST(Generate, PassesVersionLevelAndMaskThrough) {
   EXPECT_EQ(generation.symbol->level(), kLevelQ);
   EXPECT_EQ(generation.symbol->mask(), 5);
   EXPECT_EQ(generation.symbol->size(), 45);
-  const testing::Decoded decoded = testing::DecodeQr(*generation.picture);
+  const test_support::Decoded decoded = test_support::DecodeQr(*generation.picture);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.level, "Q");
 
@@ -111,7 +111,7 @@ TEST(Generate, KeepsThePictureOfEachSizeChoice) {
     EXPECT_EQ(saved.height, size);
     EXPECT_EQ(saved.background, request.background);
     EXPECT_EQ(saved.foreground, request.foreground);
-    const testing::Decoded decoded = testing::DecodeQr(saved);
+    const test_support::Decoded decoded = test_support::DecodeQr(saved);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, AsBytes(request.text));
   }

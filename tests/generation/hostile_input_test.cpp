@@ -71,7 +71,7 @@ TEST(GenerateOutOfRange, VersionsLevelsAndMasksAsTheEncoderTreatsThem) {
     EXPECT_EQ(generation.symbol->level(), c.expected_level);
     EXPECT_EQ(generation.symbol->mask(), c.expected_mask);
     ASSERT_TRUE(generation.saved_picture.has_value());
-    const testing::Decoded decoded = testing::DecodeQr(*generation.saved_picture);
+    const test_support::Decoded decoded = test_support::DecodeQr(*generation.saved_picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, kHello);
     EXPECT_EQ(decoded.level, std::string(1, LevelLetter(c.expected_level)));

@@ -159,19 +159,19 @@ TEST(MultiByteText, SegmentsStartOnCharactersAndReadersShowTheText) {
       };
       if (!with_eci) {
         // Told the character set, zxing-cpp turns each segment into text on its own.
-        const testing::Decoded decoded = testing::DecodeQr(picture, c.page.zxing_name);
+        const test_support::Decoded decoded = test_support::DecodeQr(picture, c.page.zxing_name);
         ASSERT_TRUE(decoded.ok) << decoded.error;
         EXPECT_EQ(decoded.bytes, characters.bytes);
         check("zxing-cpp told the character set", decoded.text);
         continue;
       }
       if (c.page.zxing_eci) {
-        const testing::Decoded decoded = testing::DecodeQr(picture);
+        const test_support::Decoded decoded = test_support::DecodeQr(picture);
         ASSERT_TRUE(decoded.ok) << decoded.error;
         EXPECT_TRUE(decoded.has_eci);
         check("zxing-cpp reading the ECI", decoded.text);
       }
-      if (c.page.zbar_eci) check("zbar reading the ECI", testing::ZbarText(picture));
+      if (c.page.zbar_eci) check("zbar reading the ECI", test_support::ZbarText(picture));
     }
   }
   std::string list;

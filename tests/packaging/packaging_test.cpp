@@ -50,7 +50,7 @@ struct Outcome {
 Outcome RunProgram(const std::vector<std::string>& arguments,
                    const std::vector<std::string>& unset = {},
                    const std::vector<std::string>& set = {}, const fs::path& input = "/dev/null") {
-  testing::ScratchFolder scratch("pelorim-packaging-run");
+  test_support::ScratchFolder scratch("pelorim-packaging-run");
   const fs::path out_path = scratch.path() / "out";
   const fs::path err_path = scratch.path() / "err";
   const test_support::ArgumentVector argv(arguments);
@@ -125,7 +125,7 @@ TEST(Installed, CommandLineToolMakesSymbolsThatReadBack) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const std::optional<Picture> picture = test_support::ReadTxt(run.out);
     ASSERT_TRUE(picture.has_value()) << run.out;
-    const testing::Decoded decoded = testing::DecodeQr(*picture);
+    const test_support::Decoded decoded = test_support::DecodeQr(*picture);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), c.expected);
 
@@ -134,7 +134,7 @@ TEST(Installed, CommandLineToolMakesSymbolsThatReadBack) {
     EXPECT_EQ(RunProgram(installed).out, run.out);
   }
   // --verify reads back with the installed reader program, found from the installed tool.
-  testing::ScratchFolder scratch("pelorim-packaging-verify");
+  test_support::ScratchFolder scratch("pelorim-packaging-verify");
   const Outcome verify =
       RunProgram({InstalledCli(), "--verify", "-o", (scratch.path() / "a.png").string(), "x"});
   EXPECT_EQ(verify.exit_code, 0) << verify.err;
@@ -188,7 +188,7 @@ TEST(Installed, LogoDecoderLiesWhereTheWindowLooksAndDecodes) {
   if (!kWithGui) GTEST_SKIP() << "built without the desktop program";
   // The window starts it at libexec/pelorim beside its own bin folder; it needs no display.
   const fs::path decoder = kPrefix / "bin" / ".." / "libexec/pelorim/pelorim-decode-logo";
-  testing::ScratchFolder scratch("pelorim-packaging-logo");
+  test_support::ScratchFolder scratch("pelorim-packaging-logo");
   // A 1 x 1 24-bit BMP: its answer carries the picture; an empty file's says there is none.
   const std::string bmp(
       "BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"

@@ -33,7 +33,7 @@ class WriteFileAtomicallyTest : public ::testing::Test {
  protected:
   std::vector<std::string> Entries() const { return scratch_.Entries(); }
 
-  pelorim::testing::ScratchFolder scratch_{"pelorim-files"};
+  pelorim::test_support::ScratchFolder scratch_{"pelorim-files"};
   const fs::path& folder_ = scratch_.path();
 };
 

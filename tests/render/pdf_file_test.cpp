@@ -35,7 +35,7 @@ struct Rendered {
 
 // Writes the PDF, renders it with gs to a binary PPM and reads that back.
 Rendered RenderWithGhostscript(const std::vector<std::uint8_t>& pdf) {
-  testing::ScratchFolder folder("pdf-test");
+  test_support::ScratchFolder folder("pdf-test");
   const std::string in = (folder.path() / "page.pdf").string();
   const std::string out = (folder.path() / "page.ppm").string();
   std::ofstream(in, std::ios::binary)
@@ -104,8 +104,8 @@ TEST(PdfFile, PagesMatchThePicturePixelForPixelAndDecode) {
         ASSERT_EQ(page.At(x, y), expected.ColourAt(x, y)) << x << ", " << y;
       }
     }
-    const testing::Decoded decoded =
-        testing::DecodeRgb(page.rgb.data(), page.width, page.height, page.width * 3);
+    const test_support::Decoded decoded =
+        test_support::DecodeRgb(page.rgb.data(), page.width, page.height, page.width * 3);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), c.text);
   }
@@ -136,8 +136,8 @@ TEST(PdfFile, TheLogoIsAnImageAtItsPlace) {
   EXPECT_EQ(page.At(80, 60), expected.ColourAt(80, 60));
   EXPECT_EQ(page.At(60, 47), expected.ColourAt(60, 47));
   EXPECT_EQ(page.At(60, 80), expected.ColourAt(60, 80));
-  const testing::Decoded decoded =
-      testing::DecodeRgb(page.rgb.data(), page.width, page.height, page.width * 3);
+  const test_support::Decoded decoded =
+      test_support::DecodeRgb(page.rgb.data(), page.width, page.height, page.width * 3);
   ASSERT_TRUE(decoded.ok) << decoded.error;  // level H bears a logo of this size
 }
 

@@ -131,8 +131,8 @@ TEST(EncodePng, SymbolsReadBackWithLibpngAndZxing) {
       ASSERT_EQ(decoded.width, picture.width);
       ASSERT_EQ(decoded.height, picture.height);
       EXPECT_EQ(WrongPixels(picture, decoded), 0);
-      const testing::Decoded read =
-          testing::DecodeRgb(decoded.rgb.data(), decoded.width, decoded.height, decoded.width * 3);
+      const test_support::Decoded read = test_support::DecodeRgb(decoded.rgb.data(), decoded.width,
+                                                                 decoded.height, decoded.width * 3);
       ASSERT_TRUE(read.ok) << read.error;
       EXPECT_EQ(read.bytes, Bytes(c.text->begin(), c.text->end()));
     }

@@ -54,7 +54,7 @@ TEST(DrawSymbol, PutsEachModuleOnScaleSquaredPixelsInsideTheMargin) {
     }
     EXPECT_EQ(wrong, 0);
     if (c.margin >= 1) {
-      const testing::Decoded decoded = testing::DecodeQr(picture);
+      const test_support::Decoded decoded = test_support::DecodeQr(picture);
       ASSERT_TRUE(decoded.ok) << decoded.error;
       EXPECT_EQ(decoded.bytes, AsBytes("DRAW"));
     }

@@ -5,7 +5,7 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 namespace {
 
@@ -64,4 +64,4 @@ Decoded DecodeQr(const Picture& picture, std::string_view character_set) {
               character_set);
 }
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

@@ -9,7 +9,7 @@
 
 #include "render/picture.h"
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 struct Decoded {
   bool ok = false;
@@ -36,4 +36,4 @@ Decoded DecodeGrey(const std::uint8_t* grey, int width, int height, int stride);
 // Decodes a QR Code in a 24-bit RGB image (3 bytes per pixel, rows of stride bytes).
 Decoded DecodeRgb(const std::uint8_t* rgb, int width, int height, int stride);
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 // The 54-byte header of an uncompressed 24-bit BMP that declares width x height pixels, and no
 // pixel data after it: what a loader must refuse without allocating for the declared size.
@@ -27,4 +27,4 @@ inline std::string BmpHeaderOnly(std::uint32_t width, std::uint32_t height) {
   return bmp;
 }
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

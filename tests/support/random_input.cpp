@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 std::vector<std::uint8_t> RandomInput(std::mt19937& rng, const RandomInputShape& shape) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -42,4 +42,4 @@ std::vector<std::uint8_t> RandomInput(std::mt19937& rng, const RandomInputShape&
   return out;
 }
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 struct RandomInputShape {
   int min_runs = 1;  // number of runs: min_runs ... max_runs
@@ -23,4 +23,4 @@ struct RandomInputShape {
 // ranges, second bytes 0x3F-0xFF, so some pairs do not qualify); any byte.
 std::vector<std::uint8_t> RandomInput(std::mt19937& rng, const RandomInputShape& shape);
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

@@ -7,7 +7,7 @@
 #include "encoder/masks.h"
 #include "encoder/tables.h"
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 std::vector<std::uint8_t> FunctionModules(int version) {
   const int n = detail::SymbolSize(version);
@@ -94,4 +94,4 @@ std::vector<std::vector<std::uint8_t>> BlocksFromSymbol(const Symbol& symbol) {
   return result;
 }
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

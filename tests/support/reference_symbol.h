@@ -11,7 +11,7 @@
 #include "encoder/codeword_layout.h"
 #include "encoder/qr_code.h"
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 // The function-pattern values of version (1 ... 40), n x n, row after row: 0 a module that
 // carries data, 1 a dark function module, 2 a light function module or a reserved format or
@@ -40,4 +40,4 @@ std::vector<std::uint8_t> AssemblePlainly(int version, std::span<const std::uint
 // error-correction codewords.
 std::vector<std::vector<std::uint8_t>> BlocksFromSymbol(const Symbol& symbol);
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

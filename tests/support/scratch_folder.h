@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 class ScratchFolder {
  public:
@@ -45,4 +45,4 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

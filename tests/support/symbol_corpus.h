@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 enum class CorpusKind : int {
   kNumeric = 0,       // digits
@@ -72,4 +72,4 @@ inline std::vector<std::uint8_t> CorpusInput(CorpusKind kind, std::uint32_t seed
   return bytes;
 }
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

@@ -7,7 +7,7 @@
 
 #include "support/scratch_folder.h"
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 std::string ZbarTextOfFile(const std::string& path) {
   const std::string command = "zbarimg -q --raw '" + path + "' 2>/dev/null";
@@ -39,4 +39,4 @@ std::string ZbarText(const Picture& picture) {
   return ZbarTextOfFile(path);
 }
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

@@ -8,7 +8,7 @@
 
 #include "render/picture.h"
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 // The text zbarimg shows for the symbol in a picture file, without its final line break; empty
 // when it finds none.
@@ -17,4 +17,4 @@ std::string ZbarTextOfFile(const std::string& path);
 // The same for a picture (dark is the darker colour), handed to zbarimg as a PGM file.
 std::string ZbarText(const Picture& picture);
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

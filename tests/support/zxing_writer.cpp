@@ -9,7 +9,7 @@
 
 #include "encoder/tables.h"
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 WrittenSymbol WriteWithZxing(std::span<const std::uint8_t> bytes, int level) {
   const std::wstring text(bytes.begin(), bytes.end());
@@ -48,4 +48,4 @@ std::vector<std::uint8_t> BytesFillingVersion(std::mt19937& random, int version,
   return bytes;
 }
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

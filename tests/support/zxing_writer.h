@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace pelorim::testing {
+namespace pelorim::test_support {
 
 // A symbol's modules: size x size, row after row from the top, x fastest, 0 light and 1 dark.
 struct WrittenSymbol {
@@ -27,4 +27,4 @@ WrittenSymbol WriteWithZxing(std::span<const std::uint8_t> bytes, int level);
 // below holds, at most what this one holds.
 std::vector<std::uint8_t> BytesFillingVersion(std::mt19937& random, int version, int level);
 
-}  // namespace pelorim::testing
+}  // namespace pelorim::test_support

@@ -148,7 +148,7 @@ TEST(Verdict, CasesComeOutWithTheirReasons) {
     EXPECT_EQ(judged.verdict.readability, c.readability) << judged.verdict.detail;
     EXPECT_EQ(KindsOf(judged.verdict.reasons), c.kinds);
     // The reader the tests trust agrees on the saved picture.
-    const testing::Decoded decoded = testing::DecodeQr(*judged.generation.saved_picture);
+    const test_support::Decoded decoded = test_support::DecodeQr(*judged.generation.saved_picture);
     if (c.readability == Readability::kReadable) {
       EXPECT_TRUE(decoded.ok);
       EXPECT_EQ(decoded.bytes, judged.generation.bytes);
@@ -254,8 +254,8 @@ TEST(Verdict, LogoAgainstCorrectionCapacity) {
     EXPECT_GT(reason.covered_share, 0.05);
     EXPECT_LT(reason.covered_share, 0.15);
     EXPECT_GE(reason.worst_block, 1);
-    const testing::Decoded decoded =
-        testing::DecodeQr(WithLogoErased(*judged.generation.saved_picture, logo));
+    const test_support::Decoded decoded =
+        test_support::DecodeQr(WithLogoErased(*judged.generation.saved_picture, logo));
     EXPECT_EQ(decoded.ok && decoded.bytes == judged.generation.bytes,
               c.readability == Readability::kReadable);
   }
@@ -354,7 +354,7 @@ TEST(Verdict, TranslucentForegroundIsJudgedOverWhiteAndOverBlack) {
     std::vector<std::uint8_t> grey;
     for (std::uint8_t pixel : generation.saved_picture->pixels)
       grey.push_back(pixel != 0 ? seen : 255);
-    const testing::Decoded over_white = testing::DecodeGrey(grey.data(), 200, 200, 200);
+    const test_support::Decoded over_white = test_support::DecodeGrey(grey.data(), 200, 200, 200);
     EXPECT_EQ(judged.readability, over_white.ok ? Readability::kReadable : Readability::kUnreadable)
         << judged.detail;
     if (c.alpha == 0) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "support/decode.h"
+#include "support/scripted_dialogs.h"
 #include "support/window_test.h"
 #include "windows/dialogs.h"
 #include "windows/main_window.h"
@@ -37,47 +38,14 @@
 namespace pelorim {
 namespace {
 
-class FakeDialogs : public Dialogs {
- public:
-  struct SaveCall {
-    QString folder;
-    QString name;
-    QStringList filters;
-    bool offer_logo;
-  };
-  std::optional<QColor> ChooseColour(QWidget*, QColor, const QString&) override {
-    ++colour_calls;
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFile(QWidget*, const QString&, const QString&,
-                                  const QString&) override {
-    return std::nullopt;
-  }
-  void Message(QWidget*, const QString& text) override { messages.push_back(text); }
-  std::optional<SaveChoice> SaveFile(QWidget*, const QString&, const QString& folder,
-                                     const QString& name, const QStringList& filters,
-                                     bool offer_logo) override {
-    save_calls.push_back({folder, name, filters, offer_logo});
-    if (saves.empty()) return std::nullopt;
-    const SaveChoice choice = saves.front();
-    saves.pop_front();
-    return choice;
-  }
-
-  int colour_calls = 0;
-  std::deque<SaveChoice> saves;
-  std::vector<SaveCall> save_calls;
-  std::vector<QString> messages;
-};
-
 QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string DecodeText(const QImage& image) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  const testing::Decoded decoded = testing::DecodeRgb(rgb.constBits(), rgb.width(), rgb.height(),
-                                                      static_cast<int>(rgb.bytesPerLine()));
+  const test_support::Decoded decoded = test_support::DecodeRgb(
+      rgb.constBits(), rgb.width(), rgb.height(), static_cast<int>(rgb.bytesPerLine()));
   if (!decoded.ok) return "not decoded: " + decoded.error;
   return {decoded.bytes.begin(), decoded.bytes.end()};
 }
@@ -100,7 +68,7 @@ QImage Rendered(const QString& path, const QString& scratch) {
   return QImage(png);
 }
 
-class ExportTest : public test_support::WindowTest<FakeDialogs> {
+class ExportTest : public test_support::WindowTest<test_support::ScriptedDialogs> {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UseScratchHome(true));
@@ -362,7 +330,7 @@ TEST_F(ExportTest, ActionsAreInTheContextMenuWithTheirShortcuts) {
                 QStringLiteral("立即保存二维码\tCtrl+S"), QStringLiteral("前景色设定…\t")}));
   // The colour dialog from the keyboard: through the menu's action.
   Find<QAction>("foregroundAction")->trigger();
-  EXPECT_EQ(dialogs_->colour_calls, 1);
+  EXPECT_EQ(dialogs_->colour_calls.size(), 1u);
 }
 
 TEST_F(ExportTest, WithoutASymbolNothingIsOffered) {

@@ -46,8 +46,8 @@ TEST(HighDensityTest, PreviewHasOnlyTheTwoColoursAtDevicePixels) {
       colours.insert(shot.pixel(x, y));
   }
   EXPECT_EQ(colours, (QSet<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}));
-  const testing::Decoded decoded = testing::DecodeRgb(shot.constBits(), shot.width(), shot.height(),
-                                                      static_cast<int>(shot.bytesPerLine()));
+  const test_support::Decoded decoded = test_support::DecodeRgb(
+      shot.constBits(), shot.width(), shot.height(), static_cast<int>(shot.bytesPerLine()));
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), std::string(kDefaultText));
 }

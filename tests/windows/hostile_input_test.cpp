@@ -36,6 +36,7 @@
 
 #include "support/decode.h"
 #include "support/picture_files.h"
+#include "support/scripted_dialogs.h"
 #include "support/window_test.h"
 #include "windows/dialogs.h"
 #include "windows/main_window.h"
@@ -44,33 +45,6 @@ namespace pelorim {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Records the messages; the file dialog answers from a queue, the colour dialog cancels.
-class RecordingDialogs : public Dialogs {
- public:
-  std::optional<QColor> ChooseColour(QWidget*, QColor, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFile(QWidget*, const QString&, const QString&,
-                                  const QString&) override {
-    if (files.empty()) return std::nullopt;
-    const QString answer = files.front();
-    files.pop_front();
-    return answer;
-  }
-  void Message(QWidget*, const QString& text) override { messages.push_back(text); }
-  std::optional<SaveChoice> SaveFile(QWidget*, const QString&, const QString&, const QString&,
-                                     const QStringList&, bool) override {
-    if (saves.empty()) return std::nullopt;
-    const SaveChoice answer = saves.front();
-    saves.pop_front();
-    return answer;
-  }
-
-  std::deque<QString> files;
-  std::deque<SaveChoice> saves;
-  std::vector<QString> messages;
-};
 
 QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -95,7 +69,7 @@ QStringList Entries(const QString& folder) {
 }
 
 // The home folder is not made beforehand: a save that falls back to the pictures folder makes it.
-class WindowFixture : public test_support::WindowTest<RecordingDialogs> {
+class WindowFixture : public test_support::WindowTest<test_support::ScriptedDialogs> {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(UseScratchHome(false)); }
   QLineEdit* TextInput() { return Find<QLineEdit>("textInput"); }
@@ -172,9 +146,9 @@ TEST_F(WindowFixture, LongestPasteInEachEncodingMakesNoSymbolAndSaveSaysItDoesNo
   Paste(QStringLiteral("after the flood"));
   EXPECT_EQ(TextInput()->text(), QStringLiteral("after the flood"));
   const QImage preview = Preview()->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
-  const testing::Decoded decoded =
-      testing::DecodeRgb(preview.constBits(), preview.width(), preview.height(),
-                         static_cast<int>(preview.bytesPerLine()));
+  const test_support::Decoded decoded =
+      test_support::DecodeRgb(preview.constBits(), preview.width(), preview.height(),
+                              static_cast<int>(preview.bytesPerLine()));
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), "after the flood");
 }
@@ -281,7 +255,7 @@ TEST_F(LogoFixture, FilesThatAreNoGoodPicturesLeaveTheLogoAsItWas) {
   const QByteArray bmp = Picture(Qt::blue, "BMP");
   const QByteArray png = Picture(Qt::blue, "PNG");
   // A 24-bit BMP header declaring 40000 x 40000 pixels (4.8 GB decoded) and no pixel data.
-  const std::string huge_header = pelorim::testing::BmpHeaderOnly(40000, 40000);
+  const std::string huge_header = pelorim::test_support::BmpHeaderOnly(40000, 40000);
   const QByteArray huge_bmp(huge_header.data(), static_cast<qsizetype>(huge_header.size()));
   struct Case {
     const char* name;
@@ -475,8 +449,8 @@ TEST_F(SaveFixture, ASecondTryAfterAFullFileSystemSavesTheSamePicture) {
   const QImage saved(path);
   ASSERT_EQ(saved.size(), QSize(200, 200));
   const QImage rgb = saved.convertToFormat(QImage::Format_RGB888);
-  const testing::Decoded decoded = testing::DecodeRgb(rgb.constBits(), rgb.width(), rgb.height(),
-                                                      static_cast<int>(rgb.bytesPerLine()));
+  const test_support::Decoded decoded = test_support::DecodeRgb(
+      rgb.constBits(), rgb.width(), rgb.height(), static_cast<int>(rgb.bytesPerLine()));
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(std::string(decoded.bytes.begin(), decoded.bytes.end()), std::string(kDefaultText));
 }

@@ -138,7 +138,7 @@ TEST(MainWindowModelTest, GenerationWaitsUntilEveryListHasASelection) {
   model.SelectPosition(OptionList::kEncoding, 1);
   EXPECT_EQ(model.generation_runs(), 1);
   ASSERT_TRUE(model.preview().has_value());
-  const testing::Decoded decoded = testing::DecodeQr(*model.preview());
+  const test_support::Decoded decoded = test_support::DecodeQr(*model.preview());
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(Text(decoded.bytes), kDefaultText);
   EXPECT_EQ(decoded.level, "H");
@@ -208,7 +208,7 @@ TEST(MainWindowModelTest, SaveWritesTheKeptPictureOnce) {
   EXPECT_EQ(first.message, kSavedMessage);
   EXPECT_EQ(first.path, folder.path() / Utf8Path("二维码200x200.BMP"));
   EXPECT_EQ(test_support::ReadFileBytes(first.path), EncodeBmp(kept));
-  const testing::Decoded decoded = testing::DecodeQr(kept);
+  const test_support::Decoded decoded = test_support::DecodeQr(kept);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(Text(decoded.bytes), kDefaultText);
 
@@ -387,11 +387,11 @@ TEST(MainWindowModelTest, AnsiUsesTheGivenCodePage) {
   TempFolder folder;
   MainWindowModel model = LoadedModel(folder.path(), 936);
   model.SetText("中");
-  const testing::Decoded utf8 = testing::DecodeQr(*model.preview());
+  const test_support::Decoded utf8 = test_support::DecodeQr(*model.preview());
   ASSERT_TRUE(utf8.ok) << utf8.error;
   EXPECT_EQ(utf8.bytes, (std::vector<std::uint8_t>{0xE4, 0xB8, 0xAD}));
   model.SelectPosition(OptionList::kEncoding, 0);
-  const testing::Decoded ansi = testing::DecodeQr(*model.preview());
+  const test_support::Decoded ansi = test_support::DecodeQr(*model.preview());
   ASSERT_TRUE(ansi.ok) << ansi.error;
   EXPECT_EQ(ansi.bytes, (std::vector<std::uint8_t>{0xD6, 0xD0}));
 }

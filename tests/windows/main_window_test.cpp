@@ -33,6 +33,7 @@
 #include "support/decode.h"
 #include "support/format_bits.h"
 #include "support/picture_files.h"
+#include "support/scripted_dialogs.h"
 #include "support/window_test.h"
 #include "windows/controls.h"
 #include "windows/dialogs.h"
@@ -43,43 +44,6 @@
 namespace pelorim {
 namespace {
 
-// Answers the dialogs from queues and records what was asked.
-class FakeDialogs : public Dialogs {
- public:
-  struct ColourCall {
-    QColor current;
-    QString title;
-  };
-  struct FileCall {
-    QString title;
-    QString folder;
-    QString filter;
-  };
-
-  std::optional<QColor> ChooseColour(QWidget*, QColor current, const QString& title) override {
-    colour_calls.push_back({current, title});
-    if (colours.empty()) return std::nullopt;
-    const std::optional<QColor> answer = colours.front();
-    colours.pop_front();
-    return answer;
-  }
-  std::optional<QString> OpenFile(QWidget*, const QString& title, const QString& folder,
-                                  const QString& filter) override {
-    file_calls.push_back({title, folder, filter});
-    if (files.empty()) return std::nullopt;
-    const std::optional<QString> answer = files.front();
-    files.pop_front();
-    return answer;
-  }
-  void Message(QWidget*, const QString& text) override { messages.push_back(text); }
-
-  std::deque<std::optional<QColor>> colours;
-  std::deque<std::optional<QString>> files;
-  std::vector<ColourCall> colour_calls;
-  std::vector<FileCall> file_calls;
-  std::vector<QString> messages;
-};
-
 QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -88,10 +52,10 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
-testing::Decoded DecodeImage(const QImage& image) {
+test_support::Decoded DecodeImage(const QImage& image) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  return testing::DecodeRgb(rgb.constBits(), rgb.width(), rgb.height(),
-                            static_cast<int>(rgb.bytesPerLine()));
+  return test_support::DecodeRgb(rgb.constBits(), rgb.width(), rgb.height(),
+                                 static_cast<int>(rgb.bytesPerLine()));
 }
 
 // Level and mask from a saved picture of size x size pixels of a symbol of modules x modules:
@@ -107,7 +71,7 @@ test_support::FormatInfo ReadFormat(const QImage& saved, int modules) {
   return test_support::DecodeFormatBits(test_support::ReadFormatBits(sample));
 }
 
-class MainWindowTest : public test_support::WindowTest<FakeDialogs> {
+class MainWindowTest : public test_support::WindowTest<test_support::ScriptedDialogs> {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UseScratchHome(true));
@@ -182,7 +146,7 @@ TEST_F(MainWindowTest, StateAfterLoad) {
   // The preview shows the default text, black on white, 2300 twips square.
   const QImage preview = PreviewImage();
   EXPECT_EQ(preview.size(), QSize(153, 153));
-  const testing::Decoded decoded = DecodeImage(preview);
+  const test_support::Decoded decoded = DecodeImage(preview);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
   EXPECT_EQ(preview.pixelColor(0, 0), QColor(Qt::white));
@@ -222,7 +186,7 @@ TEST_F(MainWindowTest, TypingRebuildsOnEveryKeystroke) {
   // One run for clearing the text, then one per character.
   EXPECT_EQ(window_->model().generation_runs(), runs_before + 1 + text.size());
 
-  const testing::Decoded shown = DecodeImage(PreviewImage());
+  const test_support::Decoded shown = DecodeImage(PreviewImage());
   ASSERT_TRUE(shown.ok) << shown.error;
   EXPECT_EQ(Text(shown.bytes), text.toStdString());
 
@@ -232,7 +196,7 @@ TEST_F(MainWindowTest, TypingRebuildsOnEveryKeystroke) {
   const QImage saved(SavedPath(QStringLiteral("200x200")));
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.size(), QSize(200, 200));
-  const testing::Decoded from_file = DecodeImage(saved);
+  const test_support::Decoded from_file = DecodeImage(saved);
   ASSERT_TRUE(from_file.ok) << from_file.error;
   EXPECT_EQ(Text(from_file.bytes), text.toStdString());
 }
@@ -241,7 +205,7 @@ TEST_F(MainWindowTest, AnsiUsesTheSystemCodePage) {
   Type(TextInput(), QStringLiteral("中"));
   Choose(List("encodingList"), 0);
   EXPECT_EQ(List("encodingList")->currentText(), QStringLiteral("ANSI"));
-  const testing::Decoded decoded = DecodeImage(PreviewImage());
+  const test_support::Decoded decoded = DecodeImage(PreviewImage());
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, (std::vector<std::uint8_t>{0xD6, 0xD0}));  // code page 936
 }
@@ -280,7 +244,7 @@ TEST_F(MainWindowTest, EachListChangesTheSavedSymbol) {
     ClickSave();
     const QImage saved(SavedPath(QStringLiteral("512x512")));
     ASSERT_FALSE(saved.isNull());
-    const testing::Decoded decoded = DecodeImage(saved);
+    const test_support::Decoded decoded = DecodeImage(saved);
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
     EXPECT_EQ(decoded.level, std::string(1, c.level));
@@ -388,7 +352,7 @@ TEST_F(MainWindowTest, ForegroundFromTheColourDialog) {
   QTest::mouseClick(picker, Qt::LeftButton);
   EXPECT_EQ(window_->model().foreground_text(), "&HFF0000");  // pure blue
   const QImage preview = PreviewImage();
-  const testing::Decoded decoded = DecodeImage(preview);
+  const test_support::Decoded decoded = DecodeImage(preview);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
 }
@@ -447,7 +411,7 @@ TEST_F(MainWindowTest, InstalledCopySavesIntoThePicturesFolderOfTheUserDirs) {
   EXPECT_EQ(dialogs_->messages[0], Q(kSavedToFolderMessage) + pictures);
   const QImage saved(pictures + QStringLiteral("/二维码200x200.BMP"));
   ASSERT_EQ(saved.size(), QSize(200, 200));
-  const testing::Decoded decoded = DecodeImage(saved);
+  const test_support::Decoded decoded = DecodeImage(saved);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(Text(decoded.bytes), std::string(kDefaultText));
   EXPECT_EQ(QDir(pictures).entryList(QDir::Files | QDir::Hidden),
@@ -674,7 +638,7 @@ TEST(LogoImageTest, RefusesAFileThatDeclaresEnormousDimensions) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   // A 24-bit BMP header claiming 40000 x 40000 pixels (4.8 GB decoded) with no pixel data.
-  const std::string header = pelorim::testing::BmpHeaderOnly(40000, 40000);
+  const std::string header = pelorim::test_support::BmpHeaderOnly(40000, 40000);
   const QByteArray bmp(header.data(), static_cast<qsizetype>(header.size()));
   const QString path = QDir(folder.path()).filePath(QStringLiteral("huge.bmp"));
   QFile file(path);
@@ -820,7 +784,7 @@ TEST_F(MainWindowTest, HelpWindowHasOneInstance) {
   EXPECT_EQ(window->windowIcon().pixmap(32).toImage(), window_->windowIcon().pixmap(32).toImage());
   // The main window stays usable while it is open.
   Type(TextInput(), QStringLiteral("still works"));
-  const testing::Decoded decoded = DecodeImage(PreviewImage());
+  const test_support::Decoded decoded = DecodeImage(PreviewImage());
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(Text(decoded.bytes), "still works");
 
