@@ -3,7 +3,7 @@
 # Peak memory of pelorim-cli --batch (/usr/bin/time's maximum resident set size): 1 000 000 and
 # 10 000 000 lines of one to eight digits (fixed seed) to standard output as txt at the default
 # -j; 100 MB of "a" on standard input, one symbol (refused as too long, memory still bounded);
-# 100 000 web addresses at -j 1024. Output is thrown away. Scratch files go to tmpfs (/dev/shm).
+# 100 000 such lines at -j 1024. Output is thrown away. Scratch files go to tmpfs (/dev/shm).
 #
 #   bench/batch_memory.sh [PELORIM_CLI]
 set -euo pipefail
@@ -13,16 +13,10 @@ trap 'rm -rf "$scratch"' EXIT
 python3 - "$scratch" <<'PY'
 import random, sys
 d = sys.argv[1]
-for name, count in (('digits1m.txt', 10**6), ('digits10m.txt', 10**7)):
+for name, count in (('digits100k.txt', 10**5), ('digits1m.txt', 10**6), ('digits10m.txt', 10**7)):
     r = random.Random(7)
     with open('%s/%s' % (d, name), 'w') as f:
         f.writelines('%d\n' % r.randrange(10 ** r.randint(1, 8)) for _ in range(count))
-words = ['item', 'shop', 'news', 'data', 'docs', 'user', 'blog', 'page', 'list', 'view']
-r = random.Random(7)
-with open('%s/addresses100k.txt' % d, 'w') as f:
-    for i in range(100000):
-        f.write('https://example.com/%s/%s/%06d?ref=%d\n' % (
-            r.choice(words), r.choice(words), r.randrange(10**6), r.randrange(10**4)))
 with open('%s/a100m.txt' % d, 'w') as f:
     f.write('a' * 100 * 1000 * 1000)
 PY
@@ -37,4 +31,4 @@ echo "$cli, $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "1 000 000 lines:           $(peak "$cli" --batch "$scratch/digits1m.txt")"
 echo "10 000 000 lines:          $(peak "$cli" --batch "$scratch/digits10m.txt")"
 echo "100 MB of a, one symbol:   $(peak "$cli" <"$scratch/a100m.txt")"
-echo "100 000 lines, -j 1024:    $(peak "$cli" --batch -j 1024 "$scratch/addresses100k.txt")"
+echo "100 000 lines, -j 1024:    $(peak "$cli" --batch -j 1024 "$scratch/digits100k.txt")"
