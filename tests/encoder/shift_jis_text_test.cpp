@@ -6,7 +6,6 @@
 // half-width katakana (one byte each) and double-byte characters; the Shift JIS bytes come from the
 // system's iconv, not from the project's own conversion.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "encoder/qr_code.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
+#include "support/iconv_text.h"
 #include "support/reference_segmentation.h"
 
 namespace pelorim {
@@ -28,19 +28,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes ToShiftJis(std::string_view utf8) {
-  iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no Shift JIS in iconv");
-  std::string in(utf8);
-  Bytes out(in.size() * 2 + 8);
-  char* src = in.data();
-  std::size_t src_left = in.size();
-  char* dst = reinterpret_cast<char*>(out.data());
-  std::size_t dst_left = out.size();
-  const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
-  iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("not Shift JIS text");
-  out.resize(out.size() - dst_left);
-  return out;
+  return test_support::ToCodePage(utf8, "SHIFT_JIS").bytes;
 }
 
 // The segments of a symbol that start inside a character (and so cut it from the segment
@@ -54,15 +42,6 @@ int SplitCharacters(const Symbol& symbol, const Bytes& text) {
   return split;
 }
 
-std::string Describe(const Symbol& symbol) {
-  std::string out;
-  for (const Segment& s : symbol.segments()) {
-    out += "BNAK"[static_cast<int>(s.mode)];
-    out += std::to_string(s.first_byte) + "+" + std::to_string(s.byte_count) + " ";
-  }
-  return out;
-}
-
 // Encodes text as Shift JIS at level L in the smallest version and reads it back. The stream
 // names no character set, so the reader is told Shift JIS for the byte segments (left to itself
 // it guesses from their bytes, and E5 9C B1 ... look like UTF-8); it reads every Kanji segment
@@ -73,14 +52,14 @@ void ExpectReadBackAsText(QRCode& qr, std::string_view utf8) {
   const EncodeResult result = qr.EncodeSymbol(data, 0, kLevelL, 0, KanjiMode::kShiftJis);
   ASSERT_TRUE(std::holds_alternative<Symbol>(result));
   const Symbol& symbol = std::get<Symbol>(result);
-  EXPECT_EQ(SplitCharacters(symbol, data), 0) << Describe(symbol);
+  EXPECT_EQ(SplitCharacters(symbol, data), 0) << test_support::DescribeSegments(symbol);
 
   const auto picture = Encode(qr, data, 0, kLevelL, 0, KanjiMode::kShiftJis);
   ASSERT_TRUE(picture.has_value());
   const test_support::Decoded decoded = test_support::DecodeQr(*picture, "Shift_JIS");
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, data);
-  EXPECT_EQ(decoded.text, utf8) << Describe(symbol);
+  EXPECT_EQ(decoded.text, utf8) << test_support::DescribeSegments(symbol);
 }
 
 TEST(ShiftJisText, KeepsTheFirstCharacterOfTheExampleWhole) {
@@ -91,7 +70,7 @@ TEST(ShiftJisText, KeepsTheFirstCharacterOfTheExampleWhole) {
   ASSERT_TRUE(std::holds_alternative<Symbol>(result));
   const Symbol& symbol = std::get<Symbol>(result);
   for (const Segment& s : symbol.segments()) {
-    SCOPED_TRACE(Describe(symbol));
+    SCOPED_TRACE(test_support::DescribeSegments(symbol));
     EXPECT_NE(s.first_byte, 1);
   }
   ExpectReadBackAsText(qr, "蝨A衡碯嶄慰");

@@ -11,59 +11,12 @@
 #include <vector>
 
 #include "generation/text_encoding.h"
+#include "support/iconv_text.h"
 
 namespace pelorim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string Utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-// One character converted by iconv, or nothing when the character set lacks it.
-class OneCharacter {
- public:
-  explicit OneCharacter(const char* to_code) : handle_(iconv_open(to_code, "UTF-8")) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(to_code);
-  }
-  ~OneCharacter() { iconv_close(handle_); }
-  OneCharacter(const OneCharacter&) = delete;
-  OneCharacter& operator=(const OneCharacter&) = delete;
-
-  Bytes Convert(char32_t c) {
-    std::string in = Utf8Of(c);
-    char out[16];
-    char* src = in.data();
-    std::size_t src_left = in.size();
-    char* dst = out;
-    std::size_t dst_left = sizeof out;
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(handle_, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1)) return {};
-    if (iconv(handle_, nullptr, nullptr, &dst, &dst_left) == static_cast<std::size_t>(-1))
-      return {};
-    return Bytes(out, dst);
-  }
-
- private:
-  iconv_t handle_;
-};
 
 struct Page {
   int code_page;
@@ -86,12 +39,12 @@ struct Text {
 };
 
 Text EveryCharacter(const char* iconv_name, bool ascii_between) {
-  OneCharacter convert(iconv_name);
+  test_support::IconvCharacters convert(iconv_name);
   Text text;
   constexpr char kBetween[] = "0A9Z ";
   for (char32_t c = 1; c <= 0x10FFFF; c += c < 0x10000 ? 1 : 97) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
-    const Bytes bytes = convert.Convert(c);
+    const Bytes bytes = convert.Convert(test_support::Utf8Of(c));
     if (bytes.empty()) continue;
     ++text.characters;
     text.longest = std::max(text.longest, static_cast<int>(bytes.size()));

@@ -7,7 +7,6 @@
 // of its character. The characters of each text come from the system's iconv, one at a time, not
 // from the project's own conversion.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <stdexcept>
@@ -18,48 +17,14 @@
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
 #include "support/decode.h"
+#include "support/iconv_text.h"
+#include "support/reference_segmentation.h"
 #include "support/zbar.h"
 
 namespace pelorim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Text in a code page, and which of its bytes start a character.
-struct Characters {
-  Bytes bytes;
-  std::vector<bool> starts;
-};
-
-// The UTF-8 text converted by iconv to iconv_name one character at a time.
-Characters ToCodePage(std::string_view utf8, const char* iconv_name) {
-  iconv_t cd = iconv_open(iconv_name, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no such iconv code page");
-  Characters out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    std::size_t length = 1;
-    while (i + length < utf8.size() &&
-           (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80)
-      ++length;
-    std::string in(utf8.substr(i, length));
-    char buffer[16];
-    char* src = in.data();
-    std::size_t src_left = in.size();
-    char* dst = buffer;
-    std::size_t dst_left = sizeof buffer;
-    if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1)) {
-      iconv_close(cd);
-      throw std::runtime_error("a character the code page lacks");
-    }
-    for (char* p = buffer; p != dst; ++p) {
-      out.bytes.push_back(static_cast<std::uint8_t>(*p));
-      out.starts.push_back(p == buffer);
-    }
-    i += length;
-  }
-  iconv_close(cd);
-  return out;
-}
 
 // A multi-byte code page and how the readers are told its character set.
 struct Page {
@@ -113,15 +78,6 @@ const Case kCases[] = {
     {kShiftJis, "表示ABCDEFGH"},
 };
 
-std::string Describe(const Symbol& symbol) {
-  std::string out;
-  for (const Segment& s : symbol.segments()) {
-    out += "BNAK"[static_cast<int>(s.mode)];
-    out += std::to_string(s.first_byte) + "+" + std::to_string(s.byte_count) + " ";
-  }
-  return out;
-}
-
 // One symbol of the text, with an ECI designator or without.
 Generation Make(QRCode& encoder, const Case& c, bool with_eci) {
   GenerationRequest request;
@@ -139,7 +95,8 @@ TEST(MultiByteText, SegmentsStartOnCharactersAndReadersShowTheText) {
   int readings = 0;
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.page.iconv_name) + " " + c.text);
-    const Characters characters = ToCodePage(c.text, c.page.iconv_name);
+    const test_support::CodePageText characters =
+        test_support::ToCodePage(c.text, c.page.iconv_name);
     for (const bool with_eci : {false, true}) {
       if (with_eci && !c.page.zxing_eci && !c.page.zbar_eci) continue;
       const Generation generation = Make(encoder, c, with_eci);
@@ -148,7 +105,7 @@ TEST(MultiByteText, SegmentsStartOnCharactersAndReadersShowTheText) {
       const Symbol& symbol = *generation.symbol;
       for (const Segment& s : symbol.segments()) {
         EXPECT_TRUE(characters.starts[static_cast<std::size_t>(s.first_byte)])
-            << "a segment starts inside a character: " << Describe(symbol);
+            << "a segment starts inside a character: " << test_support::DescribeSegments(symbol);
       }
       const Picture picture = DrawSymbol(symbol, 4, 4);
       auto check = [&](const std::string& reader, const std::string& shown) {

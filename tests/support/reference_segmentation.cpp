@@ -157,4 +157,13 @@ std::int64_t LeastSplitCost(std::span<const std::uint8_t> data, int band, InputT
   return best[n];
 }
 
+std::string DescribeSegments(const Symbol& symbol) {
+  std::string out;
+  for (const Segment& s : symbol.segments()) {
+    out += "BNAK"[static_cast<int>(s.mode)];
+    out += std::to_string(s.first_byte) + "+" + std::to_string(s.byte_count) + " ";
+  }
+  return out;
+}
+
 }  // namespace pelorim::test_support

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "encoder/qr_code.h"
 #include "encoder/segment.h"
 #include "encoder/segmentation.h"
 
@@ -34,5 +36,9 @@ std::int64_t SegmentCost(int m, int chars, int band);
 // The least cost over every split of the input into whole segments, each of one mode that takes
 // all its bytes and within the mode's count limit. Quadratic; for short inputs.
 std::int64_t LeastSplitCost(std::span<const std::uint8_t> data, int band, InputText text);
+
+// A symbol's segments in one line: per segment its mode's letter (B byte, N numeric,
+// A alphanumeric, K Kanji), first byte and byte count, e.g. "B0+3 A3+17 ".
+std::string DescribeSegments(const Symbol& symbol);
 
 }  // namespace pelorim::test_support

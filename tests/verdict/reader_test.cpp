@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "generation/generation.h"
+#include "support/verdict_request.h"
 #include "verdict/reader_protocol.h"
 #include "verdict/verdict.h"
 
@@ -129,9 +130,7 @@ Made MakeVersion40() {
   request.size = 512;
   Made made;
   made.generation = Generate(encoder, request);
-  made.request.symbol = &*made.generation.symbol;
-  made.request.bytes = made.generation.bytes;
-  made.request.picture = &*made.generation.saved_picture;
+  made.request = test_support::VerdictRequestOf(made.generation);
   return made;
 }
 
@@ -190,10 +189,7 @@ TEST(ReaderProcess, SubPixelPicturesAreDecidedWithoutStartingTheReader) {
   request.size = 128;
   QRCode encoder;
   const Generation small = Generate(encoder, request);
-  VerdictRequest verdict_request;
-  verdict_request.symbol = &*small.symbol;
-  verdict_request.bytes = small.bytes;
-  verdict_request.picture = &*small.saved_picture;
+  const VerdictRequest verdict_request = test_support::VerdictRequestOf(small);
   // The reader here aborts on any picture: had it been given one, the detail would say so.
   const Verdict verdict = detail::JudgeSymbolWithReader(verdict_request, FakeReader("Abort"));
   EXPECT_EQ(verdict.readability, Readability::kUnreadable);

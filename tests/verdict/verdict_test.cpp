@@ -20,6 +20,7 @@
 #include "generation/text_encoding.h"
 #include "support/decode.h"
 #include "support/file_contents.h"
+#include "support/verdict_request.h"
 
 namespace pelorim {
 namespace {
@@ -43,10 +44,7 @@ Judged JudgeGenerated(const GenerationRequest& request, std::optional<LogoArea> 
   QRCode encoder;
   Judged judged;
   judged.generation = Generate(encoder, request);
-  VerdictRequest verdict;
-  verdict.symbol = &*judged.generation.symbol;
-  verdict.bytes = judged.generation.bytes;
-  verdict.picture = &*judged.generation.saved_picture;
+  VerdictRequest verdict = test_support::VerdictRequestOf(judged.generation);
   verdict.background = request.background;
   verdict.foreground = request.foreground;
   verdict.logo = logo;
@@ -267,10 +265,7 @@ TEST(Verdict, ReaderOutOfTimeIsUnknown) {
   request.size = 512;
   QRCode encoder;
   const Generation generation = Generate(encoder, request);
-  VerdictRequest verdict;
-  verdict.symbol = &*generation.symbol;
-  verdict.picture = &*generation.saved_picture;
-  verdict.bytes = generation.bytes;
+  VerdictRequest verdict = test_support::VerdictRequestOf(generation);
   verdict.decode_limit = std::chrono::milliseconds(0);
   EXPECT_EQ(JudgeSymbol(verdict).readability, Readability::kUnknown);
   verdict.picture = nullptr;
@@ -326,10 +321,7 @@ TEST(Verdict, TranslucentForegroundIsJudgedOverWhiteAndOverBlack) {
   request.text = "https://example.com/";
   request.size = 200;
   const Generation generation = Generate(encoder, request);
-  VerdictRequest verdict;
-  verdict.symbol = &*generation.symbol;
-  verdict.bytes = generation.bytes;
-  verdict.picture = &*generation.saved_picture;
+  VerdictRequest verdict = test_support::VerdictRequestOf(generation);
   struct Case {
     std::uint8_t alpha;
     bool reason;  // kTranslucentForeground expected
@@ -367,10 +359,7 @@ TEST(Verdict, LogoAreasThatAreNotFiniteAreRefused) {
   QRCode encoder;
   GenerationRequest request;
   const Generation generation = Generate(encoder, request);
-  VerdictRequest verdict;
-  verdict.symbol = &*generation.symbol;
-  verdict.bytes = generation.bytes;
-  verdict.picture = &*generation.saved_picture;
+  VerdictRequest verdict = test_support::VerdictRequestOf(generation);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double infinity = std::numeric_limits<double>::infinity();
   for (double bad : {nan, infinity, -infinity}) {
