@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "windows/controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
 #include <QUrl>
+#include <algorithm>
 
 namespace pelorim {
 
@@ -118,6 +122,78 @@ void FileDropEdit::dropEvent(QDropEvent* event) {
   }
   setText(path);
   event->acceptProposedAction();
+}
+
+PreviewFrame::PreviewFrame(int picture_margin, QWidget* parent)
+    : QFrame(parent), picture_margin_(picture_margin) {}
+
+QRect PreviewFrame::FocusRing() const {
+  // Centred in the margin between the border and the picture.
+  const int inset = frameWidth() + std::max(0, (picture_margin_ - kFocusRingWidth) / 2);
+  return rect().adjusted(inset, inset, -inset, -inset);
+}
+
+void PreviewFrame::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (!hasFocus()) return;
+  // Yellow on the navy panel; the pen runs inside the ring's rectangle.
+  static const QColor kRingColour(0xFF, 0xFF, 0x00);
+  QPainter painter(this);
+  const QRect ring = FocusRing();
+  for (int i = 0; i < kFocusRingWidth; ++i) {
+    painter.setPen(kRingColour);
+    painter.drawRect(ring.adjusted(i, i, -i - 1, -i - 1));
+  }
+}
+
+void PreviewFrame::focusInEvent(QFocusEvent* event) {
+  QFrame::focusInEvent(event);
+  update();
+}
+
+void PreviewFrame::focusOutEvent(QFocusEvent* event) {
+  QFrame::focusOutEvent(event);
+  update();
+}
+
+namespace {
+
+// A picture that is clicked to choose something: a push button to assistive technology, whose
+// press action clicks it.
+class AccessibleClickablePicture : public QAccessibleWidget {
+ public:
+  explicit AccessibleClickablePicture(ClickablePicture* picture)
+      : QAccessibleWidget(picture, QAccessible::Button) {}
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) {
+      emit static_cast<ClickablePicture*>(widget())->clicked();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+};
+
+QAccessibleInterface* AccessibleControl(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String(ClickablePicture::staticMetaObject.className())) {
+    return new AccessibleClickablePicture(static_cast<ClickablePicture*>(object));
+  }
+  if (class_name == QLatin1String(PreviewFrame::staticMetaObject.className())) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleControls() {
+  static const bool installed = [] {
+    QAccessible::installFactory(AccessibleControl);
+    return true;
+  }();
+  (void)installed;
 }
 
 }  // namespace pelorim

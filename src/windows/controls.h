@@ -3,6 +3,7 @@
 // clicks, and a path box that takes dropped files.
 #pragma once
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,5 +76,33 @@ class FileDropEdit : public QLineEdit {
  private:
   QString hint_;
 };
+
+// The preview's frame: a sunken panel that takes the focus with the Tab key and then shows it
+// as a ring in the margin between its border and the picture, so that the ring never covers the
+// symbol. picture_margin is the gap in pixels between the inside of the border and the picture.
+class PreviewFrame : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit PreviewFrame(int picture_margin, QWidget* parent = nullptr);
+
+  // The ring, in the frame's coordinates: kFocusRingWidth pixels wide, inside the border and
+  // at least kFocusRingGap pixels clear of the picture.
+  QRect FocusRing() const;
+  static constexpr int kFocusRingWidth = 2;
+  static constexpr int kFocusRingGap = 3;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  int picture_margin_;
+};
+
+// Gives the window's own controls their accessible roles: a ClickablePicture is a button that
+// can be pressed, a PreviewFrame a graphic. Installed once per program; later calls do nothing.
+void InstallAccessibleControls();
 
 }  // namespace pelorim

@@ -6,8 +6,10 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace pelorim {
@@ -32,12 +34,14 @@ class Dialogs {
                                           const QString& folder, const QString& filter) = 0;
   // A message box with an OK button only, no icon, the program's name as caption.
   virtual void Message(QWidget* parent, const QString& text) = 0;
-  // A save dialog opening in folder with name proposed, the first filter chosen; with offer_logo
+  // A save dialog opening in folder with name proposed, filters[filter] chosen; with offer_logo
   // it carries the check box "包含 Logo" (ticked at first). std::nullopt for Cancel.
   virtual std::optional<SaveChoice> SaveFile(QWidget* parent, const QString& title,
                                              const QString& folder, const QString& name,
-                                             const QStringList& filters, bool offer_logo) {
-    (void)parent, (void)title, (void)folder, (void)name, (void)filters, (void)offer_logo;
+                                             const QStringList& filters, int filter,
+                                             bool offer_logo) {
+    (void)parent, (void)title, (void)folder, (void)name, (void)filters, (void)filter,
+        (void)offer_logo;
     return std::nullopt;
   }
 };
@@ -51,9 +55,17 @@ class QtDialogs : public Dialogs {
                                   const QString& filter) override;
   void Message(QWidget* parent, const QString& text) override;
   std::optional<SaveChoice> SaveFile(QWidget* parent, const QString& title, const QString& folder,
-                                     const QString& name, const QStringList& filters,
+                                     const QString& name, const QStringList& filters, int filter,
                                      bool offer_logo) override;
 };
+
+// The save dialog QtDialogs shows, before it is shown: Qt's own dialog (so that the check box can
+// sit in it), large enough at its first size that no column of the file list is cut, its own
+// texts in Chinese whatever the locale's language.
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& title,
+                                            const QString& folder, const QString& name,
+                                            const QStringList& filters, int filter,
+                                            bool offer_logo);
 
 // The check box of the save dialog.
 inline constexpr char kIncludeLogoCaption[] = "包含 Logo";

@@ -34,12 +34,14 @@
 #include "render/atomic_file.h"
 #include "render/image_files.h"
 #include "windows/controls.h"
+#include "windows/dialog_folders.h"
 #include "windows/fonts.h"
 #include "windows/geometry.h"
 #include "windows/help_window.h"
 #include "windows/logo_decoding.h"
 #include "windows/logo_loader.h"
 #include "windows/status_line_view.h"
+#include "windows/window_settings.h"
 
 // The compiled-in pictures live in this static library; register them before first use.
 static void InitWindowResources() {
@@ -149,7 +151,7 @@ QString EveryLoadablePictureFilter() {
   for (const QByteArray& format : QImageReader::supportedImageFormats()) {
     patterns << QStringLiteral("*.") + QString::fromLatin1(format);
   }
-  return QStringLiteral("所有支持的图片(") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  return QStringLiteral("所有图片(") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 std::optional<QImage> LoadLogoImage(const QString& path) {
@@ -182,6 +184,8 @@ MainWindow::MainWindow(QString program_folder, int ansi_code_page, std::unique_p
   BuildControls();
   BuildStatusLine();
   BuildActions();
+  BuildMenuBar();
+  NameControls();
   Load();
   ConnectHandlers();
 }
@@ -234,7 +238,7 @@ void MainWindow::BuildControls() {
   foreground_picker_->setScaledContents(true);
   foreground_picker_->setPixmap(QPixmap(QStringLiteral(":/pelorim/colour-choice.png")));
 
-  preview_frame_ = new QFrame(options);
+  preview_frame_ = new PreviewFrame(TwipsToPixels(200), options);
   preview_frame_->setObjectName(QStringLiteral("previewFrame"));
   preview_frame_->setGeometry(TwipsRect(3900, 770, 2700, 2700));
   preview_frame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -316,8 +320,26 @@ void MainWindow::BuildActions() {
   preview_frame_->setContextMenuPolicy(Qt::ActionsContextMenu);
   preview_->installEventFilter(this);
   logo_preview_->installEventFilter(this);  // lies over the preview's centre
-  last_export_folder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
 }
+
+namespace {
+
+// The folders a file dialog may open in: the one remembered, the pictures folder, home.
+StartFolders StartFoldersWith(const std::optional<QString>& remembered) {
+  StartFolders folders;
+  if (remembered) folders.remembered = QFile::encodeName(*remembered).toStdString();
+  folders.pictures = QFile::encodeName(
+                         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
+                         .toStdString();
+  folders.home = QFile::encodeName(QDir::homePath()).toStdString();
+  return folders;
+}
+
+QString FromPath(const std::filesystem::path& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+}  // namespace
 
 void MainWindow::Load() {
   icon_.addFile(QStringLiteral(":/pelorim/icons/pelorim-16.png"), QSize(16, 16));
@@ -484,10 +506,14 @@ void MainWindow::OnLogoLoaded(LogoLoader::Result result) {
 }
 
 void MainWindow::OnChooseLogo() {
+  WindowSettings settings;
+  const QString folder = FromPath(LogoStartFolder(
+      StartFoldersWith(settings.LogoFolder()), QFile::encodeName(program_folder_).toStdString()));
   const std::optional<QString> path = dialogs_->OpenFile(
-      this, QString::fromUtf8(kLogoDialogTitle), program_folder_,
+      this, QString::fromUtf8(kLogoDialogTitle), folder,
       QString::fromUtf8(kLogoDialogFilter) + QStringLiteral(";;") + EveryLoadablePictureFilter());
   if (!path) return;
+  settings.RememberLogoFolder(QFileInfo(*path).absolutePath());
   logo_path_->setText(*path);
   OnLogoPathChanged();
 }
@@ -509,13 +535,20 @@ std::optional<ExportSource> MainWindow::CurrentExport(bool with_logo) const {
 
 void MainWindow::OnSaveAs() {
   if (!ExportAvailable()) return;
+  WindowSettings settings;
   QStringList filters;
-  for (const ExportFormatEntry& entry : kExportFormats)
-    filters << QString::fromUtf8(entry.filter);
-  const QString name =
-      QStringLiteral("二维码") + size_list_->currentText() + QStringLiteral(".png");
+  int first = 0;  // the format used last, PNG at first
+  for (std::size_t i = 0; i < kExportFormats.size(); ++i) {
+    filters << QString::fromUtf8(kExportFormats[i].filter);
+    if (settings.SaveAsFormat() == QString::fromLatin1(kExportFormats[i].suffix)) {
+      first = static_cast<int>(i);
+    }
+  }
+  const QString name = QStringLiteral("二维码") + size_list_->currentText() + QLatin1Char('.') +
+                       QString::fromLatin1(kExportFormats[static_cast<std::size_t>(first)].suffix);
+  const QString folder = FromPath(SaveAsStartFolder(StartFoldersWith(settings.SaveAsFolder())));
   const std::optional<SaveChoice> choice =
-      dialogs_->SaveFile(this, QString::fromUtf8(kSaveAsTitle), last_export_folder_, name, filters,
+      dialogs_->SaveFile(this, QString::fromUtf8(kSaveAsTitle), folder, name, filters, first,
                          logo_image_.has_value());
   if (!choice || choice->path.isEmpty()) return;
 
@@ -528,7 +561,11 @@ void MainWindow::OnSaveAs() {
     format = entry.format;
     path += QLatin1Char('.') + QString::fromLatin1(entry.suffix);
   }
-  last_export_folder_ = QFileInfo(path).absolutePath();
+  for (const ExportFormatEntry& entry : kExportFormats) {
+    if (entry.format == *format) {
+      settings.RememberSaveAs(QFileInfo(path).absolutePath(), QString::fromLatin1(entry.suffix));
+    }
+  }
   const std::optional<ExportSource> source = CurrentExport(choice->include_logo);
   if (!source) return;
   QString message;
@@ -579,7 +616,9 @@ QMimeData* MainWindow::DragData() {
       QDir(drag_folder_->path())
           .filePath(QStringLiteral("二维码") + size_list_->currentText() + QStringLiteral(".png"));
   const QImage image = ExportImage(*source);
+  QByteArray svg;
   try {
+    svg = ExportBytes(*source, ExportFormat::kSvg);
     const QByteArray bytes = ExportBytes(*source, ExportFormat::kPng);
     WriteFileAtomically(QFile::encodeName(path).toStdString(),
                         std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
@@ -590,6 +629,8 @@ QMimeData* MainWindow::DragData() {
   auto* data = new QMimeData;
   data->setUrls({QUrl::fromLocalFile(path)});
   data->setImageData(image);
+  // As copying does: vector editors take the symbol as SVG.
+  data->setData(QStringLiteral("image/svg+xml"), svg);
   return data;
 }
 

@@ -23,6 +23,8 @@ class QAction;
 class QComboBox;
 class QTemporaryDir;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QLineEdit;
 class QPushButton;
 class QFrame;
@@ -49,6 +51,23 @@ inline constexpr char kForegroundCaption[] = "前景色设定…";
 inline constexpr char kSaveAsTitle[] = "另存为";
 // The logo box's hint and tooltip.
 inline constexpr char kLogoHint[] = "支持拖放JPG和BMP图片文件";
+
+// The menu bar above the form: its menus (with their access keys) and the actions it adds to
+// those above.
+inline constexpr char kFileMenuTitle[] = "文件(&F)";
+inline constexpr char kEditMenuTitle[] = "编辑(&E)";
+inline constexpr char kInsertMenuTitle[] = "插入(&I)";
+inline constexpr char kHelpMenuTitle[] = "帮助(&H)";
+inline constexpr char kExitCaption[] = "退出";
+inline constexpr char kUndoCaption[] = "撤销";
+inline constexpr char kRedoCaption[] = "重做";
+inline constexpr char kPasteTextCaption[] = "粘贴文本";
+inline constexpr char kChooseLogoCaption[] = "选择 Logo…";
+inline constexpr char kClearLogoCaption[] = "清除 Logo";
+inline constexpr char kUsageCaption[] = "使用说明";
+inline constexpr char kAboutCaption[] = "关于 Pelorim";
+// What the insert menu shows while nothing has been added to it.
+inline constexpr char kInsertPlaceholder[] = "（暂无内容）";
 
 // The logo dialog's second filter: every picture format Qt's image reader takes (PNG, GIF, ...).
 QString EveryLoadablePictureFilter();
@@ -91,12 +110,24 @@ class MainWindow : public QWidget {
   // The help window, once it has been opened.
   HelpWindow* helpWindow() const { return help_.get(); }
 
+  // The menu bar above the form, and the area below it that holds the form: every control lies
+  // in the form area at the place the layout gives it, and the window is the form area plus the
+  // bar's height.
+  QMenuBar* menuBar() const { return menu_bar_; }
+  QWidget* formArea() const { return form_area_; }
+  // The menu 插入(I), for builders of content to add their actions to. While it holds no action
+  // of its own it shows one disabled placeholder entry, which goes when the first action comes.
+  QMenu* insertMenu() const { return insert_menu_; }
+  // The text of the "关于 Pelorim" message: version, licence, the readers the read-back uses.
+  static QString AboutText();
+
  signals:
   // After every generation run and at load: whether there is a symbol to export.
   void exportAvailabilityChanged(bool available);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -114,6 +145,15 @@ class MainWindow : public QWidget {
   void OnSaveAs();
   void OnHelp();
   void BuildActions();
+  // The menu bar and its actions (menu_bar.cpp).
+  void BuildMenuBar();
+  void UpdateEditActions();
+  void OnPasteText();
+  void OnClearLogo();
+  void OnAbout();
+  // The controls' accessible names and the preview's description (menu_bar.cpp).
+  void NameControls();
+  void DescribePreview();
   // The status line and its read-back (status_line_view.cpp).
   void BuildStatusLine();
   void ShowStatus();
@@ -128,7 +168,6 @@ class MainWindow : public QWidget {
   std::unique_ptr<HelpWindow> help_;
   std::optional<QImage> logo_image_;  // the logo shown, as loaded
   std::unique_ptr<LogoLoader> logo_loader_;
-  QString last_export_folder_;                  // where Save As opens; the pictures folder at first
   std::unique_ptr<QTemporaryDir> drag_folder_;  // the PNG files drags hand out
   QPoint drag_start_;
   bool drag_armed_ = false;
@@ -139,6 +178,19 @@ class MainWindow : public QWidget {
   QAction* copy_action_ = nullptr;
   QAction* save_action_ = nullptr;
   QAction* foreground_action_ = nullptr;
+
+  QMenuBar* menu_bar_ = nullptr;
+  QWidget* form_area_ = nullptr;
+  QMenu* insert_menu_ = nullptr;
+  QAction* insert_placeholder_ = nullptr;
+  QAction* exit_action_ = nullptr;
+  QAction* undo_action_ = nullptr;
+  QAction* redo_action_ = nullptr;
+  QAction* paste_action_ = nullptr;
+  QAction* choose_logo_action_ = nullptr;
+  QAction* clear_logo_action_ = nullptr;
+  QAction* usage_action_ = nullptr;
+  QAction* about_action_ = nullptr;
 
   QGroupBox* generation_options_ = nullptr;
   QGroupBox* save_options_ = nullptr;

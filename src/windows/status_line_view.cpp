@@ -113,6 +113,7 @@ QString MainWindow::CheckWrittenFile(const QString& path, bool with_logo) const 
 void MainWindow::ShowStatus() {
   if (!verdicts_->Busy()) verdicts_->Submit(model_.TakeVerdictJob());
   status_line_->Show(model_.status_line());
+  DescribePreview();
 }
 
 }  // namespace pelorim

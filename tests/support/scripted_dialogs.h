@@ -30,6 +30,7 @@ class ScriptedDialogs : public Dialogs {
     QString folder;
     QString name;
     QStringList filters;
+    int filter;  // the filter chosen at first
     bool offer_logo;
   };
 
@@ -44,9 +45,9 @@ class ScriptedDialogs : public Dialogs {
   }
   void Message(QWidget*, const QString& text) override { messages.push_back(text); }
   std::optional<SaveChoice> SaveFile(QWidget*, const QString&, const QString& folder,
-                                     const QString& name, const QStringList& filters,
+                                     const QString& name, const QStringList& filters, int filter,
                                      bool offer_logo) override {
-    save_calls.push_back({folder, name, filters, offer_logo});
+    save_calls.push_back({folder, name, filters, filter, offer_logo});
     if (saves.empty()) return std::nullopt;
     const SaveChoice choice = saves.front();
     saves.pop_front();

@@ -125,11 +125,16 @@ TEST_F(ExportTest, SaveAsEveryFormatWithAndWithoutTheLogoReadsBack) {
       EXPECT_NE(picture.pixelColor(outside, format.side / 2), QColor(Qt::red));
     }
   }
-  // The first dialog opened in the pictures folder, the later ones where the last file went.
+  // The first dialog opened at home (there is no pictures folder), the later ones where the last
+  // file went, in the format used last.
   ASSERT_EQ(dialogs_->save_calls.size(), 8u);
-  EXPECT_EQ(dialogs_->save_calls[0].folder, home_ + QStringLiteral("/Pictures"));
+  EXPECT_EQ(dialogs_->save_calls[0].folder, home_);
   EXPECT_EQ(dialogs_->save_calls[0].name, QStringLiteral("二维码200x200.png"));
+  EXPECT_EQ(dialogs_->save_calls[0].filter, 0);
   EXPECT_EQ(dialogs_->save_calls[1].folder, out_);
+  EXPECT_EQ(dialogs_->save_calls[1].name, QStringLiteral("二维码200x200.png"));
+  EXPECT_EQ(dialogs_->save_calls[2].name, QStringLiteral("二维码200x200.svg"));
+  EXPECT_EQ(dialogs_->save_calls[2].filter, 1);
   EXPECT_EQ(dialogs_->save_calls[0].filters,
             (QStringList{QStringLiteral("PNG 图片 (*.png)"), QStringLiteral("SVG 矢量图 (*.svg)"),
                          QStringLiteral("PDF 文档 (*.pdf)"), QStringLiteral("BMP 图片 (*.bmp)")}));
@@ -272,6 +277,11 @@ TEST_F(ExportTest, DragCarriesAPngFileAndTheImage) {
   EXPECT_TRUE(file.read(8).startsWith("\x89PNG"));
   EXPECT_EQ(DecodeText(QImage(path)), std::string(kDefaultText));
   EXPECT_TRUE(data->hasImage());
+  // The same symbol as vectors, as the clipboard has it.
+  ASSERT_TRUE(data->hasFormat(QStringLiteral("image/svg+xml")));
+  const QByteArray svg = data->data(QStringLiteral("image/svg+xml"));
+  EXPECT_TRUE(svg.startsWith("<?xml"));
+  EXPECT_TRUE(svg.contains("<svg"));
 }
 
 TEST_F(ExportTest, DraggingThePreviewStartsADragOfThePngFile) {

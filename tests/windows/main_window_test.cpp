@@ -118,8 +118,10 @@ class MainWindowTest : public test_support::WindowTest<test_support::ScriptedDia
 
 TEST_F(MainWindowTest, StateAfterLoad) {
   EXPECT_EQ(window_->windowTitle(), Q(kWindowTitle));
-  // 494 x 349 and the status line below the save frame.
-  EXPECT_EQ(window_->size(), QSize(494, 369));
+  // The form: 494 x 349 and the status line below the save frame; the menu bar above it.
+  ASSERT_NE(window_->formArea(), nullptr);
+  EXPECT_EQ(window_->formArea()->size(), QSize(494, 369));
+  EXPECT_EQ(window_->size(), QSize(494, 369 + window_->menuBar()->height()));
   EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window_->windowIcon().isNull());
@@ -618,7 +620,7 @@ TEST_F(LogoTest, DialogPutsThePathIntoTheBox) {
   const QStringList filters = dialogs_->file_calls[0].filter.split(QStringLiteral(";;"));
   ASSERT_EQ(filters.size(), 2);
   EXPECT_EQ(filters[0], QStringLiteral("图片文件(*.jpg *.jpeg *.bmp)"));
-  EXPECT_TRUE(filters[1].startsWith(QStringLiteral("所有支持的图片(")));
+  EXPECT_TRUE(filters[1].startsWith(QStringLiteral("所有图片(")));
   for (const char* pattern : {"*.png", "*.jpg", "*.bmp", "*.gif"}) {
     EXPECT_TRUE(filters[1].contains(QString::fromLatin1(pattern))) << pattern;
   }
