@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "windows/controls.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
@@ -176,7 +178,44 @@ class AccessibleClickablePicture : public QAccessibleWidget {
   }
 };
 
+// A list named after what it chooses. Qt's own interface of a combo box gives its current value
+// as its name on Linux (expecting a label to name it through a relation), so that two lists both
+// showing "自动" sound alike. Here a list is named by its accessible name (else by the label whose
+// buddy it is), its value is its current item, and its one child is the list of choices.
+class AccessibleNamedList : public QAccessibleWidget {
+ public:
+  explicit AccessibleNamedList(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return List()->currentText();
+    return QAccessibleWidget::text(kind);
+  }
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child->object() == List()->view() ? 0 : -1;
+  }
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction() || action == pressAction()) {
+      List()->showPopup();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
+};
+
 QAccessibleInterface* AccessibleControl(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("QComboBox")) {
+    return new AccessibleNamedList(static_cast<QComboBox*>(object));
+  }
   if (class_name == QLatin1String(ClickablePicture::staticMetaObject.className())) {
     return new AccessibleClickablePicture(static_cast<ClickablePicture*>(object));
   }

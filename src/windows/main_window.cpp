@@ -180,6 +180,7 @@ MainWindow::MainWindow(QString program_folder, int ansi_code_page, std::unique_p
           LogoLoader::DecoderBesideProgram(),
           [this](LogoLoader::Result result) { OnLogoLoaded(std::move(result)); })) {
   InitWindowResources();
+  InstallAccessibleControls();  // before any control's interface is made
   setObjectName(QStringLiteral("mainWindow"));
   BuildControls();
   BuildStatusLine();
