@@ -329,9 +329,9 @@ namespace {
 StartFolders StartFoldersWith(const std::optional<QString>& remembered) {
   StartFolders folders;
   if (remembered) folders.remembered = QFile::encodeName(*remembered).toStdString();
-  folders.pictures = QFile::encodeName(
-                         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
-                         .toStdString();
+  folders.pictures =
+      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
+          .toStdString();
   folders.home = QFile::encodeName(QDir::homePath()).toStdString();
   return folders;
 }
@@ -548,9 +548,8 @@ void MainWindow::OnSaveAs() {
   const QString name = QStringLiteral("二维码") + size_list_->currentText() + QLatin1Char('.') +
                        QString::fromLatin1(kExportFormats[static_cast<std::size_t>(first)].suffix);
   const QString folder = FromPath(SaveAsStartFolder(StartFoldersWith(settings.SaveAsFolder())));
-  const std::optional<SaveChoice> choice =
-      dialogs_->SaveFile(this, QString::fromUtf8(kSaveAsTitle), folder, name, filters, first,
-                         logo_image_.has_value());
+  const std::optional<SaveChoice> choice = dialogs_->SaveFile(
+      this, QString::fromUtf8(kSaveAsTitle), folder, name, filters, first, logo_image_.has_value());
   if (!choice || choice->path.isEmpty()) return;
 
   // The suffix typed decides the format; without one, the filter's suffix is added.

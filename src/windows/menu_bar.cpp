@@ -69,7 +69,8 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const char* title) {
 }  // namespace
 
 QString MainWindow::AboutText() {
-  return QStringLiteral("Pelorim " PELORIM_VERSION "\n\n"
+  return QStringLiteral("Pelorim " PELORIM_VERSION
+                        "\n\n"
                         "由一行文本生成二维码（QR Code），编码器依 ISO/IEC 18004 编写。\n"
                         "许可证：MIT 许可证\n"
                         "读回检查使用两个独立的读码器：zxing-cpp 和 ZBar");
@@ -147,8 +148,8 @@ void MainWindow::BuildMenuBar() {
   new PlaceholderKeeper(insert_menu_, insert_placeholder_);
 
   QMenu* help = AddMenu(menu_bar_, "helpMenu", kHelpMenuTitle);
-  usage_action_ = add(help, "usageAction", kUsageCaption, QKeySequence::HelpContents,
-                      "打开使用说明窗口");
+  usage_action_ =
+      add(help, "usageAction", kUsageCaption, QKeySequence::HelpContents, "打开使用说明窗口");
   usage_action_->setShortcutContext(Qt::WindowShortcut);
   addAction(usage_action_);
   help->addSeparator();

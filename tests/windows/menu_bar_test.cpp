@@ -108,9 +108,8 @@ TEST_F(MenuBarTest, FormKeepsItsSizeAndEveryControlItsPlaceBelowTheBar) {
     SCOPED_TRACE(place.name);
     QWidget* control = Find<QWidget>(place.name);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->geometry(),
-              TwipsRect(place.left, place.top, place.width, place.height)
-                  .translated(place.inset, place.inset));
+    EXPECT_EQ(control->geometry(), TwipsRect(place.left, place.top, place.width, place.height)
+                                       .translated(place.inset, place.inset));
     EXPECT_TRUE(form->isAncestorOf(control));
     EXPECT_FALSE(bar->geometry().intersects(control->geometry().translated(
         control->parentWidget()->mapTo(window_.get(), QPoint(0, 0)))));
@@ -183,9 +182,10 @@ TEST_F(MenuBarTest, MenusHoldEveryActionWithKeysAndTips) {
 }
 
 TEST_F(MenuBarTest, AltWithTheAccessKeyOpensEachMenu) {
-  const std::vector<std::pair<Qt::Key, const char*>> keys = {
-      {Qt::Key_F, "fileMenu"}, {Qt::Key_E, "editMenu"}, {Qt::Key_I, "insertMenu"},
-      {Qt::Key_H, "helpMenu"}};
+  const std::vector<std::pair<Qt::Key, const char*>> keys = {{Qt::Key_F, "fileMenu"},
+                                                             {Qt::Key_E, "editMenu"},
+                                                             {Qt::Key_I, "insertMenu"},
+                                                             {Qt::Key_H, "helpMenu"}};
   for (const auto& [key, name] : keys) {
     SCOPED_TRACE(name);
     QMenu* menu = Menu(name);
@@ -357,8 +357,7 @@ TEST_F(MenuBarTest, EveryControlHasItsOwnAccessibleNameAndRole) {
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.object);
-    QAccessibleInterface* control =
-        QAccessible::queryAccessibleInterface(Find<QWidget>(e.object));
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Find<QWidget>(e.object));
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->text(QAccessible::Name), QString::fromUtf8(e.name));
     EXPECT_EQ(control->role(), e.role);
@@ -437,21 +436,19 @@ TEST_F(MenuBarTest, PreviewShowsItsFocusWithoutCoveringTheSymbol) {
   const QRect ring = frame->FocusRing();
   const QRect picture = preview->geometry();
   // The ring lies inside the border and clear of the picture.
-  EXPECT_TRUE(ring.contains(picture.adjusted(-PreviewFrame::kFocusRingGap,
-                                             -PreviewFrame::kFocusRingGap,
-                                             PreviewFrame::kFocusRingGap,
-                                             PreviewFrame::kFocusRingGap)));
+  EXPECT_TRUE(
+      ring.contains(picture.adjusted(-PreviewFrame::kFocusRingGap, -PreviewFrame::kFocusRingGap,
+                                     PreviewFrame::kFocusRingGap, PreviewFrame::kFocusRingGap)));
   EXPECT_GE(ring.left(), frame->frameWidth());
   int ring_pixels = 0;
   int changed = 0;
   for (int y = 0; y < with.height(); ++y) {
     for (int x = 0; x < with.width(); ++x) {
-      const bool on_ring = ring.contains(x, y) &&
-                           !ring.adjusted(PreviewFrame::kFocusRingWidth,
-                                          PreviewFrame::kFocusRingWidth,
-                                          -PreviewFrame::kFocusRingWidth,
-                                          -PreviewFrame::kFocusRingWidth)
-                                .contains(x, y);
+      const bool on_ring =
+          ring.contains(x, y) &&
+          !ring.adjusted(PreviewFrame::kFocusRingWidth, PreviewFrame::kFocusRingWidth,
+                         -PreviewFrame::kFocusRingWidth, -PreviewFrame::kFocusRingWidth)
+               .contains(x, y);
       if (with.pixel(x, y) != without.pixel(x, y)) {
         ++changed;
         EXPECT_TRUE(on_ring) << x << ", " << y;
