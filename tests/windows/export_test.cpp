@@ -8,21 +8,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDrag>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 #include <deque>
 #include <memory>
@@ -34,6 +39,8 @@
 #include "support/window_test.h"
 #include "windows/dialogs.h"
 #include "windows/main_window.h"
+#include "windows/picture_export.h"
+#include "windows/translations.h"
 
 namespace pelorim {
 namespace {
@@ -364,6 +371,100 @@ TEST_F(ExportTest, WithoutASymbolNothingIsOffered) {
   EXPECT_TRUE(availability.last().at(0).toBool());
   EXPECT_TRUE(Find<QAction>("saveAsAction")->isEnabled());
   EXPECT_TRUE(Find<QAction>("copyAction")->isEnabled());
+}
+
+// Across runs: the folder and format used last, from the settings file in the user's
+// configuration folder; the pictures folder before any, and again when that folder has gone.
+TEST_F(ExportTest, SaveAsRemembersItsFolderAndFormatAcrossRuns) {
+  const QString pictures = home_ + QStringLiteral("/Pictures");
+  ASSERT_TRUE(QDir().mkpath(pictures));
+  SaveAs(out_ + QStringLiteral("/first.svg"), 1, false);
+  ASSERT_EQ(dialogs_->save_calls.size(), 1u);
+  EXPECT_EQ(dialogs_->save_calls[0].folder, pictures);
+  EXPECT_EQ(dialogs_->save_calls[0].filter, 0);
+  EXPECT_TRUE(QFileInfo::exists(home_ + QStringLiteral("/.config/pelorim/pelorim.conf")));
+
+  Open(folder_.path());
+  SaveAs(out_ + QStringLiteral("/second.pdf"), 2, false);
+  ASSERT_EQ(dialogs_->save_calls.size(), 1u);
+  EXPECT_EQ(dialogs_->save_calls[0].folder, out_);
+  EXPECT_EQ(dialogs_->save_calls[0].name, QStringLiteral("二维码200x200.svg"));
+  EXPECT_EQ(dialogs_->save_calls[0].filter, 1);
+
+  // The folder is gone: the pictures folder again, in the format used last.
+  ASSERT_TRUE(QDir(out_).removeRecursively());
+  Open(folder_.path());
+  SaveAs(QString(), 0, false);
+  ASSERT_EQ(dialogs_->save_calls.size(), 1u);
+  EXPECT_EQ(dialogs_->save_calls[0].folder, pictures);
+  EXPECT_EQ(dialogs_->save_calls[0].name, QStringLiteral("二维码200x200.pdf"));
+  EXPECT_EQ(dialogs_->save_calls[0].filter, 2);
+}
+
+// An installed program's logo dialog: the pictures folder (home without one), then the folder
+// of the logo chosen last, also in the next run.
+TEST_F(ExportTest, InstalledLogoDialogOpensInPicturesThenInTheLastFolder) {
+  QImage logo(20, 20, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  const QString chosen = out_ + QStringLiteral("/logo.png");
+  ASSERT_TRUE(logo.save(chosen, "PNG"));
+  Open(QStringLiteral("/usr/bin"));
+  QAction* choose = window_->findChild<QAction*>(QStringLiteral("chooseLogoAction"));
+  ASSERT_NE(choose, nullptr);
+  choose->trigger();  // cancelled
+  ASSERT_EQ(dialogs_->file_calls.size(), 1u);
+  EXPECT_EQ(dialogs_->file_calls[0].folder, home_);
+  const QString pictures = home_ + QStringLiteral("/Pictures");
+  ASSERT_TRUE(QDir().mkpath(pictures));
+  dialogs_->files = {chosen};
+  choose->trigger();
+  ASSERT_EQ(dialogs_->file_calls.size(), 2u);
+  EXPECT_EQ(dialogs_->file_calls[1].folder, pictures);
+  WaitForLogo();
+
+  Open(QStringLiteral("/usr/bin"));
+  window_->findChild<QAction*>(QStringLiteral("chooseLogoAction"))->trigger();
+  ASSERT_EQ(dialogs_->file_calls.size(), 1u);
+  EXPECT_EQ(dialogs_->file_calls[0].folder, out_);
+}
+
+// Qt's own save dialog at its first size: Chinese file types, the format asked for chosen, and
+// every column of the file list wide enough for its heading and its entries.
+TEST_F(ExportTest, SaveDialogShowsEveryColumnWhole) {
+  ASSERT_TRUE(LoadQtTranslations(*QCoreApplication::instance()));
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  ASSERT_TRUE(picture.save(out_ + QStringLiteral("/二维码512x512-一个相当长的文件名.svg"), "PNG"));
+  QStringList filters;
+  for (const ExportFormatEntry& entry : kExportFormats)
+    filters << QString::fromUtf8(entry.filter);
+  const std::unique_ptr<QFileDialog> dialog =
+      MakeSaveDialog(window_.get(), QStringLiteral("另存为"), out_,
+                     QStringLiteral("二维码200x200.svg"), filters, 1, true);
+  EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("SVG 矢量图 (*.svg)"));
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(files, nullptr);
+  ASSERT_TRUE(files->isVisible());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) > 0; }, 5000));
+  QApplication::processEvents();
+  const QHeaderView* header = files->header();
+  int total = 0;
+  for (int column = 0; column < header->count(); ++column) {
+    if (header->isSectionHidden(column)) continue;
+    SCOPED_TRACE(header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+    EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+    EXPECT_GE(header->sectionSize(column),
+              static_cast<const QAbstractItemView*>(files)->sizeHintForColumn(column));
+    total += header->sectionSize(column);
+  }
+  EXPECT_GE(header->count(), 4);
+  EXPECT_LE(total, files->viewport()->width());
+  EXPECT_FALSE(files->horizontalScrollBar()->isVisible());
+  EXPECT_NE(dialog->findChild<QCheckBox*>(QStringLiteral("includeLogo")), nullptr);
+  dialog->close();
 }
 
 }  // namespace
