@@ -38,6 +38,7 @@
 #include "support/window_test.h"
 #include "windows/controls.h"
 #include "windows/dialogs.h"
+#include "windows/geometry.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
 #include "windows/translations.h"
@@ -774,7 +775,9 @@ TEST_F(MainWindowTest, HelpWindowHasOneInstance) {
   EXPECT_FALSE(window->isModal());
   EXPECT_EQ(window->parentWidget(), nullptr);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("关于&帮助"));
-  EXPECT_EQ(window->size(), QSize(406, 235));
+  // 6090 twips wide; taller than 3525 twips by the section on what the window does today.
+  EXPECT_EQ(window->width(), 406);
+  EXPECT_GT(window->height(), 235);
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   QLabel* title = window->findChild<QLabel*>(QStringLiteral("helpTitle"));
@@ -784,6 +787,20 @@ TEST_F(MainWindowTest, HelpWindowHasOneInstance) {
   ASSERT_NE(usage, nullptr);
   EXPECT_EQ(usage->text().split(QLatin1Char('\n')).size(), 7);
   EXPECT_TRUE(usage->text().startsWith(QStringLiteral("使用帮助：\n\n1、")));
+  // The first lines at their places; the section below them, its text whole inside the frame
+  // and the frame inside the window.
+  EXPECT_EQ(title->geometry(), TwipsRect(300, 380, 4695, 375));
+  EXPECT_EQ(usage->geometry(), TwipsRect(360, 1155, 4815, 1575));
+  QLabel* more = window->findChild<QLabel*>(QStringLiteral("helpMore"));
+  ASSERT_NE(more, nullptr);
+  EXPECT_GT(more->y(), usage->geometry().bottom());
+  EXPECT_GE(more->height(), more->heightForWidth(more->width()));
+  EXPECT_LE(more->geometry().bottom(), more->parentWidget()->height());
+  EXPECT_LE(more->parentWidget()->geometry().bottom(), window->height());
+  for (const char* told : {"状态栏", "另存为…", "PNG、SVG、PDF 或 BMP", "复制图片", "拖到",
+                           "图片文件夹", "pelorim-cli -o"}) {
+    EXPECT_TRUE(more->text().contains(QString::fromUtf8(told))) << told;
+  }
   EXPECT_EQ(window->windowIcon().pixmap(32).toImage(), window_->windowIcon().pixmap(32).toImage());
   // The main window stays usable while it is open.
   Type(TextInput(), QStringLiteral("still works"));
