@@ -70,7 +70,13 @@ std::optional<int> AnswerInformationOptions(int argc, char* argv[]) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription(QStringLiteral(
       "Opens the Pelorim QR Code generator window: the symbol is rebuilt on every change of\n"
-      "the text or of an option, and saved as a BMP file in the program's folder.\n"
+      "the text or of an option. The save button writes a BMP file of the chosen size into\n"
+      "the program's folder, or into the user's pictures folder when the program is installed\n"
+      "(a folder the user cannot write). The menus offer Save As (PNG, SVG, PDF or BMP, with\n"
+      "the logo if asked), copying the picture, the logo, the colours and the help; the\n"
+      "preview can be dragged out. A status line says whether the symbol reads back.\n"
+      "Save As and the logo dialog remember their folders in\n"
+      "$XDG_CONFIG_HOME/pelorim/pelorim.conf (~/.config/pelorim/pelorim.conf).\n"
       "\n"
       "Environment: PELORIM_ANSI_CODEPAGE names the code page of the \"ANSI\" encoding\n"
       "(a number or a name such as gbk); QT_QPA_PLATFORM chooses the display platform\n"

@@ -120,13 +120,15 @@ void MainWindow::BuildMenuBar() {
 
   // Undo, redo and paste work on the text box; their keys are the text box's own.
   QMenu* edit = AddMenu(menu_bar_, "editMenu", kEditMenuTitle);
-  undo_action_ =
-      add(edit, "undoAction", kUndoCaption, QKeySequence::Undo, "撤销文本框中的上一次修改");
-  redo_action_ =
-      add(edit, "redoAction", kRedoCaption, QKeySequence::Redo, "重做文本框中撤销的修改");
+  // The keys shown are the same on every desktop; the text box also takes its platform's others
+  // (Ctrl+Y, Shift+Insert).
+  undo_action_ = add(edit, "undoAction", kUndoCaption, QKeySequence(Qt::CTRL | Qt::Key_Z),
+                     "撤销文本框中的上一次修改");
+  redo_action_ = add(edit, "redoAction", kRedoCaption,
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "重做文本框中撤销的修改");
   edit->addSeparator();
-  paste_action_ = add(edit, "pasteTextAction", kPasteTextCaption, QKeySequence::Paste,
-                      "把剪贴板中的文本粘贴到文本框");
+  paste_action_ = add(edit, "pasteTextAction", kPasteTextCaption,
+                      QKeySequence(Qt::CTRL | Qt::Key_V), "把剪贴板中的文本粘贴到文本框");
   for (QAction* action : {undo_action_, redo_action_, paste_action_}) {
     action->setShortcutContext(Qt::WidgetShortcut);
     text_input_->addAction(action);

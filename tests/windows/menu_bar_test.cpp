@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <map>
 #include <set>
@@ -138,16 +140,16 @@ TEST_F(MenuBarTest, MenusHoldEveryActionWithKeysAndTips) {
         {"退出", QKeySequence(Qt::CTRL | Qt::Key_Q)}}},
       {"editMenu",
        "编辑(&E)",
-       {{"撤销", QKeySequence(QKeySequence::Undo)},
-        {"重做", QKeySequence(QKeySequence::Redo)},
-        {"粘贴文本", QKeySequence(QKeySequence::Paste)},
+       {{"撤销", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"重做", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"粘贴文本", QKeySequence(Qt::CTRL | Qt::Key_V)},
         {"选择 Logo…", QKeySequence()},
         {"清除 Logo", QKeySequence()},
         {"前景色设定…", QKeySequence()}}},
       {"insertMenu", "插入(&I)", {{"（暂无内容）", QKeySequence()}}},
       {"helpMenu",
        "帮助(&H)",
-       {{"使用说明", QKeySequence(QKeySequence::HelpContents)}, {"关于 Pelorim", QKeySequence()}}},
+       {{"使用说明", QKeySequence(Qt::Key_F1)}, {"关于 Pelorim", QKeySequence()}}},
   };
   const QList<QAction*> bar_entries = window_->menuBar()->actions();
   ASSERT_EQ(bar_entries.size(), static_cast<qsizetype>(menus.size()));
@@ -265,6 +267,20 @@ TEST_F(MenuBarTest, EditActionsWorkOnTheTextBox) {
     redo->trigger();
   EXPECT_EQ(text->text(), QStringLiteral("abc"));
   EXPECT_EQ(window_->model().text(), "abc");
+
+  // Ctrl+Z in the text box is the text box's own: one step, as in a text box without the menu.
+  QLineEdit plain;
+  for (QLineEdit* edit : {text, &plain}) {
+    edit->setText(QStringLiteral("start"));
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral(" one"));
+    QTest::keyClick(edit, Qt::Key_Space);
+    QTest::keyClicks(edit, QStringLiteral("two"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  }
+  EXPECT_EQ(text->text(), plain.text());
+  EXPECT_NE(text->text(), QStringLiteral("start one two"));
 
   // Pasted from elsewhere: in place of the whole text. In the text box: at its cursor.
   QGuiApplication::clipboard()->setText(QStringLiteral("https://example.org/"));
@@ -494,6 +510,38 @@ TEST_F(MenuBarTest, ScreenshotWithTheFileMenuOpen) {
     EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));
   }
   file->hide();
+}
+
+// The manual page of pelorim names every menu, every entry and its keys, as the menu bar has
+// them (the page writes characters beyond ASCII as \[uXXXX] and a hyphen as \-).
+TEST_F(MenuBarTest, ManualPageNamesEveryMenuAction) {
+  QFile page(QStringLiteral(PELORIM_SOURCE_DIR "/packaging/man/pelorim.1.in"));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly | QIODevice::Text));
+  QString text = QString::fromUtf8(page.readAll());
+  static const QRegularExpression escape(QStringLiteral("\\\\\\[u([0-9A-F]{4,5})\\]"));
+  for (QRegularExpressionMatch match = escape.match(text); match.hasMatch();
+       match = escape.match(text)) {
+    const char32_t code = match.captured(1).toUInt(nullptr, 16);
+    text.replace(match.capturedStart(), match.capturedLength(), QString::fromUcs4(&code, 1));
+  }
+  text.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+  int named = 0;
+  for (QAction* entry : window_->menuBar()->actions()) {
+    QMenu* menu = entry->menu();
+    ASSERT_NE(menu, nullptr);
+    const QString title = menu->title().remove(QLatin1Char('&'));
+    EXPECT_TRUE(text.contains(title)) << title.toStdString();
+    for (QAction* action : Entries(menu)) {
+      if (action->objectName() == QStringLiteral("insertPlaceholder")) continue;
+      SCOPED_TRACE(action->text().toStdString());
+      EXPECT_TRUE(text.contains(action->text())) << "not in the manual page";
+      if (!action->shortcut().isEmpty()) {
+        EXPECT_TRUE(text.contains(action->shortcut().toString(QKeySequence::PortableText)));
+      }
+      ++named;
+    }
+  }
+  EXPECT_EQ(named, 12);
 }
 
 }  // namespace
