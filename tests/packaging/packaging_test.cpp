@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -395,6 +396,110 @@ TEST(Installed, ReadmeListsExactlyTheInstalledFiles) {
   for (const std::string& path : installed) {
     EXPECT_TRUE(listed.count(path)) << "installed, not listed: " << path;
   }
+}
+
+// The control fields of the Debian package: "Name: value" lines, continuation lines (those that
+// begin with a blank) joined to their field.
+std::map<std::string, std::string> ControlFields() {
+  std::ifstream in(fs::path(PELORIM_DEB_FOLDER) / "control");
+  std::map<std::string, std::string> fields;
+  std::string last;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] == ' ' && !last.empty()) {
+      fields[last] += "\n" + line;
+      continue;
+    }
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string::npos) continue;
+    last = line.substr(0, colon);
+    fields[last] = line.substr(colon + 2);
+  }
+  return fields;
+}
+
+// The package names of a dependency field, each alternative group as written ("a | b").
+std::set<std::string> Relations(const std::string& field) {
+  std::set<std::string> relations;
+  std::stringstream in(field);
+  for (std::string relation; std::getline(in, relation, ',');) {
+    // Without the version: "libc6 (>= 2.34)" is libc6.
+    relation = std::regex_replace(relation, std::regex(R"(\s*\([^)]*\))"), "");
+    relation = std::regex_replace(relation, std::regex(R"(^\s+|\s+$)"), "");
+    relations.insert(relation);
+  }
+  return relations;
+}
+
+TEST(Package, ControlFieldsBringWhatTheWindowNeeds) {
+  const std::map<std::string, std::string> fields = ControlFields();
+  ASSERT_FALSE(fields.empty()) << "no control fields in " << PELORIM_DEB_FOLDER;
+  EXPECT_EQ(fields.at("Package"), "pelorim");
+  EXPECT_EQ(fields.at("Version").rfind(std::string(PELORIM_VERSION) + "-", 0), 0u);
+  EXPECT_EQ(fields.at("Section"), "graphics");
+  const std::set<std::string> depends = Relations(fields.at("Depends"));
+  const std::set<std::string> recommends =
+      fields.count("Recommends") ? Relations(fields.at("Recommends")) : std::set<std::string>{};
+  if (kWithGui) {
+    // A CJK font for the labels; Qt's translations for the dialogs' own buttons.
+    EXPECT_TRUE(depends.count("fonts-wqy-microhei | fonts-noto-cjk")) << fields.at("Depends");
+    EXPECT_TRUE(recommends.count("qt6-translations-l10n") || depends.count("qt6-translations-l10n"))
+        << "Recommends: " << (fields.count("Recommends") ? fields.at("Recommends") : "");
+  }
+  // Every library a program of the package loads comes from a package it depends on
+  // (dpkg-shlibdeps): the readers' among them.
+  const fs::path root = fs::path(PELORIM_DEB_FOLDER) / "root";
+  std::vector<fs::path> programs = {root / "usr/bin/pelorim-cli",
+                                    root / "usr/libexec/pelorim/pelorim-read"};
+  if (kWithGui) {
+    programs.push_back(root / "usr/bin/pelorim");
+    programs.push_back(root / "usr/libexec/pelorim/pelorim-decode-logo");
+  }
+  std::set<std::string> libraries;
+  for (const fs::path& program : programs) {
+    SCOPED_TRACE(program.string());
+    ASSERT_TRUE(fs::is_regular_file(program));
+    const Outcome needed = RunProgram({"readelf", "-d", program.string()}, {}, {"LC_ALL=C"});
+    ASSERT_EQ(needed.exit_code, 0) << needed.err;
+    const std::regex entry(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
+    for (std::sregex_iterator it(needed.out.begin(), needed.out.end(), entry), end; it != end;
+         ++it) {
+      libraries.insert((*it)[1]);
+    }
+  }
+  for (const char* library : {"libZXing.so", "libQt6Widgets.so", "libpng16.so"}) {
+    EXPECT_TRUE(std::any_of(libraries.begin(), libraries.end(),
+                            [&](const std::string& l) { return l.rfind(library, 0) == 0; }) ||
+                (!kWithGui && std::string(library) == "libQt6Widgets.so"))
+        << library;
+  }
+  const Outcome architecture = RunProgram({"dpkg", "--print-architecture"});
+  ASSERT_EQ(architecture.exit_code, 0);
+  const std::string arch = ":" + architecture.out.substr(0, architecture.out.find('\n'));
+  for (const std::string& library : libraries) {
+    SCOPED_TRACE(library);
+    // "libc6-i386: /lib32/libm.so.6" and "libc6:amd64: /lib/x86_64-linux-gnu/libm.so.6": the
+    // package of this machine's architecture.
+    const Outcome owners = RunProgram({"dpkg-query", "--search", "*/" + library});
+    ASSERT_EQ(owners.exit_code, 0) << owners.err;
+    std::string package;
+    std::istringstream lines(owners.out);
+    for (std::string line; std::getline(lines, line) && package.empty();) {
+      std::istringstream names(line.substr(0, line.find(": /")));
+      for (std::string name; std::getline(names, name, ',');) {
+        name = std::regex_replace(name, std::regex(R"(^\s+)"), "");
+        if (name.size() > arch.size() &&
+            name.compare(name.size() - arch.size(), arch.size(), arch) == 0) {
+          package = name.substr(0, name.size() - arch.size());
+        }
+      }
+    }
+    ASSERT_FALSE(package.empty()) << owners.out;
+    EXPECT_TRUE(depends.count(package)) << package << " not in Depends: " << fields.at("Depends");
+  }
+  // The unpacked programs run: the package holds what they need of their own.
+  const Outcome version = RunProgram({(root / "usr/bin/pelorim-cli").string(), "--version"});
+  EXPECT_EQ(version.exit_code, 0) << version.err;
+  EXPECT_EQ(version.out, std::string("pelorim-cli ") + PELORIM_VERSION + "\n");
 }
 
 }  // namespace
