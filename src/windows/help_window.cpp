@@ -98,9 +98,8 @@ HelpWindow::HelpWindow(QIcon icon)
   more->setGeometry(place.x(), place.y(), place.width(), more->heightForWidth(place.width()));
   const int frame_height = more->geometry().bottom() + 1 + TwipsToPixels(kFrameBottomMargin);
   frame->resize(frame->width(), std::max(frame->height(), frame_height));
-  setFixedSize(width(),
-               std::max(height(), frame->geometry().bottom() + 1 +
-                                      TwipsToPixels(kWindowBottomMargin)));
+  setFixedSize(width(), std::max(height(), frame->geometry().bottom() + 1 +
+                                               TwipsToPixels(kWindowBottomMargin)));
 }
 
 void HelpWindow::showEvent(QShowEvent* event) {
