@@ -537,11 +537,12 @@ std::optional<ExportSource> MainWindow::CurrentExport(bool with_logo) const {
 void MainWindow::OnSaveAs() {
   if (!ExportAvailable()) return;
   WindowSettings settings;
+  const std::optional<QString> last_format = settings.SaveAsFormat();
   QStringList filters;
   int first = 0;  // the format used last, PNG at first
   for (std::size_t i = 0; i < kExportFormats.size(); ++i) {
     filters << QString::fromUtf8(kExportFormats[i].filter);
-    if (settings.SaveAsFormat() == QString::fromLatin1(kExportFormats[i].suffix)) {
+    if (last_format == QString::fromLatin1(kExportFormats[i].suffix)) {
       first = static_cast<int>(i);
     }
   }

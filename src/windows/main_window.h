@@ -182,7 +182,6 @@ class MainWindow : public QWidget {
   QMenuBar* menu_bar_ = nullptr;
   QWidget* form_area_ = nullptr;
   QMenu* insert_menu_ = nullptr;
-  QAction* insert_placeholder_ = nullptr;
   QAction* exit_action_ = nullptr;
   QAction* undo_action_ = nullptr;
   QAction* redo_action_ = nullptr;

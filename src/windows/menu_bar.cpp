@@ -25,12 +25,15 @@ namespace pelorim {
 namespace {
 
 // Keeps one disabled entry in an otherwise empty menu, so that the menu shows it has nothing yet;
-// the entry goes when an action is added and comes back when the last one is removed.
+// the entry goes when an action is added and comes back when the last one is removed. The entry
+// belongs to the keeper, so that clearing the menu leaves it alive.
 class PlaceholderKeeper : public QObject {
  public:
-  PlaceholderKeeper(QMenu* menu, QAction* placeholder)
-      : QObject(menu), menu_(menu), placeholder_(placeholder) {
-    menu->addAction(placeholder);
+  PlaceholderKeeper(QMenu* menu, const QString& caption)
+      : QObject(menu), menu_(menu), placeholder_(new QAction(caption, this)) {
+    placeholder_->setObjectName(QStringLiteral("insertPlaceholder"));
+    placeholder_->setEnabled(false);
+    menu->addAction(placeholder_);
     menu->installEventFilter(this);
   }
 
@@ -144,10 +147,7 @@ void MainWindow::BuildMenuBar() {
 
   // Builders of content add their actions here (insertMenu()).
   insert_menu_ = AddMenu(menu_bar_, "insertMenu", kInsertMenuTitle);
-  insert_placeholder_ = new QAction(QString::fromUtf8(kInsertPlaceholder), insert_menu_);
-  insert_placeholder_->setObjectName(QStringLiteral("insertPlaceholder"));
-  insert_placeholder_->setEnabled(false);
-  new PlaceholderKeeper(insert_menu_, insert_placeholder_);
+  new PlaceholderKeeper(insert_menu_, QString::fromUtf8(kInsertPlaceholder));
 
   QMenu* help = AddMenu(menu_bar_, "helpMenu", kHelpMenuTitle);
   usage_action_ =

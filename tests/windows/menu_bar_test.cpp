@@ -238,6 +238,13 @@ TEST_F(MenuBarTest, InsertMenuIsAPlaceForContentBuilders) {
   EXPECT_EQ(insert->actions().size(), 1);
   delete wifi;
   delete contact;
+  // Cleared by a builder: the placeholder stays usable.
+  insert->addAction(QStringLiteral("日程…"));
+  insert->clear();
+  EXPECT_TRUE(placeholder_shown());
+  insert->addAction(QStringLiteral("位置…"));
+  EXPECT_FALSE(placeholder_shown());
+  EXPECT_EQ(insert->actions().size(), 1);
 }
 
 TEST_F(MenuBarTest, EditActionsWorkOnTheTextBox) {
