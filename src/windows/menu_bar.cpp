@@ -210,12 +210,14 @@ void MainWindow::OnAbout() {
 }
 
 bool MainWindow::event(QEvent* event) {
-  // The status tips of the menus' entries, shown in the status line while the pointer is on one.
+  // The status tips of the menu bar's entries, shown in the status line while the pointer is on
+  // one; the line comes back when the menu closes (aboutToHide). Other menus (the preview's
+  // context menu) say nothing here, since no signal gives the line back after them.
   if (event->type() == QEvent::StatusTip) {
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
     if (tip.isEmpty()) {
       ShowStatus();
-    } else {
+    } else if (menu_bar_->activeAction() != nullptr) {
       status_line_->setText(tip);
     }
     return true;

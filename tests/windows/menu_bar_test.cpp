@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <map>
 #include <set>
@@ -203,14 +204,25 @@ TEST_F(MenuBarTest, StatusTipShowsInTheStatusLineWhileTheMenuIsOpen) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().contains(u'…'); }, 5000));
   const QString line = status->text();
   QMenu* file = Menu("fileMenu");
-  file->popup(window_->mapToGlobal(QPoint(0, window_->menuBar()->height())));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  QTest::keyClick(window_.get(), Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 2000));
   QAction* save_as = window_->findChild<QAction*>(QStringLiteral("saveAsAction"));
   file->setActiveAction(save_as);
   QApplication::processEvents();
   EXPECT_EQ(status->text(), save_as->statusTip());
   file->hide();
   EXPECT_EQ(status->text(), line);
+  // A menu outside the bar (as the preview's context menu) leaves the line alone.
+  QMenu other(Find<QWidget>("previewFrame"));
+  other.addAction(save_as);
+  other.popup(window_->mapToGlobal(QPoint(300, 100)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  other.setActiveAction(save_as);
+  QApplication::processEvents();
+  QStatusTipEvent tip(save_as->statusTip());
+  QApplication::sendEvent(Find<QWidget>("previewFrame"), &tip);
+  EXPECT_EQ(status->text(), line);
+  other.hide();
 }
 
 TEST_F(MenuBarTest, InsertMenuIsAPlaceForContentBuilders) {
