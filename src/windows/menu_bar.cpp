@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusTipEvent>
+#include <algorithm>
 
 #include "version.h"
 #include "windows/controls.h"
@@ -217,7 +218,10 @@ bool MainWindow::event(QEvent* event) {
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
     if (tip.isEmpty()) {
       ShowStatus();
-    } else if (menu_bar_->activeAction() != nullptr) {
+    } else if (const QList<QAction*> menus = menu_bar_->actions();
+               std::any_of(menus.cbegin(), menus.cend(), [](const QAction* entry) {
+                 return entry->menu() != nullptr && entry->menu()->isVisible();
+               })) {
       status_line_->setText(tip);
     }
     return true;
