@@ -38,10 +38,13 @@ std::string InfoJson(const Symbol& symbol, bool with_penalty, int eci) {
                                   : std::string{'"', LevelLetter(symbol.level()), '"'}) +
       ",\"mask\":" + std::to_string(symbol.mask());
   if (with_penalty && qr) json += ",\"penalty\":" + std::to_string(SymbolPenalty(symbol));
-  json += ",\"size\":" + std::to_string(symbol.size()) + ",\"symbol\":\"" +
-          std::string(SymbolKindName(symbol.kind())) +
-          "\",\"width\":" + std::to_string(symbol.width()) +
-          ",\"height\":" + std::to_string(symbol.height()) + ",\"segments\":[";
+  json += ",\"size\":" + std::to_string(symbol.size());
+  if (!qr) {
+    json += ",\"symbol\":\"" + std::string(SymbolKindName(symbol.kind())) +
+            "\",\"width\":" + std::to_string(symbol.width()) +
+            ",\"height\":" + std::to_string(symbol.height());
+  }
+  json += ",\"segments\":[";
   if (eci != kNoEci) json += "{\"mode\":\"eci\",\"value\":" + std::to_string(eci) + '}';
   for (std::size_t i = 0; i < symbol.segments().size(); ++i) {
     if (i > 0 || eci != kNoEci) json += ',';
