@@ -362,22 +362,32 @@ EncodeResult EncodeMicroSymbol(const FiniteField& field, std::span<const std::ui
   PlaceBits(layer, cells, n, bits);
 
   int pattern = mask;
-  std::vector<std::uint8_t> modules;
   if (mask == kMaskEvaluate) {
-    // The highest score wins; on a tie the lower pattern, tried first.
+    // The score reads only the right column and the bottom row, which hold no format
+    // information: each pattern is scored on those edge modules alone, as they come out in its
+    // finished symbol. The highest score wins; on a tie the lower pattern, tried first.
     int best_score = -1;
     for (int p = 0; p < kMicroMaskCount; ++p) {
-      std::vector<std::uint8_t> candidate = Finish(cells, layer, n, layout, p);
-      const int score = detail::MicroMaskScore(candidate, n);
+      const auto module = [&](int x, int y) {
+        const std::size_t at =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x);
+        if (cells[at] != kFree) return cells[at] == kDark ? 1 : 0;
+        return (layer[at] ^ (detail::MicroMaskCondition(p, y, x) ? 1 : 0)) & 1;
+      };
+      int right = 0;
+      int bottom = 0;
+      for (int k = 1; k < n; ++k) {
+        right += module(n - 1, k);
+        bottom += module(k, n - 1);
+      }
+      const int score = right <= bottom ? right * 16 + bottom : bottom * 16 + right;
       if (score > best_score) {
         best_score = score;
         pattern = p;
-        modules = std::move(candidate);
       }
     }
-  } else {
-    modules = Finish(cells, layer, n, layout, pattern);
   }
+  std::vector<std::uint8_t> modules = Finish(cells, layer, n, layout, pattern);
   return Symbol(SymbolKind::kMicroQr, choice.version, choice.level, pattern, length,
                 layout.data_bits, std::move(segments), std::move(modules));
 }
