@@ -33,7 +33,7 @@ void BM_MicroQr(benchmark::State& state, int version, int level, int mask, std::
   const std::vector<std::uint8_t> data = Text(text);
   int modules = 0;
   for (auto _ : state) {
-    EncodeResult result = pelorim::EncodeMicroSymbol(qr.Field(), data, version, level, mask, {});
+    EncodeResult result = qr.EncodeMicroSymbol(data, version, level, mask, {});
     const Symbol& symbol = std::get<Symbol>(result);
     modules = symbol.width() * symbol.height();
     benchmark::DoNotOptimize(symbol.modules().data());

@@ -146,6 +146,11 @@ class QRCode {
   EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
                             InputText text, int eci);
 
+  // A Micro QR Code as EncodeMicroSymbol (encoder/micro_qr.h) makes it, with this encoder's
+  // field and Reed-Solomon coder, kept from call to call.
+  EncodeResult EncodeMicroSymbol(std::span<const std::uint8_t> data, int version, int level,
+                                 int mask, InputText text);
+
   const FiniteField& Field() const { return field_; }
 
  private:

@@ -10,15 +10,18 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "encoder/bit_stream.h"
 #include "encoder/micro_qr.h"
 #include "encoder/qr_code.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
+#include "support/reference_segmentation.h"
 
 namespace pelorim {
 namespace {
@@ -87,20 +90,6 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-std::string ModeName(SegmentMode mode) {
-  switch (mode) {
-    case SegmentMode::kNumeric:
-      return "numeric";
-    case SegmentMode::kAlphanumeric:
-      return "alphanumeric";
-    case SegmentMode::kByte:
-      return "byte";
-    case SegmentMode::kKanji:
-      return "kanji";
-  }
-  return "byte";
-}
-
 std::string RowsOf(const Symbol& symbol) {
   std::string rows;
   for (int y = 0; y < symbol.height(); ++y) {
@@ -161,7 +150,7 @@ std::string SegmentsRequest(const Symbol& symbol, const Bytes& data) {
   std::string text;
   for (const Segment& segment : symbol.segments()) {
     if (!text.empty()) text += ',';
-    text += ModeName(segment.mode) + ':' +
+    text += std::string(SegmentModeName(segment.mode)) + ':' +
             Hex(std::span(data).subspan(static_cast<std::size_t>(segment.first_byte),
                                         static_cast<std::size_t>(segment.byte_count)));
   }
@@ -393,6 +382,37 @@ TEST(MicroQrMask, EvaluationKeepsTheHighestScore) {
     }
     EXPECT_EQ(best.mask(), best_pattern);
   }
+}
+
+// The segmentation with each version's modes and count widths is the least split into whole
+// segments, as for QR, for every input that the version's largest capacity could hold.
+TEST(MicroQrSegmentation, IsTheLeastSplitWithTheVersionsModes) {
+  std::mt19937 random(24);
+  const std::string alphabet = "0123456789ABCXYZ $%*+-./:abcxyz\x81\x93\xE0\x5F\x40";
+  int compared = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const int length = 1 + static_cast<int>(random() % 24);
+    Bytes data;
+    for (int i = 0; i < length; ++i)
+      data.push_back(static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]));
+    const bool shift_jis = round % 2 == 1;
+    const InputText text = shift_jis ? InputText(KanjiMode::kShiftJis) : InputText();
+    for (int version = 1; version <= kMaxMicroVersion; ++version) {
+      SCOPED_TRACE(Hex(data) + " M" + std::to_string(version));
+      const detail::ModeTable table = detail::MicroModeTable(version);
+      const int ours = detail::MeasureSegments(data, table, text);
+      const std::int64_t least = test_support::LeastSplitCost(data, table, text);
+      const int largest =
+          detail::MicroLayoutOf(version, version == 1 ? kNoLevel : kLevelL).data_bits;
+      if (least <= largest) {
+        EXPECT_EQ(ours, least);
+        ++compared;
+      } else {
+        EXPECT_GT(ours, largest);
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 }  // namespace

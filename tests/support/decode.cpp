@@ -75,13 +75,7 @@ Decoded DecodeMicroQr(const Picture& picture) {
 }
 
 Decoded DecodeQr(const Picture& picture, std::string_view character_set) {
-  auto luminance = [](Colour c) { return 299 * c.red + 587 * c.green + 114 * c.blue; };
-  const bool foreground_darker = luminance(picture.foreground) <= luminance(picture.background);
-  std::vector<std::uint8_t> grey(picture.pixels.size());
-  for (std::size_t i = 0; i < grey.size(); ++i) {
-    const bool dark = (picture.pixels[i] != 0) == foreground_darker;
-    grey[i] = dark ? 0 : 255;
-  }
+  const std::vector<std::uint8_t> grey = GreyOf(picture);
   return Read(ZXing::ImageView(grey.data(), picture.width, picture.height, ZXing::ImageFormat::Lum,
                                picture.width),
               character_set);
