@@ -21,6 +21,7 @@
 #include "encoder/micro_qr.h"
 #include "encoder/qr_code.h"
 #include "render/symbol_picture.h"
+#include "support/command_output.h"
 #include "support/decode.h"
 #include "support/reference_segmentation.h"
 
@@ -276,15 +277,8 @@ TEST(MicroQrReference, EverySymbolEqualsSegnoModuleForModule) {
 // --dump writes each row as hexadecimal groups of 8 modules, the last group a nibble when fewer
 // than 5 modules are left. Empty when zint fails.
 std::vector<std::string> ZintRows(const std::string& options, const std::string& data, int side) {
-  const std::string command = "zint -b 97 " + options + " --dump -d '" + data + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {};
-  std::string text;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    text.append(buffer, got);
-  ::pclose(pipe);
+  const std::string text = test_support::CommandOutput("zint -b 97 " + options + " --dump -d '" +
+                                                       data + "' 2>/dev/null");
   std::vector<std::string> rows;
   std::istringstream lines(text);
   std::string line;
