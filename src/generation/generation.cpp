@@ -12,13 +12,28 @@
 
 namespace pelorim {
 
-Generation Generate(QRCode& encoder, const GenerationRequest& request) {
-  // A picture of 32768 x 32768 pixels takes 1 GiB already; larger sizes are refused before the
-  // scaling allocates its tables and rows.
+namespace {
+
+// A picture of 32768 x 32768 pixels takes 1 GiB already; larger sizes are refused before the
+// scaling allocates its tables and rows.
+void CheckSize(const GenerationRequest& request) {
   if (request.size > kMaxDrawnSide) {
     throw std::invalid_argument("the saved picture size must be at most " +
                                 std::to_string(kMaxDrawnSide));
   }
+}
+
+// Both pictures of the symbol made.
+void DrawPictures(Generation& generation, const GenerationRequest& request) {
+  generation.picture = SymbolPicture(*generation.symbol, request.background, request.foreground);
+  if (request.size > 0)
+    generation.saved_picture = ScaleForSaving(*generation.picture, request.size);
+}
+
+}  // namespace
+
+Generation Generate(QRCode& encoder, const GenerationRequest& request) {
+  CheckSize(request);
   Generation generation;
   ConvertedText converted = ConvertText(request.text, request.code_page);
   generation.bytes = std::move(converted.bytes);
@@ -39,10 +54,41 @@ Generation Generate(QRCode& encoder, const GenerationRequest& request) {
     return generation;
   }
   generation.symbol = std::move(std::get<Symbol>(result));
-  generation.picture = SymbolPicture(*generation.symbol, request.background, request.foreground);
-  if (request.size > 0)
-    generation.saved_picture = ScaleForSaving(*generation.picture, request.size);
+  DrawPictures(generation, request);
   return generation;
+}
+
+SequenceGeneration GenerateSequence(QRCode& encoder, const GenerationRequest& request, int count) {
+  CheckSize(request);
+  SequenceGeneration sequence;
+  ConvertedText converted = ConvertText(request.text, request.code_page);
+  sequence.bytes = std::move(converted.bytes);
+  sequence.replaced_characters = converted.replaced;
+  // The parts are cut between characters: the encoder reads Shift JIS itself; every other
+  // multi-byte code page, UTF-8 too, tells it where its characters start.
+  const int code_page = request.code_page;
+  std::vector<std::uint8_t> starts;
+  if (IsMultiByteCodePage(code_page) && code_page != kCodePageShiftJis) {
+    starts = CharacterStarts(sequence.bytes, code_page);
+  }
+  const InputText text = starts.empty() ? InputText(KanjiModeFor(code_page)) : InputText(starts);
+  SequenceResult result = EncodeSequence(encoder, sequence.bytes, count, request.version,
+                                         request.level, request.mask, text, request.eci);
+  if (SequenceFailure* failure = std::get_if<SequenceFailure>(&result)) {
+    sequence.failure = *failure;
+    return sequence;
+  }
+  for (SequencePart& part : std::get<std::vector<SequencePart>>(result)) {
+    Generation& generation = sequence.parts.emplace_back();
+    const auto first = sequence.bytes.begin() + part.first_byte;
+    generation.bytes.assign(first, first + part.byte_count);
+    generation.symbol = std::move(part.symbol);
+    if (part.header.count > 1) generation.structured_append = part.header;
+    // The characters that became "?" are told once, with the first part.
+    if (sequence.parts.size() == 1) generation.replaced_characters = sequence.replaced_characters;
+    DrawPictures(generation, request);
+  }
+  return sequence;
 }
 
 }  // namespace pelorim
