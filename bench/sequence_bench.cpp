@@ -56,8 +56,8 @@ void BM_Sequence(benchmark::State& state, bool mixed, int level, int mask) {
   }
   state.counters["version"] = version;
   state.counters["per_symbol"] = benchmark::Counter(
-      static_cast<double>(kParts), benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+      static_cast<double>(kParts),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // One symbol of the sequence's version made alone: the sixteenth of the message, with its header.

@@ -50,32 +50,76 @@ InputText PartText(InputText text, int first, int count) {
                                                  static_cast<std::size_t>(count)));
 }
 
+// Whether bytes [first, end) of data fit version at level behind header_bits of headers.
+bool PartFits(std::span<const std::uint8_t> data, int first, int end, int version, int level,
+              InputText text, int header_bits) {
+  const int count = end - first;
+  const auto part = data.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+  const int capacity = detail::DataCodewordCount(version, level) * 8;
+  // The 4 terminator bits need not fit.
+  const int stream =
+      detail::MeasureData(part, version, PartText(text, first, count), capacity + 4 - header_bits);
+  return header_bits + stream - 4 <= capacity;
+}
+
 // The version that every part of the cut holds: version when given (0 when a part does not fit
 // it), else the smallest that holds the largest part (0 when none does).
 int VersionOfParts(std::span<const std::uint8_t> data, std::span<const int> cuts, int version,
                    int level, InputText text, int header_bits) {
   int chosen = 0;
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-    const int count = cuts[i + 1] - cuts[i];
-    const auto part =
-        data.subspan(static_cast<std::size_t>(cuts[i]), static_cast<std::size_t>(count));
-    const InputText part_text = PartText(text, cuts[i], count);
     if (version > 0) {
-      const int capacity = detail::DataCodewordCount(version, level) * 8;
-      // The 4 terminator bits need not fit.
-      if (header_bits + detail::MeasureData(part, version, part_text, capacity + 4 - header_bits) -
-              4 >
-          capacity) {
-        return 0;
-      }
+      if (!PartFits(data, cuts[i], cuts[i + 1], version, level, text, header_bits)) return 0;
       chosen = version;
     } else {
-      const int smallest = detail::SmallestFittingVersion(part, level, part_text, header_bits);
+      const int count = cuts[i + 1] - cuts[i];
+      const int smallest = detail::SmallestFittingVersion(
+          data.subspan(static_cast<std::size_t>(cuts[i]), static_cast<std::size_t>(count)), level,
+          PartText(text, cuts[i], count), header_bits);
       if (smallest == 0) return 0;
       chosen = std::max(chosen, smallest);
     }
   }
   return chosen;
+}
+
+// A cut into count parts that all fit version, when the equal shares of characters do not: each
+// part in turn as many characters as fit, leaving one for every part after it. Where any cut into
+// count parts fits version this one does (a part that fits still fits with a character less at
+// either end), so it tells whether the version can hold the data at all. The byte offsets as
+// SequenceCuts gives them, empty when no cut fits. offsets: where the characters start.
+std::vector<int> PackedCuts(std::span<const std::uint8_t> data, std::span<const int> offsets,
+                            int count, int version, int level, InputText text, int header_bits) {
+  const int characters = static_cast<int>(offsets.size());
+  const int size = static_cast<int>(data.size());
+  if (count > characters) return {};
+  const auto byte_of = [&](int character) {
+    return character < characters ? offsets[static_cast<std::size_t>(character)] : size;
+  };
+  const auto fits = [&](int first, int end) {
+    return PartFits(data, byte_of(first), byte_of(end), version, level, text, header_bits);
+  };
+  std::vector<int> cuts{0};
+  int start = 0;
+  for (int i = 0; i + 1 < count; ++i) {
+    // The most characters that fit, by bisection: fitting only gets harder with more.
+    int low = start + 1;
+    int high = characters - (count - 1 - i);
+    if (!fits(start, low)) return {};
+    while (low < high) {
+      const int middle = low + (high - low + 1) / 2;
+      if (fits(start, middle)) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
+    }
+    cuts.push_back(byte_of(low));
+    start = low;
+  }
+  if (!fits(start, characters)) return {};
+  cuts.push_back(size);
+  return cuts;
 }
 
 }  // namespace
@@ -165,11 +209,27 @@ SequenceResult EncodeSequence(QRCode& encoder, std::span<const std::uint8_t> dat
       data.size() > static_cast<std::size_t>(kMostSequenceSymbols) * detail::kBitStreamSize;
   const int header_bits = detail::kStructuredAppendHeaderBits + detail::EciDesignatorBits(eci);
 
-  // The cut and version for n symbols, or an empty cut when they do not hold the data.
+  // The cut and version for n symbols, 0 when they do not hold the data. The equal shares of
+  // characters first; when their parts differ in bits (digits beside letters, characters of
+  // different widths) a packed cut may need a smaller version, or fit where they do not.
   auto try_count = [&](int n, std::vector<int>& cuts) {
     cuts = too_long ? std::vector<int>{} : SequenceCuts(data, text, n);
     if (cuts.empty()) return 0;
-    return VersionOfParts(data, cuts, version, level, text, header_bits);
+    int chosen = VersionOfParts(data, cuts, version, level, text, header_bits);
+    auto packed = [&](int v) { return PackedCuts(data, offsets, n, v, level, text, header_bits); };
+    if (chosen == 0) {
+      std::vector<int> fitting = packed(version > 0 ? version : detail::kMaxVersion);
+      if (fitting.empty()) return 0;
+      cuts = std::move(fitting);
+      chosen = version > 0 ? version : detail::kMaxVersion;
+    }
+    if (version > 0) return chosen;
+    for (; chosen > 1; --chosen) {
+      std::vector<int> smaller = packed(chosen - 1);
+      if (smaller.empty()) break;
+      cuts = std::move(smaller);
+    }
+    return chosen;
   };
   std::vector<int> cuts;
   int chosen_version = 0;

@@ -18,6 +18,7 @@
 
 #include "encoder/qr_code.h"
 #include "encoder/structured_append.h"
+#include "encoder/version_choice.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
 #include "support/iconv_text.h"
@@ -420,30 +421,98 @@ TEST(StructuredAppend, MultiByteTextReadsBackWholeInEveryPart) {
   }
 }
 
-TEST(StructuredAppend, AllPartsTakeTheVersionOfTheLargest) {
-  // Digits then lower-case letters: the parts cost different bits, and the one version of all
-  // is the smallest that holds the costliest part.
-  QRCode encoder;
-  std::string text(400, '7');
-  text += std::string(200, 'q');
-  const std::vector<std::uint8_t> bytes = Bytes(text);
-  const std::vector<SequencePart> parts =
-      Parts(EncodeSequence(encoder, bytes, 3, 0, kLevelQ, 0, KanjiMode::kOff));
-  ASSERT_EQ(parts.size(), 3u);
-  const int version = parts[0].symbol.version();
-  bool one_needs_it = false;
-  for (const SequencePart& part : parts) {
-    EXPECT_EQ(part.symbol.version(), version);
-    EXPECT_EQ(part.byte_count, 200);
-    const auto bytes_of = std::span(bytes).subspan(static_cast<std::size_t>(part.first_byte),
-                                                   static_cast<std::size_t>(part.byte_count));
-    // The part alone, in the version below.
-    const EncodeResult smaller = encoder.EncodeSymbol(bytes_of, version - 1, kLevelQ, 0,
-                                                      KanjiMode::kOff, kNoEci, part.header);
-    if (std::holds_alternative<EncodeFailure>(smaller)) one_needs_it = true;
+// The smallest version that holds the largest part, over every cut of the message into count
+// parts between characters (offsets: where they start), by trying them all; 0 when none fits.
+int BestVersionOfAnyCut(std::span<const std::uint8_t> message, std::span<const std::uint8_t> starts,
+                        const std::vector<int>& offsets, int count, int level) {
+  const int characters = static_cast<int>(offsets.size());
+  const int size = static_cast<int>(message.size());
+  int best = 0;
+  std::vector<int> chosen(static_cast<std::size_t>(count - 1));
+  // Every increasing choice of count - 1 character positions in 1 ... characters - 1.
+  for (int i = 0; i < count - 1; ++i)
+    chosen[static_cast<std::size_t>(i)] = i + 1;
+  for (;;) {
+    int largest = 0;
+    for (int i = 0; i < count && largest <= 40; ++i) {
+      const int first = i == 0 ? 0 : offsets[static_cast<std::size_t>(chosen[i - 1])];
+      const int end = i == count - 1 ? size : offsets[static_cast<std::size_t>(chosen[i])];
+      const int v = detail::SmallestFittingVersion(
+          message.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first)),
+          level,
+          InputText(starts.subspan(static_cast<std::size_t>(first),
+                                   static_cast<std::size_t>(end - first))),
+          detail::kStructuredAppendHeaderBits);
+      largest = v == 0 ? 41 : std::max(largest, v);
+    }
+    if (largest <= 40 && (best == 0 || largest < best)) best = largest;
+    int k = count - 2;
+    while (k >= 0 && chosen[static_cast<std::size_t>(k)] == characters - (count - 1 - k))
+      --k;
+    if (k < 0) break;
+    ++chosen[static_cast<std::size_t>(k)];
+    for (int j = k + 1; j < count - 1; ++j)
+      chosen[static_cast<std::size_t>(j)] = chosen[static_cast<std::size_t>(j) - 1] + 1;
   }
-  EXPECT_TRUE(one_needs_it) << "version " << version << " is not the smallest";
-  ExpectReadsBack(parts, bytes);
+  return best;
+}
+
+TEST(StructuredAppend, VersionIsTheSmallestOfAnyCutBetweenCharacters) {
+  // Digits, letters and three-byte characters side by side: parts of equal characters differ in
+  // bits, and the version must still be the smallest that any cut allows. Level H keeps the
+  // messages short enough to try every cut.
+  QRCode encoder;
+  std::mt19937 random(240);
+  const std::vector<std::string> alphabet = Characters("0123456789ABCDEFXYZabcxyz中文字");
+  int packed = 0;
+  int equal_shares = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int count = 2 + round % 3;
+    const std::string text = RandomText(random, alphabet, 14 + round % 20);
+    const std::vector<std::uint8_t> message = Bytes(text);
+    const std::vector<std::uint8_t> starts = Utf8Starts(message);
+    std::vector<int> offsets;
+    for (int i = 0; i < static_cast<int>(message.size()); ++i) {
+      if (starts[static_cast<std::size_t>(i)] != 0) offsets.push_back(i);
+    }
+    SCOPED_TRACE(::testing::Message() << text << " in " << count);
+    const int best = BestVersionOfAnyCut(message, starts, offsets, count, kLevelH);
+    ASSERT_GT(best, 0);
+    const std::vector<SequencePart> parts =
+        Parts(EncodeSequence(encoder, message, count, 0, kLevelH, 0, InputText(starts)));
+    ASSERT_EQ(parts.size(), static_cast<std::size_t>(count));
+    std::vector<int> cuts;
+    for (const SequencePart& part : parts) {
+      EXPECT_EQ(part.symbol.version(), best);
+      EXPECT_EQ(starts[static_cast<std::size_t>(part.first_byte)], 1);
+      EXPECT_GT(part.byte_count, 0);
+      cuts.push_back(part.first_byte);
+    }
+    cuts.push_back(static_cast<int>(message.size()));
+    // The equal shares whenever they are as good; another cut only when they are not.
+    const std::vector<int> shares = SequenceCuts(message, InputText(starts), count);
+    if (cuts == shares) {
+      ++equal_shares;
+    } else {
+      ++packed;
+      // The equal shares need a larger version.
+      int shares_version = 0;
+      for (std::size_t i = 0; i + 1 < shares.size(); ++i) {
+        const auto first = static_cast<std::size_t>(shares[i]);
+        const auto length = static_cast<std::size_t>(shares[i + 1] - shares[i]);
+        const int v =
+            detail::SmallestFittingVersion(std::span(message).subspan(first, length), kLevelH,
+                                           InputText(std::span(starts).subspan(first, length)),
+                                           detail::kStructuredAppendHeaderBits);
+        shares_version = v == 0 ? 41 : std::max(shares_version, v);
+      }
+      EXPECT_GT(shares_version, best);
+    }
+    ExpectReadsBack(parts, message);
+  }
+  // Both kinds of cut were made.
+  EXPECT_GT(packed, 5);
+  EXPECT_GT(equal_shares, 5);
 }
 
 TEST(StructuredAppend, AutomaticCountIsOnePlainSymbolWhenOneHoldsIt) {
