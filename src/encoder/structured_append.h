@@ -2,8 +2,10 @@
 // Structured Append (ISO/IEC 18004, 8): one message split over 2 to 16 QR Code symbols that a
 // reader puts together again. Every symbol starts with the header (mode 0011, its index, the
 // number of symbols less one, the parity of the whole message); the parts are cut between
-// characters, each holds its share of the characters (the first ones one more when they do not
-// share out evenly), and all are of the one version that holds the largest.
+// characters and all are of one version, the smallest that holds the largest part. Each part
+// holds its share of the characters (the first ones one more when they do not share out evenly)
+// whenever that cut is as good as any; when the shares differ in bits and another cut allows a
+// smaller version, the parts are filled in turn, each as full as that version allows.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,8 @@ inline constexpr int kSplitAuto = 0;
 // The Structured Append parity: every byte of the message XORed together (0 for none).
 std::uint8_t StructuredAppendParity(std::span<const std::uint8_t> message);
 
-// Where the parts of data start when it is cut into count parts (1 ... 16) by characters:
+// The equal shares: where the parts of data start when it is cut into count parts (1 ... 16) by
+// characters:
 // count + 1 byte offsets from 0 to data.size(), part i holding bytes [result[i], result[i+1]).
 // Part i holds c / count characters of the c that data has, the first c % count parts one more.
 // Characters are as the encoder reads them (segment.h): Shift JIS pairs, the character starts of
@@ -67,9 +70,9 @@ using SequenceResult = std::variant<std::vector<SequencePart>, SequenceFailure>;
 
 // Splits data into count symbols (2 ... 16), or with kSplitAuto into one plain symbol when one
 // holds it and else into the fewest symbols that do. version: 1 ... 40 every symbol of that
-// version; 0 (or above 40) the smallest version that holds the largest part. level, mask, text
-// and eci as QRCode::EncodeSymbol; each part is segmented on its own, as a symbol of its bytes,
-// and has the ECI designator after its header.
+// version; 0 (or above 40) the smallest version that any cut between characters allows. level,
+// mask, text and eci as QRCode::EncodeSymbol; each part is segmented on its own, as a symbol of its
+// bytes, and has the ECI designator after its header.
 SequenceResult EncodeSequence(QRCode& encoder, std::span<const std::uint8_t> data, int count,
                               int version, int level, int mask, InputText text, int eci = kNoEci);
 
