@@ -27,9 +27,9 @@ inline constexpr int kSplitAuto = 0;
 // The Structured Append parity: every byte of the message XORed together (0 for none).
 std::uint8_t StructuredAppendParity(std::span<const std::uint8_t> message);
 
-// The equal shares: where the parts of data start when it is cut into count parts (1 ... 16) by
-// characters:
-// count + 1 byte offsets from 0 to data.size(), part i holding bytes [result[i], result[i+1]).
+// The equal shares: where the parts of data start when it is cut into count parts (1 ... 16)
+// between characters, count + 1 byte offsets from 0 to data.size(), part i holding bytes
+// [result[i], result[i+1]).
 // Part i holds c / count characters of the c that data has, the first c % count parts one more.
 // Characters are as the encoder reads them (segment.h): Shift JIS pairs, the character starts of
 // text, otherwise every byte. Empty when data has fewer characters than count (no part may be
