@@ -14,10 +14,11 @@ namespace {
 
 // A picture as we draw it is a pure symbol (no perspective, a quiet margin): the pure reading
 // first, then the general detector; an invalid result when neither reads.
-ZXing::Result ReadResult(const ZXing::ImageView& image, std::string_view character_set) {
+ZXing::Result ReadResult(const ZXing::ImageView& image, std::string_view character_set,
+                         ZXing::BarcodeFormat format = ZXing::BarcodeFormat::QRCode) {
   for (bool pure : {true, false}) {
     ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setFormats(format);
     hints.setIsPure(pure);
     hints.setTryHarder(!pure);
     if (!character_set.empty()) hints.setCharacterSet(std::string(character_set));
@@ -39,11 +40,12 @@ std::vector<std::uint8_t> GreyOf(const Picture& picture) {
   return grey;
 }
 
-Decoded Read(const ZXing::ImageView& image, std::string_view character_set = {}) {
-  const ZXing::Result result = ReadResult(image, character_set);
+Decoded Read(const ZXing::ImageView& image, std::string_view character_set = {},
+             ZXing::BarcodeFormat format = ZXing::BarcodeFormat::QRCode) {
+  const ZXing::Result result = ReadResult(image, character_set, format);
   if (!result.isValid()) {
     Decoded failed;
-    failed.error = "no QR Code found";
+    failed.error = format == ZXing::BarcodeFormat::QRCode ? "no QR Code found" : "no symbol found";
     return failed;
   }
   Decoded decoded;
@@ -74,6 +76,13 @@ Decoded DecodeGrey(const std::uint8_t* grey, int width, int height, int stride) 
 
 Decoded DecodeRgb(const std::uint8_t* rgb, int width, int height, int stride) {
   return Read(ZXing::ImageView(rgb, width, height, ZXing::ImageFormat::RGB, stride));
+}
+
+Decoded DecodeMicroQr(const Picture& picture) {
+  const std::vector<std::uint8_t> grey = GreyOf(picture);
+  return Read(ZXing::ImageView(grey.data(), picture.width, picture.height, ZXing::ImageFormat::Lum,
+                               picture.width),
+              {}, ZXing::BarcodeFormat::MicroQRCode);
 }
 
 Decoded DecodeQr(const Picture& picture, std::string_view character_set) {

@@ -40,6 +40,9 @@ Decoded DecodeQr(const Picture& picture, std::string_view character_set = {});
 // them; bytes and text are the whole message's.
 Decoded DecodeSequence(const std::vector<Picture>& pictures);
 
+// Decodes a Micro QR Code in a picture, as DecodeQr does a QR Code.
+Decoded DecodeMicroQr(const Picture& picture);
+
 // Decodes a QR Code in an 8-bit grey image.
 Decoded DecodeGrey(const std::uint8_t* grey, int width, int height, int stride);
 
