@@ -47,6 +47,15 @@ void DrawPictures(Generation& generation, const GenerationRequest& request) {
     generation.saved_picture = ScaleForSaving(*generation.picture, request.size);
 }
 
+// Where the characters of bytes in code_page start, for the encoder (segment.h): empty where it
+// knows them itself (single-byte code pages, Shift JIS, and UTF-8 unless utf8 is true: no byte
+// inside a UTF-8 character is a digit or a letter, but a cut between symbols needs its starts).
+std::vector<std::uint8_t> StartsFor(std::span<const std::uint8_t> bytes, int code_page, bool utf8) {
+  if (!IsMultiByteCodePage(code_page) || code_page == kCodePageShiftJis) return {};
+  if (code_page == kCodePageUtf8 && !utf8) return {};
+  return CharacterStarts(bytes, code_page);
+}
+
 }  // namespace
 
 Generation Generate(QRCode& encoder, const GenerationRequest& request) {
@@ -55,15 +64,10 @@ Generation Generate(QRCode& encoder, const GenerationRequest& request) {
   ConvertedText converted = ConvertText(request.text, request.code_page);
   generation.bytes = std::move(converted.bytes);
   generation.replaced_characters = converted.replaced;
-  // Segments start only where characters start. The encoder reads Shift JIS itself, and no
-  // byte inside a UTF-8 character is a digit or a letter; the other multi-byte code pages tell it.
-  const int code_page = request.code_page;
-  std::vector<std::uint8_t> starts;
-  if (IsMultiByteCodePage(code_page) && code_page != kCodePageUtf8 &&
-      code_page != kCodePageShiftJis) {
-    starts = CharacterStarts(generation.bytes, code_page);
-  }
-  const InputText text = starts.empty() ? InputText(KanjiModeFor(code_page)) : InputText(starts);
+  // Segments start only where characters start.
+  const std::vector<std::uint8_t> starts = StartsFor(generation.bytes, request.code_page, false);
+  const InputText text =
+      starts.empty() ? InputText(KanjiModeFor(request.code_page)) : InputText(starts);
   EncodeResult result = EncodeOfKind(encoder, request, generation.bytes, text);
   if (EncodeFailure* failure = std::get_if<EncodeFailure>(&result)) {
     generation.failure = *failure;
@@ -83,14 +87,10 @@ SequenceGeneration GenerateSequence(QRCode& encoder, const GenerationRequest& re
   ConvertedText converted = ConvertText(request.text, request.code_page);
   sequence.bytes = std::move(converted.bytes);
   sequence.replaced_characters = converted.replaced;
-  // The parts are cut between characters: the encoder reads Shift JIS itself; every other
-  // multi-byte code page, UTF-8 too, tells it where its characters start.
-  const int code_page = request.code_page;
-  std::vector<std::uint8_t> starts;
-  if (IsMultiByteCodePage(code_page) && code_page != kCodePageShiftJis) {
-    starts = CharacterStarts(sequence.bytes, code_page);
-  }
-  const InputText text = starts.empty() ? InputText(KanjiModeFor(code_page)) : InputText(starts);
+  // The parts are cut between characters, those of UTF-8 too.
+  const std::vector<std::uint8_t> starts = StartsFor(sequence.bytes, request.code_page, true);
+  const InputText text =
+      starts.empty() ? InputText(KanjiModeFor(request.code_page)) : InputText(starts);
   SequenceResult result = EncodeSequence(encoder, sequence.bytes, count, request.version,
                                          request.level, request.mask, text, request.eci);
   if (SequenceFailure* failure = std::get_if<SequenceFailure>(&result)) {
