@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "encoder/structured_append.h"
+#include "generation/text_encoding.h"
 #include "render/png_file.h"
 #include "support/cli_in_process.h"
 #include "support/decode.h"
@@ -82,6 +83,9 @@ TEST_F(SplitTest, FilesNumberedFromOneReadBackAsTheMessage) {
     EXPECT_EQ(decoded.sequence_index, i);
     EXPECT_EQ(decoded.sequence_size, 3);
     EXPECT_EQ(decoded.sequence_id, parity);
+    // Each part is UTF-8 text of its own: it starts on a character.
+    ASSERT_FALSE(decoded.bytes.empty());
+    EXPECT_NE(decoded.bytes[0] & 0xC0, 0x80) << "a part starts inside a character";
     joined.insert(joined.end(), decoded.bytes.begin(), decoded.bytes.end());
   }
   EXPECT_EQ(joined, message);
@@ -111,6 +115,42 @@ TEST_F(SplitTest, FilesNumberedFromOneReadBackAsTheMessage) {
     const std::vector<std::uint8_t> png = EncodePng(row);
     std::ofstream(picture_path, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+}
+
+TEST_F(SplitTest, MultiByteTextIsCutBetweenItsCharacters) {
+  // Big5: 三 A4 54 and 星 AC 50 end in the letters "T" and "P"; in UTF-8 each takes three bytes.
+  // A cut after a lead byte would leave a part that starts inside a character.
+  const std::string text = "三星三星三星三星三星三星三星三星三星三星 GALAXY";
+  struct Encoding {
+    const char* name;
+    int code_page;
+  };
+  for (const Encoding encoding : {Encoding{"big5", 950}, Encoding{"utf-8", kCodePageUtf8}}) {
+    const std::vector<std::uint8_t> bytes = ConvertFromUtf8(text, encoding.code_page);
+    const std::vector<std::uint8_t> starts = CharacterStarts(bytes, encoding.code_page);
+    for (const std::string count : {"2", "5", "16"}) {
+      SCOPED_TRACE(std::string(encoding.name) + ", " + count + " symbols");
+      const Outcome run = RunInProcess({"--split", count, "-e", encoding.name, "-l", "L", text});
+      ASSERT_EQ(run.status, 0) << run.err;
+      std::vector<Picture> pictures;
+      std::size_t at = 0;
+      for (std::size_t gap; (gap = run.out.find("\n\n", at)) != std::string::npos; at = gap + 2)
+        pictures.push_back(TxtPicture(run.out.substr(at, gap + 1 - at)));
+      pictures.push_back(TxtPicture(run.out.substr(at)));
+      ASSERT_EQ(pictures.size(), static_cast<std::size_t>(std::stoi(count)));
+      std::size_t first = 0;
+      for (const Picture& picture : pictures) {
+        const Decoded decoded = test_support::DecodeQr(picture);
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        EXPECT_EQ(starts[first], 1) << "a part starts at byte " << first;
+        first += decoded.bytes.size();
+      }
+      EXPECT_EQ(first, bytes.size());
+      const Decoded whole = test_support::DecodeSequence(pictures);
+      ASSERT_TRUE(whole.ok) << whole.error;
+      EXPECT_EQ(whole.bytes, bytes);
+    }
   }
 }
 
