@@ -52,12 +52,16 @@ _pelorim_cli() {
     --scale | -s | --size | --margin | -j | --jobs | --dpi)
       return
       ;;
+    --split)
+      COMPREPLY=($(compgen -W "auto $(echo {2..16})" -- "$cur"))
+      return
+      ;;
   esac
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-V --symbol-version -l --level -m --mask -e --encoding -o --output
       -t --type --scale -s --size --margin --foreground --background --info --verify --batch
-      -j --jobs -r --read --dpi --eci --symbol
+      -j --jobs -r --read --dpi --eci --symbol --split
       -h --help --version" -- "$cur"))
     return
   fi

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "cli/colours.h"
+#include "encoder/structured_append.h"
 #include "generation/generation.h"
 
 namespace pelorim::cli {
@@ -31,6 +32,7 @@ enum class Key {
   kRead,
   kDpi,
   kEci,
+  kSplit,
   kSymbol,
   kHelp,
   kProgramVersion,
@@ -43,7 +45,7 @@ struct OptionDefinition {
   Key key;
 };
 
-constexpr std::array<OptionDefinition, 21> kOptionDefinitions{{
+constexpr std::array<OptionDefinition, 22> kOptionDefinitions{{
     {"symbol-version", 'V', true, Key::kVersion},
     {"level", 'l', true, Key::kLevel},
     {"mask", 'm', true, Key::kMask},
@@ -62,6 +64,7 @@ constexpr std::array<OptionDefinition, 21> kOptionDefinitions{{
     {"dpi", 0, true, Key::kDpi},
     {"eci", 0, false, Key::kEci},
     {"jobs", 'j', true, Key::kJobs},
+    {"split", 0, true, Key::kSplit},
     {"symbol", 0, true, Key::kSymbol},
     {"help", 'h', false, Key::kHelp},
     {"version", 0, false, Key::kProgramVersion},
@@ -283,6 +286,16 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
     case Key::kBatch:
       options.batch = true;
       return {};
+    case Key::kSplit:
+      if (Lowered(value) == "auto") {
+        options.split = kSplitAuto;
+        return {};
+      }
+      if (auto number = ParseInteger(value, kFewestSequenceSymbols, kMostSequenceSymbols)) {
+        options.split = *number;
+        return {};
+      }
+      return bad("auto, or 2 to 16 symbols");
     case Key::kHelp:
       if (options.action == Action::kEncode) options.action = Action::kHelp;
       return {};
@@ -370,6 +383,26 @@ std::string Finish(Options& options, const Given& given) {
   if (options.read) {
     if (options.batch) return "--read takes one symbol's text; --batch reads its FILE of lines";
     if (options.input) return "give the text as TEXT or with --read, not both";
+  }
+  if (options.split) {
+    if (options.batch) return "--split makes the symbols of one text; it takes no --batch";
+    if (options.symbol != SymbolKind::kQr) {
+      return "--split makes a Structured Append sequence of QR Code symbols; " +
+             std::string(options.symbol == SymbolKind::kMicroQr ? "Micro QR Code" : "rMQR") +
+             " has none";
+    }
+    if (options.output == "-") {
+      if (!IsTextType(options.type)) {
+        return "--split writes bmp, png and svg to files: give --output with %d in its name";
+      }
+    } else {
+      options.pattern = ParseOutputPattern(options.output);
+      if (!options.pattern) {
+        return "with --split, --output needs exactly one %d or %0Nd for the symbol's number, "
+               "not " +
+               Quoted(options.output);
+      }
+    }
   }
   if (options.batch) {
     if (options.output == "-") {
@@ -533,6 +566,13 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            number from 1; to standard output only the text
                            types (txt, utf8, utf8i, ascii, ansi)
   -j, --jobs N             threads for --batch          [every processor available]
+      --split N|auto       the text as a Structured Append sequence of N (2 to
+                           16) QR Code symbols that readers join again, cut
+                           between characters, all of one version; auto splits
+                           only when one symbol does not hold the text, into as
+                           few as do. FILE of --output must hold one %d or %0Nd,
+                           the symbol's number from 1; to standard output only
+                           the text types, an empty line between two symbols
       --eci                an ECI designator for the encoding before the data
                            (UTF-8 26, Shift JIS 20, cp1252 23, big5 28,
                            gb18030 29 when all its characters are in GB 2312,

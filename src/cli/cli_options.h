@@ -74,7 +74,10 @@ struct Options {
   // TEXT, or with --batch the FILE of lines ("-" standard input); std::nullopt: standard input.
   std::optional<std::string> input;
   std::optional<std::string> read;  // --read FILE: one symbol's text from FILE, bytes unchanged
-  std::optional<OutputPattern> pattern;  // --batch with an output file
+  std::optional<OutputPattern> pattern;  // --batch or --split with an output file
+  // --split: kSplitAuto (encoder/structured_append.h) or 2 ... 16 symbols of a Structured Append
+  // sequence; std::nullopt one symbol.
+  std::optional<int> split;
 };
 
 struct UsageError {

@@ -20,6 +20,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run_detail.h"
 #include "cli/read_back.h"
+#include "cli/sequence.h"
 #include "cli/text_forms.h"
 #include "generation/generation.h"
 #include "generation/text_encoding.h"
@@ -46,7 +47,7 @@ int SmallestSavedSize(int modules) {
   return modules + 2;
 }
 
-Rendered Render(QRCode& encoder, const Options& options, int code_page, std::string_view text) {
+GenerationRequest RequestOf(const Options& options, int code_page, std::string_view text) {
   GenerationRequest request;
   request.text = std::string(text);
   request.kind = options.symbol;
@@ -55,16 +56,23 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
   request.level =
       options.symbol != SymbolKind::kQr && !options.level_given ? kNoLevel : options.level;
   request.mask = options.mask;
-  const int eci = options.eci ? EciOfText(text, code_page).value_or(kNoEci) : kNoEci;
-  request.eci = eci;
+  request.eci = EciOf(options, code_page, text);
   request.code_page = code_page;
   request.size = options.size.value_or(0);
   request.background = options.background;
   request.foreground = options.foreground;
-  Generation generation = Generate(encoder, request);
+  return request;
+}
 
-  Rendered rendered;
+int EciOf(const Options& options, int code_page, std::string_view text) {
+  return options.eci ? EciOfText(text, code_page).value_or(kNoEci) : kNoEci;
+}
+
+Rendered Render(QRCode& encoder, const Options& options, int code_page, std::string_view text) {
+  const GenerationRequest request = RequestOf(options, code_page, text);
+  Generation generation = Generate(encoder, request);
   if (!generation.symbol) {
+    Rendered rendered;
     // A level or characters the symbol asked for does not have is a wrong combination of options
     // and text, not a text too long.
     const bool wrong_combination =
@@ -75,8 +83,17 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
         generation.failure ? "the data " + generation.failure->Describe() : "no symbol was made";
     return rendered;
   }
+  return RenderGenerated(options, code_page, generation, request.eci);
+}
+
+Rendered RenderGenerated(const Options& options, int code_page, const Generation& generation,
+                         int eci) {
+  Rendered rendered;
   const Symbol& symbol = *generation.symbol;
   rendered.info = InfoJson(symbol, options.mask == kMaskEvaluate, eci);
+  if (generation.structured_append) {
+    rendered.info = InfoWithSequence(std::move(rendered.info), *generation.structured_append);
+  }
   std::optional<Picture> drawn;
   const Picture* written = nullptr;  // the bmp or png picture
   auto assign = [&rendered](const std::vector<std::uint8_t>& bytes) {
@@ -235,6 +252,16 @@ void WriteFile(const std::string& path, std::string_view bytes) {
                       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+std::string ReadText(const Options& options, std::istream& in, std::size_t longest) {
+  if (options.input) return *options.input;
+  if (options.read) {
+    Input input(*options.read);
+    return ReadUpTo(input, longest);
+  }
+  Input input(in);
+  return ReadUpTo(input, longest);
+}
+
 }  // namespace detail
 
 namespace {
@@ -243,16 +270,7 @@ using namespace detail;
 
 int RunSingle(const Options& options, int code_page, std::istream& in, std::ostream& out,
               std::ostream& err) {
-  std::string text;
-  if (options.input) {
-    text = *options.input;
-  } else if (options.read) {
-    Input input(*options.read);
-    text = ReadUpTo(input, LongestFittingText(code_page));
-  } else {
-    Input input(in);
-    text = ReadUpTo(input, LongestFittingText(code_page));
-  }
+  const std::string text = ReadText(options, in, LongestFittingText(code_page));
   QRCode encoder;
   const Rendered rendered = Render(encoder, options, code_page, text);
   if (rendered.status != 0) {
@@ -297,6 +315,7 @@ int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostrea
            "cp1252, cp1256 and the ISO 8859 parts have one)\n";
     return 2;
   }
+  if (options.split) return RunSequence(options, code_page, in, out, err);
   return options.batch ? RunBatch(options, code_page, in, out, err)
                        : RunSingle(options, code_page, in, out, err);
 }

@@ -11,6 +11,7 @@
 #include "cli/cli_options.h"
 #include "cli/read_back.h"
 #include "encoder/qr_code.h"
+#include "generation/generation.h"
 
 namespace pelorim::cli::detail {
 
@@ -34,8 +35,19 @@ struct Rendered {
 // pixel steps over a module and only margin is cut; below, some module is never drawn.
 int SmallestSavedSize(int modules);
 
+// What the generation routine is asked for text in code_page, and the ECI designator's
+// assignment number (kNoEci without --eci).
+GenerationRequest RequestOf(const Options& options, int code_page, std::string_view text);
+int EciOf(const Options& options, int code_page, std::string_view text);
+
 // Makes the symbol of text with encoder and turns it into the output form options ask for.
 Rendered Render(QRCode& encoder, const Options& options, int code_page, std::string_view text);
+
+// Turns a symbol made (generation.symbol is set) into the output form options ask for, with its
+// --info line and its read-back (CheckWritten, read_back.h: the verdict of generation.bytes, for
+// one part of a sequence that part's bytes).
+Rendered RenderGenerated(const Options& options, int code_page, const Generation& generation,
+                         int eci);
 
 // Where the text comes from: standard input (a stream whose buffer may throw std::system_error
 // with the reason) or a file named on the command line.
@@ -57,6 +69,10 @@ class Input {
   int fd_ = -1;
   std::string name_ = "standard input";
 };
+
+// The one text of a symbol or a sequence: TEXT, the file of --read, or standard input, at most
+// longest + 1 bytes of the last two (ReadUpTo).
+std::string ReadText(const Options& options, std::istream& in, std::size_t longest);
 
 // All of the input, or its first longest + 1 bytes when it is longer: reading stops there, so a
 // text that fits no symbol is refused without holding all of it.

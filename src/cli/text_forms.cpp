@@ -38,6 +38,13 @@ std::string InfoJson(const Symbol& symbol, bool with_penalty, int eci) {
   return json;
 }
 
+std::string InfoWithSequence(std::string info, const StructuredAppendHeader& header) {
+  info.pop_back();  // the closing brace
+  return info + ",\"structured_append\":{\"index\":" + std::to_string(header.index + 1) +
+         ",\"count\":" + std::to_string(header.count) +
+         ",\"parity\":" + std::to_string(header.parity) + "}}";
+}
+
 std::string TextModules(const Symbol& symbol) {
   std::string text;
   text.reserve(static_cast<std::size_t>(symbol.height()) * (symbol.width() + 1));

@@ -16,6 +16,11 @@ namespace pelorim::cli {
 // first in the segments, as {"mode":"eci","value":26}.
 std::string InfoJson(const Symbol& symbol, bool with_penalty = false, int eci = kNoEci);
 
+// The --info line of one symbol of a Structured Append sequence: "structured_append" added
+// before the closing brace, {"index":1,"count":3,"parity":165} with index from 1 as in its file
+// name (the header holds index - 1) and the parity in decimal.
+std::string InfoWithSequence(std::string info, const StructuredAppendHeader& header);
+
 // The txt form: the symbol's own modules without margin, one row per line, "1" dark, "0" light.
 std::string TextModules(const Symbol& symbol);
 

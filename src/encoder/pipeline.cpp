@@ -21,6 +21,7 @@
 #include "encoder/placement.h"
 #include "encoder/qr_code.h"
 #include "encoder/tables.h"
+#include "encoder/version_choice.h"
 
 namespace pelorim {
 
@@ -40,23 +41,6 @@ constexpr std::array<int, 2> kPadCodewords{0xEC, 0x11};
 
 using detail::BitStreamOverflow;
 using detail::kBitStreamSize;
-
-// The smallest version that holds the data at level, or 0: one measuring call per band, each
-// allowed to stop once the length is beyond the band's largest capacity (+ 4 for the terminator,
-// which need not fit), since then no version of the band holds it.
-// header_bits: an ECI designator written before the segments.
-int SmallestFittingVersion(std::span<const std::uint8_t> data, int level, InputText text,
-                           int header_bits) {
-  for (const Band& band : kBands) {
-    const int largest_bits = detail::DataCodewordCount(band.last, level) * 8;
-    const int bits =
-        header_bits + detail::MeasureData(data, band.first, text, largest_bits + 4 - header_bits);
-    for (int v = band.first; v <= band.last; ++v) {
-      if (detail::DataCodewordCount(v, level) * 8 >= bits - 4) return v;
-    }
-  }
-  return 0;
-}
 
 // The ECI designator of assignment number eci (0 ... 999999; ISO/IEC 18004, 7.4.2): mode
 // indicator 0111, then the number in 8 bits (first bit 0), 16 bits (first bits 10) or 24 bits
@@ -85,6 +69,24 @@ int EciDesignator(int eci, std::span<std::uint8_t> stream) {
   return length;
 }
 
+// The Structured Append header (ISO/IEC 18004, 8): mode indicator 0011, the symbol's position
+// (from 0) in 4 bits, the number of symbols less one in 4 bits, the parity in 8 bits. Writes it
+// at stream[0 ...] and returns its length, or only returns the length when stream is empty;
+// no header gives 0.
+int StructuredAppendBits(const StructuredAppendHeader* header, std::span<std::uint8_t> stream) {
+  if (header == nullptr) return 0;
+  const std::uint32_t word = 0x3u << 16 | static_cast<std::uint32_t>(header->index & 0xF) << 12 |
+                             static_cast<std::uint32_t>((header->count - 1) & 0xF) << 8 |
+                             header->parity;
+  constexpr int kLength = detail::kStructuredAppendHeaderBits;
+  if (!stream.empty()) {
+    for (int i = 0; i < kLength; ++i)
+      stream[static_cast<std::size_t>(i)] =
+          static_cast<std::uint8_t>(word >> (kLength - 1 - i) & 1);
+  }
+  return kLength;
+}
+
 // Codeword value of 8 stream entries (each 0 or 1), the first the most significant bit.
 int CodewordAt(const std::uint8_t* entries) {
   return bits::PackBitsMsbFirst(bits::Load8(entries));
@@ -96,6 +98,30 @@ void PutCodeword(std::uint8_t* entries, int value) {
 }
 
 }  // namespace
+
+namespace detail {
+
+// One measuring call per band, each allowed to stop once the length is beyond the band's largest
+// capacity (+ 4 for the terminator, which need not fit), since then no version of the band holds
+// it.
+int SmallestFittingVersion(std::span<const std::uint8_t> data, int level, InputText text,
+                           int header_bits) {
+  for (const Band& band : kBands) {
+    const int largest_bits = detail::DataCodewordCount(band.last, level) * 8;
+    const int bits =
+        header_bits + detail::MeasureData(data, band.first, text, largest_bits + 4 - header_bits);
+    for (int v = band.first; v <= band.last; ++v) {
+      if (detail::DataCodewordCount(v, level) * 8 >= bits - 4) return v;
+    }
+  }
+  return 0;
+}
+
+int EciDesignatorBits(int eci) {
+  return EciDesignator(eci, {});
+}
+
+}  // namespace detail
 
 char LevelLetter(int level) {
   switch (level) {
@@ -190,8 +216,10 @@ struct DataStream {
 std::variant<DataStream, EncodeFailure> WriteDataStream(std::vector<std::uint8_t>& stream,
                                                         std::span<const std::uint8_t> data,
                                                         int version, int level, InputText text,
-                                                        int eci) {
-  const int header_bits = EciDesignator(eci, {});
+                                                        int eci,
+                                                        const StructuredAppendHeader* sequence) {
+  const int sequence_bits = StructuredAppendBits(sequence, {});
+  const int header_bits = sequence_bits + EciDesignator(eci, {});
   const bool automatic = version == 0 || version > detail::kMaxVersion;
   const int requested_version = automatic ? 0 : version;
   auto does_not_fit = [&](int smallest) {
@@ -201,7 +229,7 @@ std::variant<DataStream, EncodeFailure> WriteDataStream(std::vector<std::uint8_t
   // and is never truncated to an int.
   if (data.size() > static_cast<std::size_t>(kBitStreamSize)) return does_not_fit(0);
   if (automatic) {
-    version = SmallestFittingVersion(data, level, text, header_bits);
+    version = detail::SmallestFittingVersion(data, level, text, header_bits);
     if (version == 0) return does_not_fit(0);
   }
 
@@ -214,18 +242,19 @@ std::variant<DataStream, EncodeFailure> WriteDataStream(std::vector<std::uint8_t
   stream.assign(static_cast<std::size_t>(capacity_bits) + 4, 0);
   const std::span<std::uint8_t> entries(stream);
   try {
-    // Every capacity holds a designator (at most 28 bits; 1-H holds 72).
-    EciDesignator(eci, entries);
+    // Every capacity holds both headers (at most 20 + 28 bits; 1-H holds 72).
+    StructuredAppendBits(sequence, entries);
+    EciDesignator(eci, entries.subspan(static_cast<std::size_t>(sequence_bits)));
     result.length =
         header_bits + detail::WriteData(entries.subspan(static_cast<std::size_t>(header_bits)),
                                         data, version, text, &result.segments);
   } catch (const BitStreamOverflow&) {
-    return does_not_fit(SmallestFittingVersion(data, level, text, header_bits));
+    return does_not_fit(detail::SmallestFittingVersion(data, level, text, header_bits));
   }
   const int length = result.length;
   // The 4 terminator bits need not fit: they are cut short by the capacity.
   if (capacity_bits < length - 4) {
-    return does_not_fit(SmallestFittingVersion(data, level, text, header_bits));
+    return does_not_fit(detail::SmallestFittingVersion(data, level, text, header_bits));
   }
 
   // Terminator and padding (ISO/IEC 18004, 7.4.9 and 7.4.10): when the capacity ends inside the
@@ -313,14 +342,15 @@ Matrix BuildMatrix(detail::EncodeBuffers& buffers, int version, int level, int m
 
 EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
                         detail::EncodeBuffers& buffers, std::span<const std::uint8_t> data,
-                        int version, int level, int mask, InputText text, int eci) {
+                        int version, int level, int mask, InputText text, int eci,
+                        const StructuredAppendHeader* sequence) {
   if (eci > kMaxEci) throw std::invalid_argument("ECI assignment number above 999999");
   if (level < kLevelL || level > kLevelH) level = kLevelM;
   if (version < 0) {
     return EncodeFailure{EncodeFailure::Reason::kNegativeVersion, version, level, 0};
   }
   std::variant<DataStream, EncodeFailure> written =
-      WriteDataStream(buffers.data_stream, data, version, level, text, eci);
+      WriteDataStream(buffers.data_stream, data, version, level, text, eci, sequence);
   if (EncodeFailure* failure = std::get_if<EncodeFailure>(&written)) return *failure;
   DataStream& stream = std::get<DataStream>(written);
   InterleaveBlocks(field, coder, stream.layout, stream.version, buffers.data_stream,
@@ -335,12 +365,22 @@ EncodeResult MakeSymbol(const FiniteField& field, ReedSolomon& coder,
 
 EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
                                   int mask, InputText text) {
-  return MakeSymbol(field_, coder_, *buffers_, data, version, level, mask, text, kNoEci);
+  return MakeSymbol(field_, coder_, *buffers_, data, version, level, mask, text, kNoEci, nullptr);
 }
 
 EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
                                   int mask, InputText text, int eci) {
-  return MakeSymbol(field_, coder_, *buffers_, data, version, level, mask, text, eci);
+  return MakeSymbol(field_, coder_, *buffers_, data, version, level, mask, text, eci, nullptr);
+}
+
+EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int version, int level,
+                                  int mask, InputText text, int eci,
+                                  const StructuredAppendHeader& sequence) {
+  if (sequence.count < 2 || sequence.count > 16 || sequence.index < 0 ||
+      sequence.index >= sequence.count) {
+    throw std::invalid_argument("Structured Append: index or count outside 0 ... 15, 2 ... 16");
+  }
+  return MakeSymbol(field_, coder_, *buffers_, data, version, level, mask, text, eci, &sequence);
 }
 
 Symbol::Symbol(int version, int level, int mask, int data_bits, int capacity_bits,

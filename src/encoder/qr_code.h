@@ -35,6 +35,17 @@ inline constexpr int kMaskEvaluate = 256;
 inline constexpr int kNoEci = -1;
 inline constexpr int kMaxEci = 999999;
 
+// The Structured Append header of one symbol of a sequence read as one message (ISO/IEC 18004,
+// 8): its position, the number of symbols and the parity of the whole message
+// (StructuredAppendParity, encoder/structured_append.h), the same in every symbol.
+struct StructuredAppendHeader {
+  int index = 0;            // 0 ... count-1
+  int count = 0;            // 2 ... 16
+  std::uint8_t parity = 0;  // every byte of the message XORed
+
+  friend bool operator==(const StructuredAppendHeader&, const StructuredAppendHeader&) = default;
+};
+
 // "L", "M", "Q" or "H" for 1 ... 4; '?' for any other value.
 char LevelLetter(int level);
 
@@ -145,6 +156,13 @@ class QRCode {
   // segments. Throws std::invalid_argument for eci above kMaxEci.
   EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
                             InputText text, int eci);
+  // The same as one symbol of a Structured Append sequence: the header sequence comes first, then
+  // the ECI designator (eci may be kNoEci), then the segments of data, this symbol's share of the
+  // message; the header counts in the version choice and in data_bits. encoder/structured_append.h
+  // splits a message. Throws std::invalid_argument for a count outside 2 ... 16 or an index
+  // outside 0 ... count-1.
+  EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
+                            InputText text, int eci, const StructuredAppendHeader& sequence);
 
   // A Micro QR Code as EncodeMicroSymbol (encoder/micro_qr.h) makes it, with this encoder's
   // field and Reed-Solomon coder, kept from call to call.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "encoder/qr_code.h"
+#include "encoder/structured_append.h"
 #include "render/picture.h"
 #include "render/symbol_picture.h"
 
@@ -36,10 +37,29 @@ struct Generation {
   std::optional<EncodeFailure> failure;  // why, when symbol is empty
   std::optional<Picture> picture;        // (width+4) x (height+4), one pixel per module
   std::optional<Picture> saved_picture;  // size x size, as the save button writes it
+  // When the symbol is one part of a Structured Append sequence (GenerateSequence): its header;
+  // bytes are then this part's bytes.
+  std::optional<StructuredAppendHeader> structured_append;
 };
 
 // Converts the text, encodes it once and draws both pictures. Throws std::invalid_argument for a
 // code page ConvertFromUtf8 does not support and for a size above kMaxDrawnSide.
 Generation Generate(QRCode& encoder, const GenerationRequest& request);
+
+// A text split over several symbols read as one message (Structured Append).
+struct SequenceGeneration {
+  std::vector<std::uint8_t> bytes;  // the whole text as the encoder saw it
+  int replaced_characters = 0;      // characters of the text that became "?" in bytes
+  // Each part as Generate makes a symbol: its bytes, symbol, pictures and structured_append
+  // header (none when the count was kSplitAuto and one plain symbol holds the text). Empty when
+  // the text does not fit.
+  std::vector<Generation> parts;
+  std::optional<SequenceFailure> failure;  // why, when parts is empty
+};
+
+// Converts the text and splits it into count symbols (2 ... 16, or kSplitAuto; see
+// EncodeSequence), cut between the characters of its code page, with both pictures of each
+// part. Throws as Generate.
+SequenceGeneration GenerateSequence(QRCode& encoder, const GenerationRequest& request, int count);
 
 }  // namespace pelorim

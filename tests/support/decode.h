@@ -23,12 +23,22 @@ struct Decoded {
   // own, the other segments in the character set given to DecodeQr or else the one the reader
   // guesses from their bytes.
   std::string text;
+  // Structured Append: the symbol's index (from 0) and the number of symbols, -1 for a symbol
+  // outside a sequence; the reader's id of the sequence (for QR Code the parity, in decimal).
+  int sequence_index = -1;
+  int sequence_size = -1;
+  std::string sequence_id;
 };
 
 // Decodes a QR Code in a picture (any scale, any two colours: dark is the darker one).
 // character_set: the reader's name of the character set of segments that do not say theirs
 // ("Shift_JIS", "UTF-8", ...); empty to let the reader guess.
 Decoded DecodeQr(const Picture& picture, std::string_view character_set = {});
+
+// Decodes every picture of a Structured Append sequence and has the reader put the parts
+// together (in any order it finds them): ok only when every picture reads and the reader merges
+// them; bytes and text are the whole message's.
+Decoded DecodeSequence(const std::vector<Picture>& pictures);
 
 // Decodes a Micro QR Code in a picture, as DecodeQr does a QR Code.
 Decoded DecodeMicroQr(const Picture& picture);
