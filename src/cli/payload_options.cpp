@@ -82,6 +82,24 @@ std::optional<PayloadKind> FindKind(std::string_view name) {
   return std::nullopt;
 }
 
+// A user's value for a message: its first 60 bytes, control characters as \xNN, so that the
+// message stays one line and shows what was typed.
+std::string Shown(std::string_view value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown = "'";
+  for (const char c : value.substr(0, 60)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown + (value.size() > 60 ? "...'" : "'");
+}
+
 std::string Option(std::string_view name) {
   return "--" + std::string(name);
 }
@@ -135,12 +153,8 @@ std::optional<payloads::EventTime> EventTime(const FieldValues& fields, const st
   if (text.empty()) return std::nullopt;
   auto time = payloads::ParseEventTime(text);
   if (!time) {
-    std::string shown = text.substr(0, 60);
-    for (char& c : shown) {
-      if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    }
-    error = Option(name) + ": '" + shown +
-            "' is not a date or time in ISO 8601, such as 2027-01-15T09:30, "
+    error = Option(name) + ": " + Shown(text) +
+            " is not a date or time in ISO 8601, such as 2027-01-15T09:30, "
             "2027-01-15T09:30+08:00 or 2027-01-15 (all day)";
   }
   return time;
@@ -197,16 +211,16 @@ CliPayload BuildCliPayload(PayloadKind kind, const FieldValues& fields) {
       } else if (auto named = payloads::WifiAuthFromName(auth)) {
         wifi.auth = *named;
       } else {
-        return Refused("auth", "--auth: '" + auth.substr(0, 40) +
-                                   "' is not one of WPA (WPA/WPA2/WPA3 transition), SAE (WPA3 "
+        return Refused("auth", "--auth: " + Shown(auth) +
+                                   " is not one of WPA (WPA/WPA2/WPA3 transition), SAE (WPA3 "
                                    "only), WEP or nopass");
       }
       const std::string hidden = Value(fields, "hidden");
       if (hidden == "true" || hidden == "1" || hidden == "yes") {
         wifi.hidden = true;
       } else if (!hidden.empty() && hidden != "false" && hidden != "0" && hidden != "no") {
-        return Refused("hidden", "--hidden: '" + hidden.substr(0, 40) +
-                                     "' is not true or false (1 or 0, yes or no)");
+        return Refused("hidden",
+                       "--hidden: " + Shown(hidden) + " is not true or false (1 or 0, yes or no)");
       }
       built = payloads::Build(wifi);
       break;
@@ -247,8 +261,8 @@ CliPayload BuildCliPayload(PayloadKind kind, const FieldValues& fields) {
     }
     case PayloadKind::kGeo:
       if (Value(fields, "geo").find(',') == std::string::npos) {
-        return Refused("geo", "--geo: '" + Value(fields, "geo").substr(0, 60) +
-                                  "' is not LAT,LON (degrees, such as 48.208176,16.373819)");
+        return Refused("geo", "--geo: " + Shown(Value(fields, "geo")) +
+                                  " is not LAT,LON (degrees, such as 48.208176,16.373819)");
       }
       built = payloads::Build(payloads::ParseGeo(Value(fields, "geo")));
       break;
@@ -460,8 +474,8 @@ std::string FinishPayloadOptions(Options& options, bool level_given) {
     return {};
   }
   if (options.input) {
-    return "TEXT and " + kind + ": give the text or a payload, not both (TEXT was '" +
-           options.input->substr(0, 60) + "')";
+    return "TEXT and " + kind + ": give the text or a payload, not both (TEXT was " +
+           Shown(*options.input) + ")";
   }
   CliPayload built = BuildCliPayload(*payload.kind, payload.fields);
   if (built.error) return built.message;

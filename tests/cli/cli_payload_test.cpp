@@ -138,6 +138,7 @@ TEST(CliPayloads, EveryMisuseExits2NamingTheOption) {
       {{"--wifi", "--ssid", "\xFF"}, "--ssid: not valid UTF-8"},
       {{"--wifi", "--ssid", "a\x1b[31m"}, "--ssid: holds a control character"},
       {{"--wifi", "--ssid", "x", "--auth", "WPA2"}, "--auth: 'WPA2' is not one of"},
+      {{"--wifi", "--ssid", "x", "--auth", "a\x1b[2J"}, "--auth: 'a\\x1b[2J' is not one of"},
       {{"--wifi", "--ssid", "x", "--auth", "nopass", "--password", "12345678"},
        "--password: an open network (nopass) takes no password"},
       {{"--vcard", "--org", "x"}, "--name: missing"},
