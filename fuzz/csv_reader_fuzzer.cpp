@@ -5,6 +5,7 @@
 // has no "/", "\", "..", control character or leading ".", is UTF-8 and at most 200 bytes.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "cli/csv_reader.h"
 #include "cli/payload_options.h"
+#include "payloads/text_checks.h"
 
 namespace {
 
@@ -60,24 +62,6 @@ Reading Read(const std::string& data, std::size_t chunk) {
   return reading;
 }
 
-bool IsUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    const std::size_t length = lead < 0x80   ? 1
-                               : lead < 0xC2 ? 0
-                               : lead < 0xE0 ? 2
-                               : lead < 0xF0 ? 3
-                               : lead < 0xF5 ? 4
-                                             : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<std::uint8_t>(text[i + k]) & 0xC0u) != 0x80u) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -98,6 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (const char c : part) {
     Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a control character in a name");
   }
-  Check(IsUtf8(part), "a name part that is not UTF-8");
+  Check(pelorim::payloads::detail::IsUtf8(part), "a name part that is not UTF-8");
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "payloads/epc.h"
 #include "payloads/event.h"
 #include "payloads/short_payloads.h"
+#include "payloads/text_checks.h"
 #include "payloads/wifi.h"
 
 namespace {
@@ -28,24 +29,6 @@ void Check(bool condition, const char* what) {
     std::fprintf(stderr, "payloads_fuzzer: %s\n", what);
     std::abort();
   }
-}
-
-bool IsUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    const std::size_t length = lead < 0x80   ? 1
-                               : lead < 0xC2 ? 0
-                               : lead < 0xE0 ? 2
-                               : lead < 0xF0 ? 3
-                               : lead < 0xF5 ? 4
-                                             : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<std::uint8_t>(text[i + k]) & 0xC0u) != 0x80u) return false;
-    }
-    i += length;
-  }
-  return true;
 }
 
 // The ";" not escaped by a backslash.
@@ -89,7 +72,7 @@ BuildResult Built(const Fields& fields) {
     Check(built.error->field == errors.front().field, "Build's error is not Check's first");
   } else {
     Check(!built.payload.empty(), "an empty payload");
-    Check(IsUtf8(built.payload), "a payload that is not UTF-8");
+    Check(pelorim::payloads::detail::IsUtf8(built.payload), "a payload that is not UTF-8");
   }
   return built;
 }

@@ -195,11 +195,7 @@ TEST(ContactPayload, BuildsEachCaseAndBothReadersGiveTheFieldsBack) {
     const BuildResult built = Build(c.fields);
     ASSERT_TRUE(built.ok()) << built.error->message;
     EXPECT_EQ(built.payload, c.payload);
-    const test_support::Readings readings = test_support::ReadBack(built.payload);
-    ASSERT_TRUE(readings.made);
-    EXPECT_EQ(readings.zxing_bytes, built.payload) << readings.zxing_error;
-    EXPECT_EQ(readings.zxing, built.payload);
-    EXPECT_EQ(readings.zbar, built.payload);
+    const test_support::Readings readings = test_support::ExpectReadsBack(built.payload);
     const bool mecard = c.fields.format == ContactFormat::kMeCard;
     for (const auto& [reader, shown] :
          {std::pair<std::string, std::string>{"zxing-cpp", readings.zxing},
