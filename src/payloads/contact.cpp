@@ -104,6 +104,15 @@ std::string CompactDate(std::string_view text) {
   return digits;
 }
 
+// A name as written from its parts: family name first and no blank in Chinese, Japanese and
+// Korean, given names first otherwise.
+std::string WrittenName(const SplitName& name) {
+  for (const std::string& character : Characters(name.family)) {
+    if (IsCjk(CodePointOf(character))) return name.family + name.given;
+  }
+  return Trimmed(name.given + ' ' + name.family);
+}
+
 SplitName NameOf(const ContactFields& fields) {
   if (!fields.family_name.empty() || !fields.given_name.empty()) {
     return {fields.family_name, fields.given_name};
@@ -239,8 +248,7 @@ BuildResult Build(const ContactFields& fields) {
   line("BEGIN", "VCARD");
   line("VERSION", "3.0");
   line("N", ContentLineText(name.family) + ';' + ContentLineText(name.given) + ";;;");
-  line("FN", ContentLineText(fields.name.empty() ? Trimmed(name.given + ' ' + name.family)
-                                                 : fields.name));
+  line("FN", ContentLineText(fields.name.empty() ? WrittenName(name) : fields.name));
   if (!fields.org.empty()) line("ORG", ContentLineText(fields.org));
   if (!fields.title.empty()) line("TITLE", ContentLineText(fields.title));
   for (const Phone& phone : fields.phones) {
