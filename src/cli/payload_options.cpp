@@ -7,6 +7,7 @@
 
 #include "cli/cli_options.h"
 #include "encoder/qr_code.h"
+#include "generation/text_encoding.h"
 #include "payloads/contact.h"
 #include "payloads/epc.h"
 #include "payloads/event.h"
@@ -455,6 +456,11 @@ std::string FinishPayloadOptions(Options& options, bool level_given) {
   }
   if (!payload.kind) return {};
   const std::string kind = Option(payloads::PayloadName(*payload.kind));
+  // The formats carry UTF-8 (an EPC transfer even says so in its third line): in another code
+  // page an SSID or a name would be other bytes than the ones meant.
+  if (options.ansi || options.code_page != kCodePageUtf8) {
+    return kind + ": a payload is written in UTF-8; leave out -e (or give -e utf-8)";
+  }
   if (*payload.kind == PayloadKind::kEpc) {
     if (level_given && options.level != payloads::kEpcLevel) {
       return "--epc: banking apps read a SEPA transfer at error-correction level M only; leave "
