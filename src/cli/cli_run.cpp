@@ -19,6 +19,7 @@
 #include "cli/batch.h"
 #include "cli/cli_options.h"
 #include "cli/cli_run_detail.h"
+#include "cli/csv_batch.h"
 #include "cli/read_back.h"
 #include "cli/sequence.h"
 #include "cli/text_forms.h"
@@ -90,7 +91,12 @@ Rendered RenderGenerated(const Options& options, int code_page, const Generation
                          int eci) {
   Rendered rendered;
   const Symbol& symbol = *generation.symbol;
-  rendered.info = InfoJson(symbol, options.mask == kMaskEvaluate, eci);
+  if (auto problem = PayloadSymbolProblem(options, symbol.level(), symbol.version())) {
+    rendered.status = 1;
+    rendered.message = *problem;
+    return rendered;
+  }
+  rendered.info = InfoWithPayload(InfoJson(symbol, options.mask == kMaskEvaluate, eci), options);
   if (generation.structured_append) {
     rendered.info = InfoWithSequence(std::move(rendered.info), *generation.structured_append);
   }
@@ -316,6 +322,7 @@ int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostrea
     return 2;
   }
   if (options.split) return RunSequence(options, code_page, in, out, err);
+  if (options.batch && options.payload.csv) return RunCsvBatch(options, code_page, in, out, err);
   return options.batch ? RunBatch(options, code_page, in, out, err)
                        : RunSingle(options, code_page, in, out, err);
 }
