@@ -196,6 +196,7 @@ void MainWindowModel::Regenerate() {
   if (!encoder_) encoder_.emplace();
   ++generation_runs_;
   logo_refusal_.reset();
+  notice_.clear();
   try {
     Generation generation = Generate(*encoder_, request);
     preview_ = std::move(generation.picture);
@@ -283,6 +284,10 @@ StatusLine MainWindowModel::status_line() const {
     const std::string refusal = LogoRefusalText(*logo_refusal_);
     line.tooltip = line.tooltip.empty() ? refusal : refusal + "\n" + line.tooltip;
     line.text = refusal;
+  }
+  if (!notice_.empty()) {
+    line.tooltip = line.text.empty() ? line.tooltip : line.text + "\n" + line.tooltip;
+    line.text = notice_;
   }
   return line;
 }
