@@ -104,7 +104,7 @@ class WifiDialog : public PayloadDialog {
             &WifiDialog::NetworkAnswered);
     connect(&password_watcher_, &QFutureWatcher<WifiPasswordAnswer>::finished, this,
             &WifiDialog::PasswordAnswered);
-    Refresh();
+    Ready();
   }
 
  private:
@@ -197,7 +197,7 @@ class ContactDialog : public PayloadDialog {
     address_ = AddLine("地址：", "contactAddress");
     birthday_ = AddLine("生日：", "contactBirthday", "YYYY-MM-DD");
     note_ = AddText("备注：", "contactNote");
-    Refresh();
+    Ready();
   }
 
  private:
@@ -265,7 +265,7 @@ class EventDialog : public PayloadDialog {
       end_->setDisplayFormat(format);
     });
     connect(has_end_, &QCheckBox::toggled, end_, &QWidget::setEnabled);
-    Refresh();
+    Ready();
   }
 
  private:
@@ -309,7 +309,7 @@ class PlaceDialog : public PayloadDialog {
       : PayloadDialog(TitleOf(PayloadKind::kGeo), std::move(accepted), parent) {
     latitude_ = AddLine("纬度：", "geoLatitude", "39.908823（北纬为正）");
     longitude_ = AddLine("经度：", "geoLongitude", "116.397470（东经为正）");
-    Refresh();
+    Ready();
   }
 
  private:
@@ -327,7 +327,7 @@ class CallDialog : public PayloadDialog {
   CallDialog(Accepted accepted, QWidget* parent)
       : PayloadDialog(TitleOf(PayloadKind::kCall), std::move(accepted), parent) {
     number_ = AddLine("电话号码：", "callNumber", "+86 10 1234 5678");
-    Refresh();
+    Ready();
   }
 
  private:
@@ -345,7 +345,7 @@ class MessageDialog : public PayloadDialog {
       : PayloadDialog(TitleOf(PayloadKind::kSms), std::move(accepted), parent) {
     number_ = AddLine("电话号码：", "smsNumber");
     body_ = AddText("内容：", "smsBody");
-    Refresh();
+    Ready();
   }
 
  private:
@@ -365,7 +365,7 @@ class MailDialog : public PayloadDialog {
     address_ = AddLine("收件人：", "mailAddress", "name@example.org");
     subject_ = AddLine("主题：", "mailSubject");
     body_ = AddText("正文：", "mailBody");
-    Refresh();
+    Ready();
   }
 
  private:
@@ -392,7 +392,7 @@ class TransferDialog : public PayloadDialog {
     reference_ = AddLine("RF 付款参考（可选）：", "epcReference", "RF18 5390 0754 7034");
     text_ = AddLine("附言（可选）：", "epcText");
     note_ = AddLine("给付款人的信息（可选）：", "epcNote");
-    Refresh();
+    Ready();
   }
 
  private:
@@ -493,7 +493,13 @@ bool PayloadDialog::OkEnabled() const {
   return buttons_->button(QDialogButtonBox::Ok)->isEnabled();
 }
 
+void PayloadDialog::Ready() {
+  ready_ = true;
+  Refresh();
+}
+
 void PayloadDialog::Refresh() {
+  if (!ready_) return;  // a field set while the form is being built
   const BuildResult result = Build();
   problem_->setText(result.error ? Q(FieldErrorText(*result.error, Kind())) : QString());
   buttons_->button(QDialogButtonBox::Ok)->setEnabled(result.ok());
@@ -537,7 +543,8 @@ PayloadDialog* OpenPayloadDialog(PayloadKind kind, PayloadDialog::Accepted accep
       break;
   }
   dialog->setObjectName(QStringLiteral("payloadDialog"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // Gone once it is closed, by OK, Cancel or Escape.
+  QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
   dialog->open();
   return dialog;
 }

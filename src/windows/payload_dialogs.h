@@ -54,7 +54,10 @@ class PayloadDialog : public QDialog {
   QPlainTextEdit* AddText(const char* label, const char* name);
   QComboBox* AddList(const char* label, const char* name, const QStringList& items);
   QCheckBox* AddCheck(const char* caption, const char* name);
-  // Asks the builder again and shows what it says; the form calls it on every change.
+  // Called by the subclass once its fields are all there: from then on every change asks the
+  // builder again (Refresh).
+  void Ready();
+  // Asks the builder again and shows what it says.
   void Refresh();
 
  private:
@@ -64,6 +67,7 @@ class PayloadDialog : public QDialog {
   QFormLayout* form_ = nullptr;
   QLabel* problem_ = nullptr;
   QDialogButtonBox* buttons_ = nullptr;
+  bool ready_ = false;
 };
 
 // The dialog of kind (one of kPayloadChoices' kinds), shown without blocking and deleted when it
