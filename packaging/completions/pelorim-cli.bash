@@ -48,12 +48,26 @@ _pelorim_cli() {
     --scale | -s | --size | --margin | -j | --jobs | --dpi)
       return
       ;;
+    # The payload builders' fields: free values, and the Wi-Fi authentications.
+    --auth)
+      COMPREPLY=($(compgen -W "WPA SAE WEP nopass" -- "$cur"))
+      return
+      ;;
+    --ssid | --password | --name | --org | --title | --tel | --email | --url | --adr | --note | \
+      --summary | --start | --end | --location | --description | --geo | --call | --sms | \
+      --body | --mailto | --subject | --iban | --bic | --amount | --purpose | --reference | --text)
+      return
+      ;;
   esac
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-V --symbol-version -l --level -m --mask -e --encoding -o --output
       -t --type --scale -s --size --margin --foreground --background --info --verify --batch
       -j --jobs -r --read --dpi --eci
+      --wifi --ssid --password --auth --hidden --vcard --mecard --name --org --title --tel
+      --email --url --adr --note --event --summary --start --end --location --description
+      --geo --call --sms --body --mailto --subject --epc --iban --bic --amount --purpose
+      --reference --text --csv
       -h --help --version" -- "$cur"))
     return
   fi

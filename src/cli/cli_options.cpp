@@ -139,6 +139,7 @@ struct Given {
   bool scale = false;
   bool margin = false;
   bool jobs = false;
+  bool level = false;
 };
 
 // Applies one option's value; returns an error message or an empty string.
@@ -161,6 +162,7 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
       for (std::size_t i = 0; i < kLetters.size(); ++i) {
         if (lowered == kLetters[i]) {
           options.level = kLevelL + static_cast<int>(i);
+          given.level = true;
           return {};
         }
       }
@@ -277,6 +279,7 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
 
 // The checks that need every option.
 std::string Finish(Options& options, const Given& given) {
+  if (std::string error = FinishPayloadOptions(options, given.level); !error.empty()) return error;
   if (!given.type) {
     if (options.output == "-") {
       options.type = FileType::kTxt;
@@ -306,6 +309,21 @@ std::string Finish(Options& options, const Given& given) {
   if (options.read) {
     if (options.batch) return "--read takes one symbol's text; --batch reads its FILE of lines";
     if (options.input) return "give the text as TEXT or with --read, not both";
+  }
+  if (options.batch && options.payload.csv) {
+    // The rows of a CSV file: the output name may use their columns (payload_options.cpp).
+    if (options.output == "-") {
+      if (!IsTextType(options.type)) {
+        return "--batch writes bmp, png and svg to files: give --output with %d or %{column}";
+      }
+      return {};
+    }
+    std::string error;
+    if (auto pieces = ParseCsvOutput(options.output, error)) {
+      options.payload.csv_output = std::move(*pieces);
+      return {};
+    }
+    return error;
   }
   if (options.batch) {
     if (options.output == "-") {
@@ -357,6 +375,9 @@ std::string OutputFileName(const OutputPattern& pattern, long long line) {
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
+  const auto equals_at = [](const std::string& argument) {
+    return argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+  };
   Options options;
   Given given;
   bool options_ended = false;
@@ -399,8 +420,25 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         value = argument.substr(2);
       }
     }
-    if (definition == nullptr)
+    if (definition == nullptr) {
+      // The payload options: --wifi, --ssid, ..., --csv (payload_options.cpp).
+      if (const PayloadOptionName payload = FindPayloadOption(name); payload.known) {
+        std::string payload_value;
+        if (equals_at(argument) != std::string::npos) {
+          if (!payload.takes_value) return UsageError{name + " takes no value"};
+          payload_value = argument.substr(equals_at(argument) + 1);
+        } else if (payload.takes_value) {
+          if (i + 1 >= arguments.size()) return UsageError{name + " needs a value"};
+          payload_value = arguments[++i];
+        }
+        if (std::string error = ApplyPayloadOption(name, payload_value, options.payload);
+            !error.empty()) {
+          return UsageError{std::move(error)};
+        }
+        continue;
+      }
       return UsageError{"unknown option " + Quoted(name) + " (see --help)"};
+    }
     if (definition->takes_value && !value) {
       if (i + 1 >= arguments.size()) return UsageError{name + " needs a value"};
       value = arguments[++i];
@@ -417,7 +455,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string HelpText() {
-  return R"(Usage: pelorim-cli [OPTIONS] [TEXT]
+  return std::string(R"(Usage: pelorim-cli [OPTIONS] [TEXT]
        pelorim-cli --batch [OPTIONS] [FILE]
 Makes a QR Code of TEXT, or of all of standard input (bytes unchanged) when no TEXT is given.
 With --batch, every line of FILE (or of standard input) is one symbol.
@@ -469,7 +507,8 @@ With --batch, every line of FILE (or of standard input) is one symbol.
   -r, --read FILE          one symbol's text from FILE, bytes unchanged
   -h, --help               this text
       --version            the program's version
-
+)") + std::string(PayloadHelpText()) +
+         R"(
 Warnings on standard error say why a symbol may not scan (modules under 2 pixels,
 contrast under 3:1, light on dark, characters that became "?").
 

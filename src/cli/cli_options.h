@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/payload_options.h"
 #include "encoder/qr_code.h"
 #include "generation/text_encoding.h"
 #include "render/picture.h"
@@ -70,6 +71,7 @@ struct Options {
   std::optional<std::string> input;
   std::optional<std::string> read;  // --read FILE: one symbol's text from FILE, bytes unchanged
   std::optional<OutputPattern> pattern;  // --batch with an output file
+  PayloadOptions payload;                // --wifi, --vcard, ..., --epc and their fields; --csv
 };
 
 struct UsageError {
@@ -87,6 +89,16 @@ std::optional<OutputPattern> ParseOutputPattern(std::string_view file);
 
 // The file name for a line number (from 1).
 std::string OutputFileName(const OutputPattern& pattern, long long line);
+
+// The payload options (payload_options.cpp). FinishPayloadOptions checks them against the
+// others once all are parsed (level_given: -l was given), sets the level of --epc and, outside
+// --batch, builds the payload into input; an error message or empty.
+std::string FinishPayloadOptions(Options& options, bool level_given);
+// Why a symbol of this level and version cannot carry the payload (an EPC transfer needs level M
+// and version 13 at most), or std::nullopt.
+std::optional<std::string> PayloadSymbolProblem(const Options& options, int level, int version);
+// The --info line with "payload" (the payload's kind) first, when a payload option made it.
+std::string InfoWithPayload(std::string info, const Options& options);
 
 // What --help prints.
 std::string HelpText();

@@ -19,6 +19,7 @@
 #include "cli/batch.h"
 #include "cli/cli_options.h"
 #include "cli/cli_run_detail.h"
+#include "cli/csv_batch.h"
 #include "cli/read_back.h"
 #include "cli/text_forms.h"
 #include "generation/generation.h"
@@ -68,7 +69,12 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     return rendered;
   }
   const Symbol& symbol = *generation.symbol;
-  rendered.info = InfoJson(symbol, options.mask == kMaskEvaluate, eci);
+  if (auto problem = PayloadSymbolProblem(options, symbol.level(), symbol.version())) {
+    rendered.status = 1;
+    rendered.message = *problem;
+    return rendered;
+  }
+  rendered.info = InfoWithPayload(InfoJson(symbol, options.mask == kMaskEvaluate, eci), options);
   std::optional<Picture> drawn;
   const Picture* written = nullptr;  // the bmp or png picture
   auto assign = [&rendered](const std::vector<std::uint8_t>& bytes) {
@@ -288,6 +294,7 @@ int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostrea
            "cp1252, cp1256 and the ISO 8859 parts have one)\n";
     return 2;
   }
+  if (options.batch && options.payload.csv) return RunCsvBatch(options, code_page, in, out, err);
   return options.batch ? RunBatch(options, code_page, in, out, err)
                        : RunSingle(options, code_page, in, out, err);
 }
