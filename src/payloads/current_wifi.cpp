@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "payloads/text_checks.h"
+
 extern char** environ;
 
 namespace pelorim {
@@ -302,34 +304,7 @@ std::string FailureOf(const NmcliRun& run, std::chrono::milliseconds limit) {
 
 // Whether text is valid UTF-8 without control characters: what a name or password line holds.
 bool IsPlainText(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x20 || lead == 0x7F) return false;
-    std::size_t length = 1;
-    std::uint32_t point = lead;
-    if (lead >= 0x80) {
-      if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, point = lead & 0x1F;
-      } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, point = lead & 0x0F;
-      } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, point = lead & 0x07;
-      } else {
-        return false;
-      }
-      if (i + length > text.size()) return false;
-      for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return false;
-        point = (point << 6) | (next & 0x3F);
-      }
-      const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-      if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-    }
-    i += length;
-  }
-  return true;
+  return payloads::detail::IsUtf8(text) && !payloads::detail::HasControl(text, false);
 }
 
 std::vector<std::string_view> Lines(std::string_view text) {

@@ -509,6 +509,33 @@ TEST_F(PayloadDialogsTest, CurrentNetworkFillsTheFieldsAndThePasswordOnlyOnReque
   EXPECT_EQ(FilesHolding(home_, QByteArray::fromStdString(password)), QStringList());
 }
 
+TEST_F(PayloadDialogsTest, SlowNetworkManagerNeitherFreezesTheDialogNorOutlivesIt) {
+  FakeNmcli nmcli;
+  nmcli.Answer(test_support::Hangs());
+  PayloadDialog* dialog = OpenDialog(PayloadKind::kWifi);
+  ASSERT_NE(dialog, nullptr);
+  auto* line = Field<QLabel>(dialog, "wifiQueryLine");
+  auto* ask = Field<QPushButton>(dialog, "useCurrentNetwork");
+  QTest::mouseClick(ask, Qt::LeftButton);
+  EXPECT_EQ(line->text(), QStringLiteral("正在询问 NetworkManager…"));
+  EXPECT_FALSE(ask->isEnabled());
+  // The fields take typing while nmcli does not answer.
+  Type(dialog, "wifiSsid", QStringLiteral("typed meanwhile"));
+  EXPECT_EQ(dialog->Problem(), QStringLiteral("请填写密码"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return line->text() == QStringLiteral("nmcli 在 2 秒内没有回答，已放弃"); }, 10000))
+      << line->text().toStdString();
+  EXPECT_EQ(Field<QLineEdit>(dialog, "wifiSsid")->text(), QStringLiteral("typed meanwhile"));
+  EXPECT_TRUE(ask->isEnabled());
+
+  // Closed while a question runs: the answer comes to nobody.
+  QTest::mouseClick(ask, Qt::LeftButton);
+  dialog->reject();
+  QTest::qWait(2500);
+  EXPECT_EQ(window_->findChildren<PayloadDialog*>().size(), 0);
+  EXPECT_EQ(text_->text(), QStringLiteral("https://example.com/"));
+}
+
 struct QueryFailureCase {
   const char* name;
   bool installed;
