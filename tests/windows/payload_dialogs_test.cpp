@@ -4,6 +4,7 @@
 // as one undo step, the lists switched for the payload, and the Wi-Fi dialog's questions to a fake
 // nmcli on PATH.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,6 @@
 
 #include "payloads/contact.h"
 #include "payloads/epc.h"
-#include "payloads/event.h"
 #include "payloads/wifi.h"
 #include "support/fake_nmcli.h"
 #include "support/no_dialogs.h"
@@ -271,7 +271,32 @@ INSTANTIATE_TEST_SUITE_P(
                    TransferPayload()}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The computer's time zone for one test.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone)
+      : saved_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~TimeZone() {
+    if (had_) {
+      qputenv("TZ", saved_);
+    } else {
+      qunsetenv("TZ");
+    }
+    tzset();
+  }
+  TimeZone(const TimeZone&) = delete;
+  TimeZone& operator=(const TimeZone&) = delete;
+
+ private:
+  QByteArray saved_;
+  bool had_;
+};
+
 TEST_F(PayloadDialogsTest, EventTimesAreTheClocksAndTheBuilderConvertsThem) {
+  const TimeZone beijing("Asia/Shanghai");  // UTC+8 all year
   PayloadDialog* dialog = OpenDialog(PayloadKind::kEvent);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("日程"));
@@ -288,13 +313,11 @@ TEST_F(PayloadDialogsTest, EventTimesAreTheClocksAndTheBuilderConvertsThem) {
   Type(dialog, "eventLocation", QStringLiteral("三楼会议室"));
   EXPECT_EQ(dialog->Problem(), QString());
 
-  payloads::EventFields fields;
-  fields.summary = "周会; 第 3 次";
-  fields.start = payloads::EventTime{{2027, 1, 15, 9, 30, 0}, false, std::nullopt};
-  fields.end = payloads::EventTime{{2027, 1, 15, 10, 45, 0}, false, std::nullopt};
-  fields.location = "三楼会议室";
   PressOk(dialog);
-  EXPECT_EQ(text_->text().toStdString(), payloads::Build(fields).payload);
+  // 09:30 and 10:45 in Beijing are 01:30 and 02:45 UTC.
+  EXPECT_EQ(text_->text(), QStringLiteral("BEGIN:VEVENT\r\nSUMMARY:周会\\; 第 3 次\r\n"
+                                          "DTSTART:20270115T013000Z\r\nDTEND:20270115T024500Z\r\n"
+                                          "LOCATION:三楼会议室\r\nEND:VEVENT\r\n"));
 
   // All day: dates only, the same day allowed.
   dialog = OpenDialog(PayloadKind::kEvent);
@@ -309,14 +332,12 @@ TEST_F(PayloadDialogsTest, EventTimesAreTheClocksAndTheBuilderConvertsThem) {
   Field<QDateTimeEdit>(dialog, "eventEnd")->setDateTime(QDateTime(QDate(2027, 2, 1), QTime(0, 0)));
   EXPECT_TRUE(Field<QCheckBox>(dialog, "eventAllDay")->isChecked());
   EXPECT_EQ(dialog->Problem(), QString());
-  fields = payloads::EventFields{};
-  fields.summary = "年会";
-  fields.start = payloads::EventTime{{2027, 2, 1, 0, 0, 0}, true, std::nullopt};
-  fields.end = fields.start;
   PressOk(dialog);
   EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(text_->text().toStdString(), payloads::Build(fields).payload);
-  EXPECT_NE(text_->text().indexOf(QStringLiteral("VALUE=DATE")), -1);
+  // DTEND is exclusive: the day after the last.
+  EXPECT_EQ(text_->text(), QStringLiteral("BEGIN:VEVENT\r\nSUMMARY:年会\r\n"
+                                          "DTSTART;VALUE=DATE:20270201\r\n"
+                                          "DTEND;VALUE=DATE:20270202\r\nEND:VEVENT\r\n"));
 }
 
 TEST_F(PayloadDialogsTest, WrongFieldsTurnOkOffAndSayWhy) {
