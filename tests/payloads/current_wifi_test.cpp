@@ -163,8 +163,7 @@ TEST(CurrentWifiTest, GivesUpAfterTwoSecondsByDefault) {
 }
 
 TEST(CurrentWifiTest, MissingNmcliIsNamed) {
-  FakeNmcli nmcli;  // its folder holds no nmcli
-  setenv("PATH", nmcli.bin().c_str(), 1);
+  FakeNmcli nmcli(true);  // its folder holds no nmcli
   const CurrentWifiAnswer answer = QueryCurrentWifi();
   EXPECT_FALSE(answer.network);
   EXPECT_EQ(answer.failure, "找不到 nmcli：本机没有安装 NetworkManager 的命令行工具");

@@ -71,9 +71,13 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 // A folder with a fake nmcli, put alone before the system's folders on PATH for one test.
 class FakeNmcli {
  public:
-  FakeNmcli() : saved_path_(getenv("PATH") != nullptr ? getenv("PATH") : "") {
+  // alone: PATH is the fake's folder only, so that no nmcli of the system is found before Answer.
+  // Otherwise the system's folders follow it, for the commands the script runs. The environment
+  // is changed here and in the destructor: no other thread may start a program meanwhile.
+  explicit FakeNmcli(bool alone = false)
+      : saved_path_(getenv("PATH") != nullptr ? getenv("PATH") : "") {
     std::filesystem::create_directory(bin());
-    setenv("PATH", (bin().string() + ":/usr/bin:/bin").c_str(), 1);
+    setenv("PATH", (bin().string() + (alone ? "" : ":/usr/bin:/bin")).c_str(), 1);
   }
   ~FakeNmcli() { setenv("PATH", saved_path_.c_str(), 1); }
   FakeNmcli(const FakeNmcli&) = delete;

@@ -21,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,14 +48,29 @@ QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Waits until no worker of Qt's pool runs: the window's read-backs and the Wi-Fi dialog's
+// questions start programs there, which read the environment a test changes.
+void NoWorkerRunning() {
+  QThreadPool::globalInstance()->waitForDone();
+}
+
 class PayloadDialogsTest : public test_support::WindowTest<test_support::NoDialogs> {
  protected:
   void SetUp() override {
+    NoWorkerRunning();
+    nmcli_ = std::make_unique<FakeNmcli>(NmcliAlone());
     UseScratchHome(true);
     Open(folder_.path());
     text_ = Find<QLineEdit>("textInput");
     status_ = Find<QLabel>("statusLine");
   }
+  void TearDown() override {
+    WindowTest::TearDown();
+    NoWorkerRunning();
+    nmcli_.reset();
+  }
+  // Whether PATH holds the fake nmcli's folder alone (no nmcli at all until Answer).
+  virtual bool NmcliAlone() const { return false; }
 
   // Opens the dialog of kind through the actions AddPayloadActions makes.
   PayloadDialog* OpenDialog(PayloadKind kind) {
@@ -128,6 +145,7 @@ class PayloadDialogsTest : public test_support::WindowTest<test_support::NoDialo
     ASSERT_EQ(text_->text(), text);
   }
 
+  std::unique_ptr<FakeNmcli> nmcli_;
   QLineEdit* text_ = nullptr;
   QLabel* status_ = nullptr;
 };
@@ -280,6 +298,7 @@ class TimeZone {
     tzset();
   }
   ~TimeZone() {
+    NoWorkerRunning();
     if (had_) {
       qputenv("TZ", saved_);
     } else {
@@ -477,7 +496,7 @@ QStringList FilesHolding(const QString& folder, const QByteArray& needle) {
 }
 
 TEST_F(PayloadDialogsTest, CurrentNetworkFillsTheFieldsAndThePasswordOnlyOnRequest) {
-  FakeNmcli nmcli;
+  FakeNmcli& nmcli = *nmcli_;
   const std::string password = R"(p;a,s:s"w\d)";
   nmcli.Answer({WifiListing()}, {Details("咖啡馆 Wi-Fi", "yes", "sae")},
                {"802-11-wireless-security.psk:" + password + "\n"});
@@ -531,8 +550,7 @@ TEST_F(PayloadDialogsTest, CurrentNetworkFillsTheFieldsAndThePasswordOnlyOnReque
 }
 
 TEST_F(PayloadDialogsTest, SlowNetworkManagerNeitherFreezesTheDialogNorOutlivesIt) {
-  FakeNmcli nmcli;
-  nmcli.Answer(test_support::Hangs());
+  nmcli_->Answer(test_support::Hangs());
   PayloadDialog* dialog = OpenDialog(PayloadKind::kWifi);
   ASSERT_NE(dialog, nullptr);
   auto* line = Field<QLabel>(dialog, "wifiQueryLine");
@@ -565,15 +583,13 @@ struct QueryFailureCase {
 };
 
 class CurrentNetworkFailureTest : public PayloadDialogsTest,
-                                  public ::testing::WithParamInterface<QueryFailureCase> {};
+                                  public ::testing::WithParamInterface<QueryFailureCase> {
+ protected:
+  bool NmcliAlone() const override { return !GetParam().installed; }
+};
 
 TEST_P(CurrentNetworkFailureTest, OneLineSaysWhyAndTheFieldsStay) {
-  FakeNmcli nmcli;
-  if (GetParam().installed) {
-    nmcli.Answer(GetParam().listing);
-  } else {
-    setenv("PATH", nmcli.bin().c_str(), 1);  // no nmcli in it
-  }
+  if (GetParam().installed) nmcli_->Answer(GetParam().listing);
   PayloadDialog* dialog = OpenDialog(PayloadKind::kWifi);
   ASSERT_NE(dialog, nullptr);
   Type(dialog, "wifiSsid", QStringLiteral("typed"));
