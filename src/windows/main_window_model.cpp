@@ -18,6 +18,7 @@
 #include "render/scaling.h"
 #include "windows/bgr_colour.h"
 #include "windows/logo_file.h"
+#include "windows/payload_forms.h"
 
 namespace pelorim {
 
@@ -284,6 +285,14 @@ StatusLine MainWindowModel::status_line() const {
     const std::string refusal = LogoRefusalText(*logo_refusal_);
     line.tooltip = line.tooltip.empty() ? refusal : refusal + "\n" + line.tooltip;
     line.text = refusal;
+  }
+  if (latest_job_) {
+    const std::string warning =
+        TransferSymbolWarning(text_, latest_job_->symbol.level(), latest_job_->symbol.version());
+    if (!warning.empty()) {
+      line.tooltip = line.text + "\n" + line.tooltip;
+      line.text = warning;
+    }
   }
   if (!notice_.empty()) {
     line.tooltip = line.text.empty() ? line.tooltip : line.text + "\n" + line.tooltip;

@@ -208,4 +208,14 @@ PayloadInsertion PlanPayloadInsertion(payloads::PayloadKind kind, std::string_vi
   return plan;
 }
 
+std::string TransferSymbolWarning(std::string_view text, int level, int version) {
+  if (!text.starts_with("BCD\n") && !text.starts_with("BCD\r\n")) return {};
+  if (!payloads::EpcSymbolProblem(level, version)) return {};
+  constexpr std::string_view kLevels = "LMQH";
+  const char level_name =
+      level >= 1 && level <= 4 ? kLevels[static_cast<std::size_t>(level - 1)] : '?';
+  return "⚠ 银行转账须用容错 M、版本不超过 13 的二维码（现为 " + std::to_string(version) + "-" +
+         level_name + "），银行应用可能不收";
+}
+
 }  // namespace pelorim

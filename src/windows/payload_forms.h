@@ -79,4 +79,9 @@ PayloadInsertion PlanPayloadInsertion(payloads::PayloadKind kind, std::string_vi
                                       int encoding_position, int level_position,
                                       int version_position);
 
+// When text is a SEPA transfer (its first line "BCD") in a symbol of level (1 L ... 4 H) and
+// version that banking apps do not take (payloads::EpcSymbolProblem): the status line's warning.
+// Empty otherwise.
+std::string TransferSymbolWarning(std::string_view text, int level, int version);
+
 }  // namespace pelorim

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThreadPool>
 #include <memory>
@@ -482,6 +483,19 @@ TEST_F(PayloadDialogsTest, TransferSwitchesToLevelMAndSaysSo) {
   EXPECT_EQ(status_->text(),
             QStringLiteral("已改用容错 M和自动版本：银行转账二维码须为容错 M、版本不超过 13"));
   ASSERT_TRUE(window_->model().preview().has_value());
+
+  // Chosen back to H: the line warns for as long as the transfer is in such a symbol; the symbol's
+  // own line moves to the tooltip.
+  Choose("levelList", 3);
+  const QRegularExpressionMatch symbol =
+      QRegularExpression(QStringLiteral("^版本 (\\d+)-H ")).match(status_->toolTip());
+  ASSERT_TRUE(symbol.hasMatch()) << status_->toolTip().toStdString();
+  EXPECT_EQ(status_->text(),
+            QStringLiteral("⚠ 银行转账须用容错 M、版本不超过 13 的二维码（现为 %1-H），"
+                           "银行应用可能不收")
+                .arg(symbol.captured(1)));
+  Choose("levelList", 1);
+  EXPECT_TRUE(status_->text().startsWith(QStringLiteral("版本 "))) << status_->text().toStdString();
 }
 
 // Every file under folder whose bytes hold needle.

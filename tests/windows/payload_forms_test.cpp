@@ -201,6 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TransferSymbolWarningTest, OnlyForATransferOutsideLevelMAndVersion13) {
+  const std::string transfer = "BCD\n002\n1\nSCT\n\nA\nDE89370400440532013000";
+  EXPECT_EQ(TransferSymbolWarning(transfer, 2, 13), "");
+  EXPECT_EQ(TransferSymbolWarning(transfer, 2, 1), "");
+  EXPECT_EQ(TransferSymbolWarning(transfer, 4, 3),
+            "⚠ 银行转账须用容错 M、版本不超过 13 的二维码（现为 3-H），银行应用可能不收");
+  EXPECT_EQ(TransferSymbolWarning(transfer, 2, 14),
+            "⚠ 银行转账须用容错 M、版本不超过 13 的二维码（现为 14-M），银行应用可能不收");
+  EXPECT_EQ(TransferSymbolWarning("BCD\r\n002\r\n1", 1, 5),
+            "⚠ 银行转账须用容错 M、版本不超过 13 的二维码（现为 5-L），银行应用可能不收");
+  // Any other text, whatever its symbol.
+  EXPECT_EQ(TransferSymbolWarning("BCDE\n002", 4, 3), "");
+  EXPECT_EQ(TransferSymbolWarning("https://example.com/", 4, 3), "");
+  EXPECT_EQ(TransferSymbolWarning("", 4, 3), "");
+}
+
 TEST(WifiFieldsOfTest, NetworkManagersSecurityBecomesTheAuth) {
   const struct {
     CurrentWifiSecurity security;
