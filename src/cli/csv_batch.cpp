@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/csv_batch.h"
 
-#include <algorithm>
 #include <map>
 #include <new>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <system_error>
 #include <vector>

@@ -7,6 +7,7 @@
 
 #include "cli/cli_options.h"
 #include "encoder/qr_code.h"
+#include "generation/text_encoding.h"
 #include "payloads/contact.h"
 #include "payloads/epc.h"
 #include "payloads/event.h"
@@ -82,6 +83,24 @@ std::optional<PayloadKind> FindKind(std::string_view name) {
   return std::nullopt;
 }
 
+// A user's value for a message: its first 60 bytes, control characters as \xNN, so that the
+// message stays one line and shows what was typed.
+std::string Shown(std::string_view value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown = "'";
+  for (const char c : value.substr(0, 60)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown + (value.size() > 60 ? "...'" : "'");
+}
+
 std::string Option(std::string_view name) {
   return "--" + std::string(name);
 }
@@ -135,12 +154,8 @@ std::optional<payloads::EventTime> EventTime(const FieldValues& fields, const st
   if (text.empty()) return std::nullopt;
   auto time = payloads::ParseEventTime(text);
   if (!time) {
-    std::string shown = text.substr(0, 60);
-    for (char& c : shown) {
-      if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    }
-    error = Option(name) + ": '" + shown +
-            "' is not a date or time in ISO 8601, such as 2027-01-15T09:30, "
+    error = Option(name) + ": " + Shown(text) +
+            " is not a date or time in ISO 8601, such as 2027-01-15T09:30, "
             "2027-01-15T09:30+08:00 or 2027-01-15 (all day)";
   }
   return time;
@@ -197,16 +212,16 @@ CliPayload BuildCliPayload(PayloadKind kind, const FieldValues& fields) {
       } else if (auto named = payloads::WifiAuthFromName(auth)) {
         wifi.auth = *named;
       } else {
-        return Refused("auth", "--auth: '" + auth.substr(0, 40) +
-                                   "' is not one of WPA (WPA/WPA2/WPA3 transition), SAE (WPA3 "
+        return Refused("auth", "--auth: " + Shown(auth) +
+                                   " is not one of WPA (WPA/WPA2/WPA3 transition), SAE (WPA3 "
                                    "only), WEP or nopass");
       }
       const std::string hidden = Value(fields, "hidden");
       if (hidden == "true" || hidden == "1" || hidden == "yes") {
         wifi.hidden = true;
       } else if (!hidden.empty() && hidden != "false" && hidden != "0" && hidden != "no") {
-        return Refused("hidden", "--hidden: '" + hidden.substr(0, 40) +
-                                     "' is not true or false (1 or 0, yes or no)");
+        return Refused("hidden",
+                       "--hidden: " + Shown(hidden) + " is not true or false (1 or 0, yes or no)");
       }
       built = payloads::Build(wifi);
       break;
@@ -247,8 +262,8 @@ CliPayload BuildCliPayload(PayloadKind kind, const FieldValues& fields) {
     }
     case PayloadKind::kGeo:
       if (Value(fields, "geo").find(',') == std::string::npos) {
-        return Refused("geo", "--geo: '" + Value(fields, "geo").substr(0, 60) +
-                                  "' is not LAT,LON (degrees, such as 48.208176,16.373819)");
+        return Refused("geo", "--geo: " + Shown(Value(fields, "geo")) +
+                                  " is not LAT,LON (degrees, such as 48.208176,16.373819)");
       }
       built = payloads::Build(payloads::ParseGeo(Value(fields, "geo")));
       break;
@@ -441,6 +456,11 @@ std::string FinishPayloadOptions(Options& options, bool level_given) {
   }
   if (!payload.kind) return {};
   const std::string kind = Option(payloads::PayloadName(*payload.kind));
+  // The formats carry UTF-8 (an EPC transfer even says so in its third line): in another code
+  // page an SSID or a name would be other bytes than the ones meant.
+  if (options.ansi || options.code_page != kCodePageUtf8) {
+    return kind + ": a payload is written in UTF-8; leave out -e (or give -e utf-8)";
+  }
   if (*payload.kind == PayloadKind::kEpc) {
     if (level_given && options.level != payloads::kEpcLevel) {
       return "--epc: banking apps read a SEPA transfer at error-correction level M only; leave "
@@ -460,8 +480,8 @@ std::string FinishPayloadOptions(Options& options, bool level_given) {
     return {};
   }
   if (options.input) {
-    return "TEXT and " + kind + ": give the text or a payload, not both (TEXT was '" +
-           options.input->substr(0, 60) + "')";
+    return "TEXT and " + kind + ": give the text or a payload, not both (TEXT was " +
+           Shown(*options.input) + ")";
   }
   CliPayload built = BuildCliPayload(*payload.kind, payload.fields);
   if (built.error) return built.message;

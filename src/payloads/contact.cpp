@@ -13,22 +13,6 @@ namespace {
 
 using namespace detail;
 
-// vCard text: "\\", "\,", "\;", and each line break ("\r\n", "\n" or "\r") as "\n".
-std::string VCardText(std::string_view value) {
-  std::string result;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
-      result += "\\n";
-      continue;
-    }
-    if (c == '\\' || c == ',' || c == ';') result += '\\';
-    result += c;
-  }
-  return result;
-}
-
 // MeCard: \ ; : , get a backslash.
 std::string MeCardText(std::string_view value) {
   std::string result;
@@ -80,13 +64,6 @@ constexpr std::array<std::string_view, 20> kTwoCharacterFamilyNames{
     "欧阳", "司马", "上官", "诸葛", "东方", "皇甫", "尉迟", "公孙", "慕容", "长孙",
     "宇文", "司徒", "令狐", "夏侯", "轩辕", "端木", "西门", "南宫", "独孤", "呼延"};
 
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == text.npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 std::string_view PhoneTypeName(PhoneType type) {
   switch (type) {
     case PhoneType::kWork:
@@ -125,6 +102,15 @@ std::string CompactDate(std::string_view text) {
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (month == 2 && day == 29 && !leap) return {};
   return digits;
+}
+
+// A name as written from its parts: family name first and no blank in Chinese, Japanese and
+// Korean, given names first otherwise.
+std::string WrittenName(const SplitName& name) {
+  for (const std::string& character : Characters(name.family)) {
+    if (IsCjk(CodePointOf(character))) return name.family + name.given;
+  }
+  return Trimmed(name.given + ' ' + name.family);
 }
 
 SplitName NameOf(const ContactFields& fields) {
@@ -261,20 +247,19 @@ BuildResult Build(const ContactFields& fields) {
   };
   line("BEGIN", "VCARD");
   line("VERSION", "3.0");
-  line("N", VCardText(name.family) + ';' + VCardText(name.given) + ";;;");
-  line("FN",
-       VCardText(fields.name.empty() ? Trimmed(name.given + ' ' + name.family) : fields.name));
-  if (!fields.org.empty()) line("ORG", VCardText(fields.org));
-  if (!fields.title.empty()) line("TITLE", VCardText(fields.title));
+  line("N", ContentLineText(name.family) + ';' + ContentLineText(name.given) + ";;;");
+  line("FN", ContentLineText(fields.name.empty() ? WrittenName(name) : fields.name));
+  if (!fields.org.empty()) line("ORG", ContentLineText(fields.org));
+  if (!fields.title.empty()) line("TITLE", ContentLineText(fields.title));
   for (const Phone& phone : fields.phones) {
     const std::string_view type = PhoneTypeName(phone.type);
     line(type.empty() ? "TEL" : "TEL;TYPE=" + std::string(type),
          NormalizePhoneNumber(phone.number));
   }
-  if (!fields.email.empty()) line("EMAIL", VCardText(fields.email));
-  if (!fields.address.empty()) line("ADR", ";;" + VCardText(fields.address) + ";;;;");
+  if (!fields.email.empty()) line("EMAIL", ContentLineText(fields.email));
+  if (!fields.address.empty()) line("ADR", ";;" + ContentLineText(fields.address) + ";;;;");
   if (!fields.url.empty()) line("URL", fields.url);
-  if (!fields.note.empty()) line("NOTE", VCardText(fields.note));
+  if (!fields.note.empty()) line("NOTE", ContentLineText(fields.note));
   if (!fields.birthday.empty()) {
     const std::string date = CompactDate(fields.birthday);
     line("BDAY", date.substr(0, 4) + '-' + date.substr(4, 2) + '-' + date.substr(6, 2));

@@ -95,22 +95,6 @@ std::string UtcText(const EventTime& event) {
          'Z';
 }
 
-// RFC 5545 text: "\\", "\;", "\," and each line break as "\n".
-std::string CalendarText(std::string_view value) {
-  std::string result;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
-      result += "\\n";
-      continue;
-    }
-    if (c == '\\' || c == ';' || c == ',') result += '\\';
-    result += c;
-  }
-  return result;
-}
-
 // Reads width digits at text[at], moving at past them.
 std::optional<int> Number(std::string_view text, std::size_t& at, std::size_t width) {
   if (text.size() - at < width) return std::nullopt;
@@ -238,7 +222,7 @@ BuildResult Build(const EventFields& fields) {
     out += std::string(key) + ':' + std::string(value) + "\r\n";
   };
   line("BEGIN", "VEVENT");
-  line("SUMMARY", CalendarText(fields.summary));
+  line("SUMMARY", ContentLineText(fields.summary));
   const EventTime& start = *fields.start;
   if (start.date_only) {
     line("DTSTART;VALUE=DATE", DateText(start.time));
@@ -251,8 +235,8 @@ BuildResult Build(const EventFields& fields) {
     line("DTSTART", UtcText(start));
     if (fields.end) line("DTEND", UtcText(*fields.end));
   }
-  if (!fields.location.empty()) line("LOCATION", CalendarText(fields.location));
-  if (!fields.description.empty()) line("DESCRIPTION", CalendarText(fields.description));
+  if (!fields.location.empty()) line("LOCATION", ContentLineText(fields.location));
+  if (!fields.description.empty()) line("DESCRIPTION", ContentLineText(fields.description));
   line("END", "VEVENT");
   return result;
 }

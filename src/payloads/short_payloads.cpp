@@ -12,13 +12,6 @@ using namespace detail;
 constexpr std::size_t kMostPhoneDigits = 32;
 constexpr std::size_t kMostAddressBytes = 254;  // the longest mail address SMTP carries
 
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == text.npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 // A decimal number: an optional sign, 1 to 3 digits, up to 6 decimals, at most limit in size.
 std::optional<FieldError> CheckCoordinate(std::string_view field, std::string_view value,
                                           int limit) {

@@ -105,10 +105,32 @@ std::string UpperAscii(std::string_view text) {
   return result;
 }
 
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == text.npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
 std::string WithoutBlanks(std::string_view text) {
   std::string result;
   for (const char c : text) {
     if (c != ' ' && c != '\t') result += c;
+  }
+  return result;
+}
+
+std::string ContentLineText(std::string_view value) {
+  std::string result;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+      result += "\\n";
+      continue;
+    }
+    if (c == '\\' || c == ',' || c == ';') result += '\\';
+    result += c;
   }
   return result;
 }

@@ -26,8 +26,14 @@ bool IsDigit(char c);
 bool IsAsciiLetter(char c);
 bool IsAllHex(std::string_view text);
 std::string UpperAscii(std::string_view text);
+// text without the blanks (spaces and tabs) at its ends.
+std::string Trimmed(std::string_view text);
 // text without blanks (spaces and tabs).
 std::string WithoutBlanks(std::string_view text);
+
+// Text in a vCard or iCalendar content line (RFC 2426 and RFC 5545 escape alike): "\\", "\,",
+// "\;", and each line break ("\r\n", "\n" or "\r") as "\n".
+std::string ContentLineText(std::string_view value);
 
 FieldError Error(std::string_view field, Problem problem, std::string message, long long low = 0,
                  long long high = 0);

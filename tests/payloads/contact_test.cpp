@@ -48,6 +48,13 @@ ContactFields ExplicitName() {
   return fields;
 }
 
+ContactFields PartsOnly(const char* family, const char* given) {
+  ContactFields fields;
+  fields.family_name = family;
+  fields.given_name = given;
+  return fields;
+}
+
 ContactFields MeCard(ContactFields fields) {
   fields.format = ContactFormat::kMeCard;
   return fields;
@@ -81,6 +88,10 @@ const std::vector<Case>& Cases() {
       {"vCard, name with a comma", ExplicitName(),
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith\\, Jr.;John;;;\r\nFN:John Smith\\, Jr.\r\n"
        "END:VCARD\r\n"},
+      {"vCard, Chinese name in parts", PartsOnly("欧阳", "娜娜"),
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:欧阳;娜娜;;;\r\nFN:欧阳娜娜\r\nEND:VCARD\r\n"},
+      {"vCard, Western name in parts", PartsOnly("Lovelace", "Ada"),
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lovelace;Ada;;;\r\nFN:Ada Lovelace\r\nEND:VCARD\r\n"},
       {"MeCard, two-character family name, every reserved character", MeCardReserved(),
        "MECARD:N:欧阳,娜娜;ORG:a\\,b;TEL:+86101234;EMAIL:nana@example.cn;"
        "ADR:a\\\\b\\;c\\:d\\,e;URL:http\\://x.cn/?a=1\\;b;NOTE:n\\;o\\:t\\,e\\\\;BDAY:19900228;;"},
@@ -140,7 +151,10 @@ void ExpectVCardFields(const std::string& reader, const std::string& shown,
   ASSERT_EQ(structured_name.size(), 5u);
   EXPECT_EQ(structured_name[0], name.family);
   EXPECT_EQ(structured_name[1], name.given);
-  EXPECT_EQ(got.name, fields.name);
+  // Without a name as written, FN is made from the parts (the payload above shows how).
+  if (!fields.name.empty()) {
+    EXPECT_EQ(got.name, fields.name);
+  }
   EXPECT_EQ(got.org, fields.org);
   EXPECT_EQ(got.title, fields.title);
   EXPECT_EQ(got.email, fields.email);
@@ -195,11 +209,7 @@ TEST(ContactPayload, BuildsEachCaseAndBothReadersGiveTheFieldsBack) {
     const BuildResult built = Build(c.fields);
     ASSERT_TRUE(built.ok()) << built.error->message;
     EXPECT_EQ(built.payload, c.payload);
-    const test_support::Readings readings = test_support::ReadBack(built.payload);
-    ASSERT_TRUE(readings.made);
-    EXPECT_EQ(readings.zxing_bytes, built.payload) << readings.zxing_error;
-    EXPECT_EQ(readings.zxing, built.payload);
-    EXPECT_EQ(readings.zbar, built.payload);
+    const test_support::Readings readings = test_support::ExpectReadsBack(built.payload);
     const bool mecard = c.fields.format == ContactFormat::kMeCard;
     for (const auto& [reader, shown] :
          {std::pair<std::string, std::string>{"zxing-cpp", readings.zxing},

@@ -69,10 +69,7 @@ TEST(EpcPayload, BuildsEachCaseAndBothReadersGiveTheFieldsBack) {
     const BuildResult built = Build(c.fields);
     ASSERT_TRUE(built.ok()) << built.error->message;
     EXPECT_EQ(built.payload, c.payload);
-    const test_support::Readings readings = test_support::ReadBack(built.payload);
-    ASSERT_TRUE(readings.made);
-    EXPECT_EQ(readings.zxing_bytes, built.payload) << readings.zxing_error;
-    EXPECT_EQ(readings.zbar, built.payload);
+    const test_support::Readings readings = test_support::ExpectReadsBack(built.payload);
     EXPECT_EQ(test_support::EpcLines(readings.zxing), c.expected);
     EXPECT_EQ(test_support::EpcLines(readings.zbar), c.expected);
   }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "payloads/read_back.h"
 
+#include <gtest/gtest.h>
+
 #include "generation/generation.h"
 #include "render/symbol_picture.h"
 #include "support/decode.h"
@@ -36,6 +38,15 @@ Readings ReadBack(const std::string& payload) {
     readings.zxing_error = decoded.error;
   }
   readings.zbar = ZbarText(picture);
+  return readings;
+}
+
+Readings ExpectReadsBack(const std::string& payload) {
+  Readings readings = ReadBack(payload);
+  EXPECT_TRUE(readings.made);
+  EXPECT_EQ(readings.zxing_bytes, payload) << readings.zxing_error;
+  EXPECT_EQ(readings.zxing, payload);
+  EXPECT_EQ(readings.zbar, payload);
   return readings;
 }
 

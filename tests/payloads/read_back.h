@@ -20,4 +20,7 @@ struct Readings {
 // it with both readers.
 Readings ReadBack(const std::string& payload);
 
+// ReadBack, expecting the symbol made and both readers to show the payload's bytes as they are.
+Readings ExpectReadsBack(const std::string& payload);
+
 }  // namespace pelorim::test_support

@@ -16,12 +16,7 @@ namespace {
 test_support::Readings BuiltAndRead(const BuildResult& built, const std::string& payload) {
   EXPECT_TRUE(built.ok()) << built.error->message;
   EXPECT_EQ(built.payload, payload);
-  test_support::Readings readings = test_support::ReadBack(built.payload);
-  EXPECT_TRUE(readings.made);
-  EXPECT_EQ(readings.zxing_bytes, built.payload) << readings.zxing_error;
-  EXPECT_EQ(readings.zxing, built.payload);
-  EXPECT_EQ(readings.zbar, built.payload);
-  return readings;
+  return test_support::ExpectReadsBack(built.payload);
 }
 
 TEST(GeoPayload, BuildsEachCaseAndBothReadersGiveTheFieldsBack) {

@@ -80,11 +80,7 @@ TEST(WifiPayload, BuildsEachCaseAndBothReadersGiveTheFieldsBack) {
     const BuildResult built = Build(c.fields);
     ASSERT_TRUE(built.ok()) << built.error->message;
     EXPECT_EQ(built.payload, c.payload);
-    const test_support::Readings readings = test_support::ReadBack(built.payload);
-    ASSERT_TRUE(readings.made);
-    EXPECT_EQ(readings.zxing_bytes, built.payload) << readings.zxing_error;
-    EXPECT_EQ(readings.zxing, built.payload);
-    EXPECT_EQ(readings.zbar, built.payload);
+    const test_support::Readings readings = test_support::ExpectReadsBack(built.payload);
     ExpectFields("zxing-cpp", readings.zxing, c.fields);
     ExpectFields("zbar", readings.zbar, c.fields);
   }
