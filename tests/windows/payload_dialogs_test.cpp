@@ -244,6 +244,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "请填写网络名称（SSID）",
                    {{"wifiSsid", "家里的网络"}, {"wifiPassword", "pa;ss:wo,rd"}},
                    R"(WIFI:T:WPA;S:家里的网络;P:pa\;ss\:wo\,rd;;)"},
+        // Every character the format escapes, in both fields.
+        DialogCase{"WifiReservedCharacters",
+                   PayloadKind::kWifi,
+                   "无线网络",
+                   "请填写网络名称（SSID）",
+                   {{"wifiSsid", R"(a\b;c,d:e"f)"}, {"wifiPassword", R"(p\;,:"word)"}},
+                   R"(WIFI:T:WPA;S:a\\b\;c\,d\:e\"f;P:p\\\;\,\:\"word;;)"},
         DialogCase{"Contact",
                    PayloadKind::kVCard,
                    "名片",
