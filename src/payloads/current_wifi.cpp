@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -108,37 +109,21 @@ void KillAndReap(pid_t child) {
   }
 }
 
-// Runs nmcli with arguments until deadline: standard input /dev/null, standard output and error
-// read into the result, nothing else of ours passed on.
-NmcliRun RunNmcli(const std::vector<std::string>& arguments, Clock::time_point deadline) {
-  NmcliRun run;
-  int out_ends[2];
-  int error_ends[2];
-  if (::pipe2(out_ends, O_CLOEXEC) != 0) {
-    run.code = errno;
-    return run;
-  }
-  Descriptor out_read(out_ends[0]);
-  Descriptor out_write(out_ends[1]);
-  if (::pipe2(error_ends, O_CLOEXEC) != 0) {
-    run.code = errno;
-    return run;
-  }
-  Descriptor error_read(error_ends[0]);
-  Descriptor error_write(error_ends[1]);
-
+// Starts nmcli, found on PATH, with arguments: standard input /dev/null, standard output and
+// error the write ends given, nothing else of ours passed on, in a process group of its own (so
+// that a time-out ends its children too), every signal at its default action and none blocked
+// whatever the calling thread has set. 0 and *child, or the error number of posix_spawnp.
+int SpawnNmcli(const std::vector<std::string>& arguments, int out, int error, pid_t* child) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawnattr_init(&attributes);
   ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDOUT_FILENO);
-  ::posix_spawn_file_actions_adddup2(&actions, error_write.get(), STDERR_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, error, STDERR_FILENO);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
   ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 #endif
-  // Its own process group, so that a time-out ends its children too; every signal at its
-  // default action and none blocked, whatever the calling thread has set.
   sigset_t none;
   sigemptyset(&none);
   sigset_t all;
@@ -163,73 +148,65 @@ NmcliRun RunNmcli(const std::vector<std::string>& arguments, Clock::time_point d
     envp.push_back(variable.data());
   envp.push_back(nullptr);
 
-  pid_t child = -1;
   const int spawned =
-      ::posix_spawnp(&child, "nmcli", &actions, &attributes, argv.data(), envp.data());
+      ::posix_spawnp(child, "nmcli", &actions, &attributes, argv.data(), envp.data());
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
-  out_write.Close();
-  error_write.Close();
-  if (spawned != 0) {
-    run.outcome = spawned == ENOENT ? NmcliRun::Outcome::kMissing : NmcliRun::Outcome::kNotStarted;
-    run.code = spawned;
-    return run;
-  }
+  return spawned;
+}
 
-  std::string output;
+// Reads both pipes until nmcli closes them, until deadline or until its answer is longer than
+// any answer: whether both were closed. At most kMostErrorBytes of standard error are kept.
+bool ReadUntilClosed(int out, int error, Clock::time_point deadline, std::string* output,
+                     std::string* complaint) {
   bool out_open = true;
   bool error_open = true;
-  bool too_long = false;
-  while ((out_open || error_open) && !too_long) {
+  while (out_open || error_open) {
     const int wait = MillisecondsLeft(deadline);
-    if (wait == 0) break;
-    std::array<pollfd, 2> watched{pollfd{out_open ? out_read.get() : -1, POLLIN, 0},
-                                  pollfd{error_open ? error_read.get() : -1, POLLIN, 0}};
+    if (wait == 0) return false;
+    std::array<pollfd, 2> watched{pollfd{out_open ? out : -1, POLLIN, 0},
+                                  pollfd{error_open ? error : -1, POLLIN, 0}};
     const int ready = ::poll(watched.data(), watched.size(), wait);
-    if (ready < 0 && errno != EINTR) break;
+    if (ready < 0 && errno != EINTR) return false;
     if (ready <= 0) continue;
     char buffer[4096];
     if (out_open && (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-      const ssize_t got = ::read(out_read.get(), buffer, sizeof buffer);
+      const ssize_t got = ::read(out, buffer, sizeof buffer);
       if (got > 0) {
-        output.append(buffer, static_cast<std::size_t>(got));
-        too_long = output.size() > kMostAnswerBytes;
+        output->append(buffer, static_cast<std::size_t>(got));
+        if (output->size() > kMostAnswerBytes) return false;
       } else if (got == 0 || errno != EINTR) {
         out_open = false;
       }
     }
     if (error_open && (watched[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-      const ssize_t got = ::read(error_read.get(), buffer, sizeof buffer);
+      const ssize_t got = ::read(error, buffer, sizeof buffer);
       if (got > 0) {
-        const std::size_t room = kMostErrorBytes - std::min(kMostErrorBytes, run.error.size());
-        run.error.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+        const std::size_t room = kMostErrorBytes - std::min(kMostErrorBytes, complaint->size());
+        complaint->append(buffer, std::min(room, static_cast<std::size_t>(got)));
       } else if (got == 0 || errno != EINTR) {
         error_open = false;
       }
     }
   }
-  out_read.Close();
-  error_read.Close();
-  if (too_long || out_open || error_open) {
-    KillAndReap(child);
-    run.outcome = too_long ? NmcliRun::Outcome::kTooLong : NmcliRun::Outcome::kTooSlow;
-    return run;
-  }
+  return true;
+}
 
-  // Both ends closed: nmcli has ended or is about to. Wait for it until the deadline without
-  // reaping it, so that its process group cannot have gone to another program when whatever it
-  // left running there is ended.
+// Waits until deadline for child, which has closed its pipes, to end, and reaps it: its wait
+// status, or 0 when someone else reaped it (SIGCHLD ignored); std::nullopt when it was still
+// running at the deadline and was killed. Before reaping it, whatever it left running in its
+// process group is ended: the group cannot have gone to another program while it is unreaped.
+std::optional<int> WaitForExit(pid_t child, Clock::time_point deadline) {
   for (;;) {
     siginfo_t info{};
     const int waited =
         ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
     if (waited == 0 && info.si_pid == child) break;
     if (waited < 0 && errno == EINTR) continue;
-    if (waited < 0) break;  // reaped by someone else (SIGCHLD ignored)
+    if (waited < 0) return 0;
     if (MillisecondsLeft(deadline) == 0) {
       KillAndReap(child);
-      run.outcome = NmcliRun::Outcome::kTooSlow;
-      return run;
+      return std::nullopt;
     }
     const timespec pause{0, 1'000'000};
     ::nanosleep(&pause, nullptr);
@@ -239,13 +216,55 @@ NmcliRun RunNmcli(const std::vector<std::string>& arguments, Clock::time_point d
   pid_t reaped = -1;
   while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
   }
-  if (reaped != child) status = 0;  // judged by the answer alone
-  if (WIFSIGNALED(status)) {
+  return reaped == child ? status : 0;
+}
+
+// Runs nmcli with arguments until deadline.
+NmcliRun RunNmcli(const std::vector<std::string>& arguments, Clock::time_point deadline) {
+  NmcliRun run;
+  int out_ends[2];
+  int error_ends[2];
+  if (::pipe2(out_ends, O_CLOEXEC) != 0) {
+    run.code = errno;
+    return run;
+  }
+  Descriptor out_read(out_ends[0]);
+  Descriptor out_write(out_ends[1]);
+  if (::pipe2(error_ends, O_CLOEXEC) != 0) {
+    run.code = errno;
+    return run;
+  }
+  Descriptor error_read(error_ends[0]);
+  Descriptor error_write(error_ends[1]);
+
+  pid_t child = -1;
+  const int spawned = SpawnNmcli(arguments, out_write.get(), error_write.get(), &child);
+  out_write.Close();
+  error_write.Close();
+  if (spawned != 0) {
+    run.outcome = spawned == ENOENT ? NmcliRun::Outcome::kMissing : NmcliRun::Outcome::kNotStarted;
+    run.code = spawned;
+    return run;
+  }
+
+  std::string output;
+  const bool closed =
+      ReadUntilClosed(out_read.get(), error_read.get(), deadline, &output, &run.error);
+  if (!closed) {
+    KillAndReap(child);
+    run.outcome = output.size() > kMostAnswerBytes ? NmcliRun::Outcome::kTooLong
+                                                   : NmcliRun::Outcome::kTooSlow;
+    return run;
+  }
+  const std::optional<int> status = WaitForExit(child, deadline);
+  if (!status) {
+    run.outcome = NmcliRun::Outcome::kTooSlow;
+  } else if (WIFSIGNALED(*status)) {
     run.outcome = NmcliRun::Outcome::kSignalled;
-    run.code = WTERMSIG(status);
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    run.code = WTERMSIG(*status);
+  } else if (WIFEXITED(*status) && WEXITSTATUS(*status) != 0) {
     run.outcome = NmcliRun::Outcome::kExited;
-    run.code = WEXITSTATUS(status);
+    run.code = WEXITSTATUS(*status);
   } else {
     run.outcome = NmcliRun::Outcome::kAnswered;
     run.output = std::move(output);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -186,6 +188,33 @@ TEST(CurrentWifiTest, EndedBySignal) {
   const CurrentWifiAnswer answer = QueryCurrentWifi();
   EXPECT_FALSE(answer.network);
   EXPECT_EQ(answer.failure, "nmcli 异常结束（信号 11）");
+}
+
+// Whether process pid has ended (gone, or a zombie waiting for its new parent to reap it).
+bool Ended(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t after_name = line.rfind(')');
+  return after_name != std::string::npos && line.compare(after_name, 3, ") Z") == 0;
+}
+
+TEST(CurrentWifiTest, WhatNmcliLeavesRunningEndsWithIt) {
+  FakeNmcli nmcli;
+  // Answers, but leaves a process behind that holds its standard output open.
+  const std::filesystem::path pid_file = nmcli.bin().parent_path() / "left.pid";
+  WriteFile(nmcli.bin() / "nmcli", "#!/bin/sh\necho \"" + WifiListing() +
+                                       "\"\nsleep 30 &\necho $! > '" + pid_file.string() + "'\n");
+  std::filesystem::permissions(nmcli.bin() / "nmcli", std::filesystem::perms::owner_all);
+  const CurrentWifiAnswer answer = QueryCurrentWifi(kShortLimit);
+  EXPECT_FALSE(answer.network);
+  EXPECT_EQ(answer.failure, "nmcli 在 400 毫秒内没有回答，已放弃");
+  const std::string left = test_support::ReadFile(pid_file);
+  ASSERT_FALSE(left.empty());
+  const std::string pid = left.substr(0, left.find('\n'));
+  for (int i = 0; i < 100 && !Ended(pid); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(Ended(pid)) << pid;
 }
 
 TEST(CurrentWifiTest, WhatNmcliSaysOnStandardErrorStaysOffOurs) {
