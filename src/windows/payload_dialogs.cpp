@@ -553,6 +553,8 @@ void AddPayloadActions(QMenu& menu, MainWindow& window) {
   for (const PayloadChoice& choice : kPayloadChoices) {
     QAction* action = menu.addAction(Q(choice.caption));
     action->setObjectName(Q(choice.object_name));
+    action->setToolTip(Q(choice.tip));
+    action->setStatusTip(Q(choice.tip));
     const PayloadKind kind = choice.kind;
     QObject::connect(action, &QAction::triggered, &window, [&window, kind] {
       OpenPayloadDialog(

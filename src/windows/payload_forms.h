@@ -15,22 +15,32 @@
 
 namespace pelorim {
 
-// A kind the menu offers: the action's caption, the dialog's title, the action's object name.
+// A kind the menu offers: the action's caption, the dialog's title, the action's object name,
+// and what the action's tooltip and status tip say.
 struct PayloadChoice {
   payloads::PayloadKind kind;
   std::string_view caption;
   std::string_view title;
   std::string_view object_name;
+  std::string_view tip;
 };
 inline constexpr std::array<PayloadChoice, 8> kPayloadChoices{{
-    {payloads::PayloadKind::kWifi, "无线网络…", "无线网络", "insertWifiAction"},
-    {payloads::PayloadKind::kVCard, "名片…", "名片", "insertContactAction"},
-    {payloads::PayloadKind::kEvent, "日程…", "日程", "insertEventAction"},
-    {payloads::PayloadKind::kGeo, "位置…", "位置", "insertPlaceAction"},
-    {payloads::PayloadKind::kCall, "电话…", "电话", "insertCallAction"},
-    {payloads::PayloadKind::kSms, "短信…", "短信", "insertMessageAction"},
-    {payloads::PayloadKind::kMail, "邮件…", "邮件", "insertMailAction"},
-    {payloads::PayloadKind::kEpc, "银行转账（SEPA）…", "银行转账（SEPA）", "insertTransferAction"},
+    {payloads::PayloadKind::kWifi, "无线网络…", "无线网络", "insertWifiAction",
+     "填写无线网络的名称和密码，扫码即可连接"},
+    {payloads::PayloadKind::kVCard, "名片…", "名片", "insertContactAction",
+     "填写姓名、电话、邮箱等，扫码即可存入通讯录（vCard 或 MeCard）"},
+    {payloads::PayloadKind::kEvent, "日程…", "日程", "insertEventAction",
+     "填写标题、时间和地点，扫码即可加入日历"},
+    {payloads::PayloadKind::kGeo, "位置…", "位置", "insertPlaceAction",
+     "填写纬度和经度，扫码即可在地图中打开（geo:）"},
+    {payloads::PayloadKind::kCall, "电话…", "电话", "insertCallAction",
+     "填写电话号码，扫码即可拨打（tel:）"},
+    {payloads::PayloadKind::kSms, "短信…", "短信", "insertMessageAction",
+     "填写号码和内容，扫码即可发短信（SMSTO:）"},
+    {payloads::PayloadKind::kMail, "邮件…", "邮件", "insertMailAction",
+     "填写收件人、主题和正文，扫码即可写邮件（mailto:）"},
+    {payloads::PayloadKind::kEpc, "银行转账（SEPA）…", "银行转账（SEPA）", "insertTransferAction",
+     "填写收款人、IBAN 和金额，银行应用扫码即可转账（EPC）"},
 }};
 
 // The Wi-Fi dialog's security list, in order.

@@ -173,6 +173,12 @@ TEST_F(PayloadDialogsTest, TextBoxMenuOffersTheEightKindsAfterItsOwnActions) {
     captions << actions[i]->text();
   EXPECT_EQ(captions, (QStringList{"无线网络…", "名片…", "日程…", "位置…", "电话…", "短信…",
                                    "邮件…", "银行转账（SEPA）…"}));
+  for (qsizetype i = first; i < actions.size(); ++i) {
+    const PayloadChoice& choice = kPayloadChoices[static_cast<std::size_t>(i - first)];
+    EXPECT_EQ(actions[i]->toolTip(), Q(choice.tip));
+    EXPECT_EQ(actions[i]->statusTip(), Q(choice.tip));
+    EXPECT_GT(actions[i]->toolTip().size(), actions[i]->text().size());
+  }
   // The text box's own actions stay first: undo, cut, copy, paste...
   EXPECT_FALSE(actions[0]->text().isEmpty());
   actions[first]->trigger();
