@@ -526,7 +526,9 @@ Payloads (instead of TEXT; field errors exit with status 2 naming the option):
       --csv                with --batch: FILE is CSV with a header line; the
                            columns are named like the options (ssid,password,
                            auth) or, without a payload, a column text; FILE of
-                           --output may hold %{column}, the value made safe
+                           --output may hold %{column}, the value made safe;
+                           --geo, --call, --sms and --mailto fill the rows
+                           without their column (--geo= for none)
 )";
 }
 

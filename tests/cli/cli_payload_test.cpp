@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -194,6 +196,28 @@ TEST(CliPayloads, EveryMisuseExits2NamingTheOption) {
   }
 }
 
+TEST(CliPayloads, AnEventsLocalTimeIsWrittenInUtc) {
+  const char* old = std::getenv("TZ");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("TZ", "CST-8", 1);  // China Standard Time, UTC+8, without a zone database
+  ::tzset();
+  const test_support::Outcome run =
+      RunInProcess({"--event", "--summary", "x", "--start", "2027-01-01T07:30"});
+  if (saved) {
+    ::setenv("TZ", saved->c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::optional<Picture> picture = PictureOfTxt(run.out);
+  ASSERT_TRUE(picture.has_value());
+  const test_support::Decoded decoded = test_support::DecodeQr(*picture);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.text,
+            "BEGIN:VEVENT\r\nSUMMARY:x\r\nDTSTART:20261231T233000Z\r\nEND:VEVENT\r\n");
+}
+
 TEST(CliPayloads, HelpListsEveryBuilderOption) {
   const test_support::Outcome run = RunInProcess({"--help"});
   ASSERT_EQ(run.status, 0);
@@ -262,6 +286,14 @@ TEST_F(CliCsvTest, OptionsFillWhatTheColumnsDoNot) {
   EXPECT_EQ(Read("w2.png"), "WIFI:T:WPA;S:Work;P:12345678x;;");
 }
 
+TEST_F(CliCsvTest, AKindsValueServesEveryRowWithoutItsColumn) {
+  const test_support::Outcome run =
+      Run("body\nfirst\nsecond\n", {"--sms", "10086", "-o", Out("m%d.png")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read("m1.png"), "SMSTO:10086:first");
+  EXPECT_EQ(Read("m2.png"), "SMSTO:10086:second");
+}
+
 TEST_F(CliCsvTest, TakesTheTextFromATextColumnWithoutAPayload) {
   const test_support::Outcome run =
       Run("id,text\r\n7,\"https://example.org/?a=1,b=2\"\r\n8,\"第一行\n第二行\"\r\n",
@@ -271,6 +303,8 @@ TEST_F(CliCsvTest, TakesTheTextFromATextColumnWithoutAPayload) {
   EXPECT_EQ(Read("t8.png"), "第一行\n第二行");
 }
 
+// --geo, --call, --sms and --mailto take their value from the column of their name; the value
+// given (empty here) is the one of rows without that column.
 TEST_F(CliCsvTest, EveryKindTakesItsFieldsFromColumns) {
   struct Kind {
     std::string option;
@@ -285,10 +319,10 @@ TEST_F(CliCsvTest, EveryKindTakesItsFieldsFromColumns) {
       {"--event", "summary,start,end\nx,2027-01-15T09:30Z,2027-01-15T10:00Z\n",
        "BEGIN:VEVENT\r\nSUMMARY:x\r\nDTSTART:20270115T093000Z\r\nDTEND:20270115T100000Z\r\n"
        "END:VEVENT\r\n"},
-      {"--geo", "geo\n\"1.5,-2\"\n", "geo:1.5,-2"},
-      {"--call", "call\n+1 555 0100\n", "tel:+15550100"},
-      {"--sms", "sms,body\n10086,hi\n", "SMSTO:10086:hi"},
-      {"--mailto", "mailto,subject\na@b.cn,x y\n", "mailto:a@b.cn?subject=x%20y"},
+      {"--geo=", "geo\n\"1.5,-2\"\n", "geo:1.5,-2"},
+      {"--call=", "call\n+1 555 0100\n", "tel:+15550100"},
+      {"--sms=", "sms,body\n10086,hi\n", "SMSTO:10086:hi"},
+      {"--mailto=", "mailto,subject\na@b.cn,x y\n", "mailto:a@b.cn?subject=x%20y"},
       {"--epc", "name,iban,amount\nA,BE71096123456769,1.5\n",
        "BCD\n002\n1\nSCT\n\nA\nBE71096123456769\nEUR1.5"},
   };
@@ -371,6 +405,17 @@ TEST_F(CliCsvTest, TwoRowsOfOneFileNameAreRefused) {
   EXPECT_NE(run.err.find("line 3: the file name"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("was written for line 2 already"), std::string::npos) << run.err;
   EXPECT_EQ(Read("x.png"), "a");
+}
+
+TEST(CliCsv, ReadsStandardInput) {
+  const test_support::Outcome run =
+      RunInProcess({"--batch", "--csv", "--geo=", "-t", "txt", "-"}, "geo\r\n\"1,2\"\r\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::optional<Picture> picture = PictureOfTxt(run.out);
+  ASSERT_TRUE(picture.has_value());
+  const test_support::Decoded decoded = test_support::DecodeQr(*picture);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.text, "geo:1,2");
 }
 
 TEST_F(CliCsvTest, WritesTheTextTypesToStandardOutputInOrder) {
