@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -40,6 +41,7 @@
 #include "windows/help_window.h"
 #include "windows/logo_decoding.h"
 #include "windows/logo_loader.h"
+#include "windows/payload_dialogs.h"
 #include "windows/status_line_view.h"
 #include "windows/window_settings.h"
 
@@ -211,6 +213,7 @@ void MainWindow::BuildControls() {
   text_input_->setFont(SongTiFont(9));
   text_input_->setToolTip(QStringLiteral("请输入转换的文本（支持中文）\n"));
   text_input_->installEventFilter(this);
+  text_input_->setContextMenuPolicy(Qt::CustomContextMenu);
 
   AddLabel(options, "versionLabel", "二维码版本：", TwipsRect(360, 900, 1215, 255));
   option_lists_[0] = AddOptionList(options, "versionList", "版本", TwipsRect(1560, 800, 1680, 300));
@@ -398,6 +401,15 @@ void MainWindow::ConnectHandlers() {
   // Ctrl+S presses the save button.
   connect(save_action_, &QAction::triggered, save_, &QPushButton::click);
   connect(foreground_action_, &QAction::triggered, this, &MainWindow::OnForegroundClicked);
+  // The text box's own menu, with the payload dialogs after it.
+  connect(text_input_, &QLineEdit::customContextMenuRequested, this, [this](const QPoint& where) {
+    QMenu* menu = text_input_->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("textMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    AddPayloadActions(*menu, *this);
+    menu->popup(text_input_->mapToGlobal(where));
+  });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "payloads/field_error.h"
 #include "windows/dialogs.h"
 #include "windows/logo_loader.h"
 #include "windows/main_window_model.h"
@@ -106,6 +107,11 @@ class MainWindow : public QWidget {
 
   // Whether a logo file is being decoded; the logo shown stays until it is done.
   bool LogoLoading() const { return logo_loader_->Busy(); }
+
+  // Replaces the text box's content with payload as one edit (one undo brings the old text back),
+  // first switching the lists the payload needs (UTF-8; level M for a transfer) and saying so on
+  // the status line (payload_dialogs.cpp).
+  void InsertPayload(payloads::PayloadKind kind, const QString& payload);
 
   // The help window, once it has been opened.
   HelpWindow* helpWindow() const { return help_.get(); }

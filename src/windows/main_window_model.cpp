@@ -18,6 +18,7 @@
 #include "render/scaling.h"
 #include "windows/bgr_colour.h"
 #include "windows/logo_file.h"
+#include "windows/payload_forms.h"
 
 namespace pelorim {
 
@@ -196,6 +197,7 @@ void MainWindowModel::Regenerate() {
   if (!encoder_) encoder_.emplace();
   ++generation_runs_;
   logo_refusal_.reset();
+  notice_.clear();
   try {
     Generation generation = Generate(*encoder_, request);
     preview_ = std::move(generation.picture);
@@ -283,6 +285,18 @@ StatusLine MainWindowModel::status_line() const {
     const std::string refusal = LogoRefusalText(*logo_refusal_);
     line.tooltip = line.tooltip.empty() ? refusal : refusal + "\n" + line.tooltip;
     line.text = refusal;
+  }
+  if (latest_job_) {
+    const std::string warning =
+        TransferSymbolWarning(text_, latest_job_->symbol.level(), latest_job_->symbol.version());
+    if (!warning.empty()) {
+      line.tooltip = line.text + "\n" + line.tooltip;
+      line.text = warning;
+    }
+  }
+  if (!notice_.empty()) {
+    line.tooltip = line.text.empty() ? line.tooltip : line.text + "\n" + line.tooltip;
+    line.text = notice_;
   }
   return line;
 }

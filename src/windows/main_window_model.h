@@ -192,6 +192,9 @@ class MainWindowModel {
   // next logo is set or removed, the next generation or ClearLogoRefusal.
   void RefuseLogo(const LogoRefusal& refusal) { logo_refusal_ = refusal; }
   void ClearLogoRefusal() { logo_refusal_.reset(); }
+  // A note of what the window changed by itself (the encoding a payload needs): the status line
+  // shows it, and the symbol's line in its tooltip, until the next generation.
+  void SetNotice(std::string notice) { notice_ = std::move(notice); }
   // The status line for the latest run: the symbol and its verdict, or why there is none.
   StatusLine status_line() const;
   int discarded_verdicts() const { return discarded_verdicts_; }
@@ -223,6 +226,7 @@ class MainWindowModel {
   int generation_runs_ = 0;
   std::shared_ptr<const LogoImage> logo_;
   std::optional<LogoRefusal> logo_refusal_;
+  std::string notice_;
   int verdict_ticket_ = 0;
   std::shared_ptr<VerdictJob> latest_job_;  // empty when the last run made no symbol
   bool job_taken_ = false;
