@@ -79,7 +79,7 @@ struct Options {
   // --split: kSplitAuto (encoder/structured_append.h) or 2 ... 16 symbols of a Structured Append
   // sequence; std::nullopt one symbol.
   std::optional<int> split;
-  PayloadOptions payload;                // --wifi, --vcard, ..., --epc and their fields; --csv
+  PayloadOptions payload;  // --wifi, --vcard, ..., --epc and their fields; --csv
 };
 
 struct UsageError {

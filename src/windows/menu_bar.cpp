@@ -19,6 +19,7 @@
 #include "windows/controls.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
+#include "windows/payload_dialogs.h"
 #include "windows/status_line_view.h"
 
 namespace pelorim {
@@ -149,6 +150,7 @@ void MainWindow::BuildMenuBar() {
   // Builders of content add their actions here (insertMenu()).
   insert_menu_ = AddMenu(menu_bar_, "insertMenu", kInsertMenuTitle);
   new PlaceholderKeeper(insert_menu_, QString::fromUtf8(kInsertPlaceholder));
+  AddPayloadActions(*insert_menu_, *this);
 
   QMenu* help = AddMenu(menu_bar_, "helpMenu", kHelpMenuTitle);
   usage_action_ =

@@ -147,7 +147,16 @@ TEST_F(MenuBarTest, MenusHoldEveryActionWithKeysAndTips) {
         {"选择 Logo…", QKeySequence()},
         {"清除 Logo", QKeySequence()},
         {"前景色设定…", QKeySequence()}}},
-      {"insertMenu", "插入(&I)", {{"（暂无内容）", QKeySequence()}}},
+      {"insertMenu",
+       "插入(&I)",
+       {{"无线网络…", QKeySequence()},
+        {"名片…", QKeySequence()},
+        {"日程…", QKeySequence()},
+        {"位置…", QKeySequence()},
+        {"电话…", QKeySequence()},
+        {"短信…", QKeySequence()},
+        {"邮件…", QKeySequence()},
+        {"银行转账（SEPA）…", QKeySequence()}}},
       {"helpMenu",
        "帮助(&H)",
        {{"使用说明", QKeySequence(Qt::Key_F1)}, {"关于 Pelorim", QKeySequence()}}},
@@ -169,8 +178,7 @@ TEST_F(MenuBarTest, MenusHoldEveryActionWithKeysAndTips) {
       EXPECT_EQ(entries[i]->text(), QString::fromUtf8(menus[m].entries[i].caption));
       EXPECT_EQ(entries[i]->shortcut(), menus[m].entries[i].keys);
       if (menu == window_->insertMenu()) {
-        EXPECT_FALSE(entries[i]->isEnabled());
-        continue;
+        EXPECT_TRUE(entries[i]->isEnabled());
       }
       // A tooltip and a status tip of its own, which is more than the caption.
       EXPECT_FALSE(entries[i]->statusTip().isEmpty());
@@ -236,6 +244,10 @@ TEST_F(MenuBarTest, InsertMenuIsAPlaceForContentBuilders) {
     }
     return false;
   };
+  // The content builders fill it; emptied, it shows the placeholder.
+  EXPECT_FALSE(placeholder_shown());
+  EXPECT_EQ(insert->actions().size(), 8);
+  insert->clear();
   EXPECT_TRUE(placeholder_shown());
   // A builder's action replaces the placeholder; when the last one goes, it comes back.
   QAction* wifi = insert->addAction(QStringLiteral("Wi-Fi…"));
@@ -560,7 +572,7 @@ TEST_F(MenuBarTest, ManualPageNamesEveryMenuAction) {
       ++named;
     }
   }
-  EXPECT_EQ(named, 12);
+  EXPECT_EQ(named, 20);
 }
 
 }  // namespace
