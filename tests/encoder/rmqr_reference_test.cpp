@@ -12,10 +12,17 @@
 
 #include "encoder/qr_code.h"
 #include "encoder/rmqr_code.h"
+#include "rmqr_inputs.h"
 #include "support/zint.h"
 
 namespace pelorim {
 namespace {
+
+using test_support::BytesOf;
+using test_support::LargestFit;
+using test_support::LargestRmqrFit;
+using test_support::RmqrModeInput;
+using test_support::RmqrModeInputs;
 
 constexpr int kZintRmqr = 145;
 
@@ -28,58 +35,6 @@ std::string ModuleText(std::span<const std::uint8_t> modules, int width) {
   return text;
 }
 
-// One mode's input: n characters of it, as our encoder takes them and as zint reads them.
-struct ModeInput {
-  const char* name;
-  std::string (*ours)(int n);
-  std::string (*theirs)(int n);
-  InputText text;
-  const char* zint_options;
-};
-
-std::string Cycle(const std::string& alphabet, int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i)
-    text += alphabet[static_cast<std::size_t>(i) % alphabet.size()];
-  return text;
-}
-
-std::string Digits(int n) {
-  return Cycle("0123456789", n);
-}
-// Digits one at a time: a run of them could go into a numeric segment at the same cost, and two
-// splits of equal cost are each the writer's own choice.
-std::string Letters(int n) {
-  return Cycle("ABCDEFGHIJ0KLMNOPQRS1TUVWXYZ $%*+-./:9", n);
-}
-std::string Bytes(int n) {
-  return Cycle("abcdefghijklmnopqrstuvwxyz", n);
-}
-// Kanji characters: Shift JIS for our encoder, UTF-8 for zint, which converts them back.
-std::string KanjiShiftJis(int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i)
-    text += i % 2 == 0 ? "\x93\x5F" : "\x8C\xEA";  // 点 and 語
-  return text;
-}
-std::string KanjiUtf8(int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i)
-    text += i % 2 == 0 ? "\xE7\x82\xB9" : "\xE8\xAA\x9E";
-  return text;
-}
-
-const ModeInput kModes[] = {
-    {"numeric", Digits, Digits, {}, "--binary"},
-    {"alphanumeric", Letters, Letters, {}, "--binary"},
-    {"byte", Bytes, Bytes, {}, "--binary"},
-    {"Kanji", KanjiShiftJis, KanjiUtf8, InputText(KanjiMode::kShiftJis), ""},
-};
-
-std::vector<std::uint8_t> BytesOf(const std::string& text) {
-  return {text.begin(), text.end()};
-}
-
 TEST(RmqrReference, LargestInputOfEveryModeEqualsZintInEverySizeAndLevel) {
   int compared = 0;
   int equal = 0;
@@ -88,19 +43,12 @@ TEST(RmqrReference, LargestInputOfEveryModeEqualsZintInEverySizeAndLevel) {
     for (const int level : {kLevelM, kLevelH}) {
       const std::string zint_size =
           " --vers=" + std::to_string(size) + " --secure=" + std::to_string(level);
-      for (const ModeInput& mode : kModes) {
+      for (const RmqrModeInput& mode : RmqrModeInputs()) {
         SCOPED_TRACE(RmqrSizeName(size) + "-" + LevelLetter(level) + " " + mode.name);
-        // The largest count that fits, found by trying one more until it does not.
-        int n = 0;
-        RmqrResult result;
-        for (;;) {
-          RmqrResult next = encoder.EncodeSymbol(BytesOf(mode.ours(n + 1)), size, level, mode.text);
-          if (std::holds_alternative<RmqrFailure>(next)) break;
-          result = std::move(next);
-          ++n;
-        }
+        const LargestFit fit = LargestRmqrFit(encoder, mode, size, level);
+        const int n = fit.count;
         ASSERT_GT(n, 0);
-        const RmqrSymbol& symbol = std::get<RmqrSymbol>(result);
+        const RmqrSymbol& symbol = fit.symbol;
         const auto reference = test_support::ZintSymbol(kZintRmqr, mode.zint_options + zint_size,
                                                         BytesOf(mode.theirs(n)), symbol.width());
         ASSERT_TRUE(reference.has_value()) << n << " characters";

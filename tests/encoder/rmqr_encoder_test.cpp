@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+// The rMQR tables, format information and size choice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "encoder/format_info.h"
+#include "encoder/qr_code.h"
+#include "encoder/rmqr_code.h"
+#include "encoder/rmqr_format_info.h"
+#include "encoder/rmqr_function_patterns.h"
+#include "encoder/rmqr_placement.h"
+#include "encoder/rmqr_tables.h"
+#include "rmqr_inputs.h"
+
+namespace pelorim {
+namespace {
+
+using test_support::BytesOf;
+
+std::vector<std::uint8_t> FunctionPatterns(int size) {
+  std::vector<std::uint8_t> matrix(
+      static_cast<std::size_t>(RmqrWidth(size)) * static_cast<std::size_t>(RmqrHeight(size)), 0);
+  detail::DrawRmqrFunctionPatterns(matrix, size);
+  return matrix;
+}
+
+TEST(RmqrTables, CodewordsAreTheDataModulesInWholeBytes) {
+  for (int size = 1; size <= 32; ++size) {
+    SCOPED_TRACE(RmqrSizeName(size));
+    const std::vector<std::uint8_t> matrix = FunctionPatterns(size);
+    const auto free = std::count(matrix.begin(), matrix.end(), detail::kRmqrFree);
+    EXPECT_EQ(free / 8, detail::RmqrSizeOf(size).codewords);
+    EXPECT_EQ(detail::RmqrDataModuleOrder(matrix, RmqrWidth(size), RmqrHeight(size)).size(),
+              static_cast<std::size_t>(free));
+  }
+}
+
+TEST(RmqrTables, BlocksShareTheErrorCorrectionEvenly) {
+  for (int size = 1; size <= 32; ++size) {
+    for (const int level : {kLevelM, kLevelH}) {
+      SCOPED_TRACE(RmqrSizeName(size) + LevelLetter(level));
+      const detail::BlockLayout layout = detail::RmqrBlockLayout(size, level);
+      const int ec = layout.total_codewords - layout.data_codewords;
+      EXPECT_EQ(ec % layout.blocks, 0);
+      EXPECT_EQ(layout.ec_per_block * layout.blocks, ec);
+      // Level H corrects more: more error correction, fewer data codewords.
+      EXPECT_LT(detail::RmqrDataCodewords(size, kLevelH), detail::RmqrDataCodewords(size, kLevelM));
+    }
+  }
+}
+
+TEST(RmqrTables, SizesRunByHeightThenWidth) {
+  const std::vector<std::string> expected{
+      "R7x43",  "R7x59",  "R7x77",   "R7x99",  "R7x139", "R9x43",   "R9x59",  "R9x77",
+      "R9x99",  "R9x139", "R11x27",  "R11x43", "R11x59", "R11x77",  "R11x99", "R11x139",
+      "R13x27", "R13x43", "R13x59",  "R13x77", "R13x99", "R13x139", "R15x43", "R15x59",
+      "R15x77", "R15x99", "R15x139", "R17x43", "R17x59", "R17x77",  "R17x99", "R17x139"};
+  for (int size = 1; size <= 32; ++size)
+    EXPECT_EQ(RmqrSizeName(size), expected[static_cast<std::size_t>(size - 1)]);
+  EXPECT_EQ(RmqrSizeName(0), "?");
+  EXPECT_EQ(RmqrSizeName(33), "?");
+}
+
+TEST(RmqrFormatInformation, WordsAreCodewordsOfTheBchCode) {
+  std::set<std::int32_t> words;
+  for (int size = 1; size <= 32; ++size) {
+    for (const int level : {kLevelM, kLevelH}) {
+      const std::int32_t word = detail::RmqrFormatWord(size, level);
+      EXPECT_EQ(word >> 12, (level == kLevelH ? 32 : 0) + size - 1);
+      // A codeword of the cyclic code is a multiple of the generator.
+      EXPECT_EQ(detail::PolyShiftMod(word, 0x1F25, 0x1000, 0) % 0x1000 == word % 0x1000, true);
+      EXPECT_EQ(detail::PolyShiftMod(word >> 12, 0x1F25, 0x1000, 12), word & 0xFFF);
+      words.insert(word);
+    }
+  }
+  EXPECT_EQ(words.size(), 64u);
+}
+
+TEST(RmqrFormatInformation, BothCopiesLieOnReservedModules) {
+  for (int size = 1; size <= 32; ++size) {
+    SCOPED_TRACE(RmqrSizeName(size));
+    const std::vector<std::uint8_t> matrix = FunctionPatterns(size);
+    const auto& at = detail::RmqrFormatInformationPositions(size);
+    std::set<std::pair<int, int>> cells;
+    for (const auto& copy : {at.left, at.right}) {
+      for (const auto& m : copy) {
+        EXPECT_EQ(matrix[static_cast<std::size_t>(m.y * RmqrWidth(size) + m.x)],
+                  detail::kRmqrLight);
+        cells.insert({m.x, m.y});
+      }
+    }
+    EXPECT_EQ(cells.size(), 36u);
+  }
+}
+
+TEST(RmqrEncoder, ChoosesTheSmallestAreaThenTheLowerHeight) {
+  RmqrCode encoder;
+  struct Choice {
+    std::string data;
+    int level;
+    int max_height;
+    std::string size;
+  };
+  const std::vector<Choice> choices{
+      // R11x27 (297 modules) is smaller than R7x43 (301).
+      {"1", kLevelM, 17, "R11x27"},
+      {"1", kLevelM, 9, "R7x43"},
+      {"1", kLevelH, 7, "R7x43"},
+      // 12 bytes need 13 codewords at M: R13x27 (351) holds 12, R9x43 (387) 12, R11x43 (473)
+      // 19; R7x59 (413) 12 ... so R11x43.
+      {"abcdefghijkl", kLevelM, 17, "R11x43"},
+      // Up to 9 modules high, R7x99 and R9x77 (both 693 modules) are the smallest that hold 25
+      // codewords; the lower wins. Without the limit R13x43 (559) holds them.
+      {std::string(24, 'a'), kLevelM, 9, "R7x99"},
+      {std::string(24, 'a'), kLevelM, 17, "R13x43"},
+  };
+  for (const Choice& c : choices) {
+    SCOPED_TRACE(c.data + " " + c.size);
+    const RmqrResult result =
+        encoder.EncodeSymbol(BytesOf(c.data), kRmqrAutomatic, c.level, {}, c.max_height);
+    const auto* symbol = std::get_if<RmqrSymbol>(&result);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(RmqrSizeName(symbol->size()), c.size);
+    EXPECT_LE(symbol->height(), c.max_height);
+  }
+}
+
+TEST(RmqrEncoder, AutomaticSizeIsTheFirstOfLeastAreaThatHoldsTheData) {
+  RmqrCode encoder;
+  for (int n = 1; n <= 160; n += 3) {
+    const std::vector<std::uint8_t> data = BytesOf(test_support::RmqrBytes(n));
+    for (const int max_height : {7, 9, 12, 17}) {
+      const RmqrResult chosen = encoder.EncodeSymbol(data, kRmqrAutomatic, kLevelM, {}, max_height);
+      // Every size that holds the data within the height has at least the chosen area.
+      int best_area = 0;
+      for (int size = 1; size <= 32; ++size) {
+        if (RmqrHeight(size) > max_height) continue;
+        if (!std::holds_alternative<RmqrSymbol>(encoder.EncodeSymbol(data, size, kLevelM)))
+          continue;
+        const int area = RmqrWidth(size) * RmqrHeight(size);
+        if (best_area == 0 || area < best_area) best_area = area;
+      }
+      if (best_area == 0) {
+        EXPECT_TRUE(std::holds_alternative<RmqrFailure>(chosen)) << n << " bytes";
+        continue;
+      }
+      const auto& symbol = std::get<RmqrSymbol>(chosen);
+      EXPECT_EQ(symbol.width() * symbol.height(), best_area) << n << " bytes";
+    }
+  }
+}
+
+TEST(RmqrEncoder, BestLevelIsHWhereItHoldsTheData) {
+  RmqrCode encoder;
+  // R7x43 holds 3 data codewords at H, 6 at M: 1 byte (14 bits) fits H, 3 bytes (30) only M.
+  const auto one = encoder.EncodeSymbol(BytesOf("a"), 1, kRmqrBestLevel);
+  EXPECT_EQ(std::get<RmqrSymbol>(one).level(), kLevelH);
+  const auto three = encoder.EncodeSymbol(BytesOf("abc"), 1, kRmqrBestLevel);
+  EXPECT_EQ(std::get<RmqrSymbol>(three).level(), kLevelM);
+  EXPECT_TRUE(std::holds_alternative<RmqrFailure>(
+      encoder.EncodeSymbol(BytesOf("abcdefg"), 1, kRmqrBestLevel)));
+  // The automatic size is the smallest that holds the data at M; then H where it fits.
+  const auto automatic = encoder.EncodeSymbol(BytesOf("abc"), kRmqrAutomatic, kRmqrBestLevel);
+  EXPECT_EQ(RmqrSizeName(std::get<RmqrSymbol>(automatic).size()), "R11x27");
+}
+
+TEST(RmqrEncoder, FailuresSayWhatWouldHoldTheData) {
+  RmqrCode encoder;
+  const auto failure = std::get<RmqrFailure>(encoder.EncodeSymbol(BytesOf("abcdefg"), 1, kLevelH));
+  EXPECT_EQ(failure.Describe(), "does not fit rMQR R7x43 at level H (R11x43 would hold it)");
+  const std::vector<std::uint8_t> long_data(200, 'a');
+  EXPECT_EQ(std::get<RmqrFailure>(encoder.EncodeSymbol(long_data, 32, kLevelM)).Describe(),
+            "does not fit rMQR R17x139 at level M (too long for every rMQR size)");
+  EXPECT_EQ(
+      std::get<RmqrFailure>(encoder.EncodeSymbol(long_data, kRmqrAutomatic, kLevelM)).Describe(),
+      "does not fit any rMQR size at level M");
+  EXPECT_EQ(std::get<RmqrFailure>(
+                encoder.EncodeSymbol(BytesOf(std::string(60, 'a')), kRmqrAutomatic, kLevelM, {}, 7))
+                .Describe(),
+            "does not fit any rMQR size at level M of at most 7 modules high");
+  const std::vector<std::uint8_t> huge(100000, '1');
+  EXPECT_TRUE(std::holds_alternative<RmqrFailure>(encoder.EncodeSymbol(huge, 0, kLevelM)));
+}
+
+TEST(RmqrEncoder, RefusesArgumentsOutOfRange) {
+  RmqrCode encoder;
+  const std::vector<std::uint8_t> data = BytesOf("1");
+  EXPECT_THROW(encoder.EncodeSymbol(data, 33, kLevelM), std::invalid_argument);
+  EXPECT_THROW(encoder.EncodeSymbol(data, -1, kLevelM), std::invalid_argument);
+  EXPECT_THROW(encoder.EncodeSymbol(data, 1, kLevelL), std::invalid_argument);
+  EXPECT_THROW(encoder.EncodeSymbol(data, 1, kLevelQ), std::invalid_argument);
+  EXPECT_THROW(encoder.EncodeSymbol(data, 0, kLevelM, {}, 6), std::invalid_argument);
+  EXPECT_THROW(encoder.EncodeSymbol(data, 0, kLevelM, {}, 18), std::invalid_argument);
+}
+
+TEST(RmqrEncoder, EmptyInputIsTerminatorAndPadding) {
+  RmqrCode encoder;
+  const auto result = encoder.EncodeSymbol({}, kRmqrAutomatic, kLevelM);
+  const auto& symbol = std::get<RmqrSymbol>(result);
+  EXPECT_EQ(RmqrSizeName(symbol.size()), "R11x27");
+  EXPECT_EQ(symbol.data_bits(), 0);
+  EXPECT_TRUE(symbol.segments().empty());
+}
+
+}  // namespace
+}  // namespace pelorim
