@@ -17,6 +17,7 @@ namespace {
 
 // Mode indicators, ISO/IEC 18004 Table 2, indexed by SegmentMode.
 constexpr std::array<std::uint32_t, 4> kModeIndicator{0b0100, 0b0001, 0b0010, 0b1000};
+constexpr int kModeIndicatorBits = 4;
 constexpr int kTerminatorBits = 4;
 
 // Alphanumeric character values, ISO/IEC 18004 Table 5.
@@ -60,12 +61,8 @@ struct BitWriter {
   }
 };
 
-int WidthOf(const StreamFormat& format, SegmentMode mode) {
-  return format.headers.count_width[static_cast<std::size_t>(mode)];
-}
-
 // Bits of a whole segment of count characters (Kanji: count characters, not bytes).
-std::size_t SegmentBits(SegmentMode mode, int count, const StreamFormat& format) {
+std::size_t SegmentBits(SegmentMode mode, int count, int band) {
   const std::size_t n = static_cast<std::size_t>(count);
   std::size_t data = 0;
   switch (mode) {
@@ -82,15 +79,15 @@ std::size_t SegmentBits(SegmentMode mode, int count, const StreamFormat& format)
       data = 13 * n;
       break;
   }
-  return static_cast<std::size_t>(format.headers.indicator_bits + WidthOf(format, mode)) + data;
+  return kModeIndicatorBits + static_cast<std::size_t>(CountWidth(mode, band)) + data;
 }
 
 // One segment over bytes[0 ... size-1], packing as ISO/IEC 18004, 7.4.3 to 7.4.6.
 template <bool kChecked>
 void WriteSegment(BitWriter<kChecked>& w, SegmentMode mode, std::span<const std::uint8_t> bytes,
-                  int count, const StreamFormat& format) {
-  w.Put(format.indicator[static_cast<std::size_t>(mode)], format.headers.indicator_bits);
-  w.Put(static_cast<std::uint32_t>(count), WidthOf(format, mode));
+                  int count, int band) {
+  w.Put(kModeIndicator[static_cast<std::size_t>(mode)], kModeIndicatorBits);
+  w.Put(static_cast<std::uint32_t>(count), CountWidth(mode, band));
   const std::uint8_t* p = bytes.data();
   const std::size_t size = bytes.size();
   switch (mode) {
@@ -134,44 +131,31 @@ int AlphanumericValue(std::uint8_t byte) {
   return kAlnumValue[byte];
 }
 
-StreamFormat QrStreamFormat(int version) {
-  if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
-  return {QrSegmentHeaders(BandOf(version)), kModeIndicator, kTerminatorBits};
-}
-
 int MeasureData(std::span<const std::uint8_t> data, int version, InputText text, int stop_above) {
-  return MeasureData(data, QrStreamFormat(version), text, stop_above);
+  if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
+  if (data.empty()) return kTerminatorBits;
+  const std::int32_t stop = stop_above > kTerminatorBits ? stop_above - kTerminatorBits : 0;
+  return ChooseModes(data, BandOf(version), text, nullptr, stop) + kTerminatorBits;
 }
 
 int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int version,
               InputText text, std::vector<Segment>* segments) {
-  return WriteData(stream, data, QrStreamFormat(version), text, segments);
-}
-
-int MeasureData(std::span<const std::uint8_t> data, const StreamFormat& format, InputText text,
-                int stop_above) {
-  const int terminator = format.terminator_bits;
-  if (data.empty()) return terminator;
-  const std::int32_t stop = stop_above > terminator ? stop_above - terminator : 0;
-  return ChooseModes(data, format.headers, text, nullptr, stop) + terminator;
-}
-
-int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data,
-              const StreamFormat& format, InputText text, std::vector<Segment>* segments) {
+  if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
   if (segments != nullptr) segments->clear();
   const std::size_t limit = std::min(stream.size(), static_cast<std::size_t>(kBitStreamSize));
   std::size_t pos = 0;
 
   if (!data.empty()) {
+    const int band = BandOf(version);
     std::vector<SegmentMode> mode_of;
-    ChooseModes(data, format.headers, text, &mode_of);
+    ChooseModes(data, band, text, &mode_of);
 
     // Segments are the maximal runs of one mode, cut at the mode's count limit (for Kanji twice
     // the limit, since the run counts bytes).
     const std::size_t length = data.size();
     std::array<std::size_t, 4> run_limit{};
     for (std::size_t m = 0; m < 4; ++m) {
-      run_limit[m] = (std::size_t{1} << format.headers.count_width[m]) - 1;
+      run_limit[m] = static_cast<std::size_t>(CountLimit(static_cast<SegmentMode>(m), band));
     }
     run_limit[static_cast<std::size_t>(SegmentMode::kKanji)] *= 2;
 
@@ -191,13 +175,13 @@ int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data
       const int count = static_cast<int>(mode == SegmentMode::kKanji ? bytes / 2 : bytes);
       const std::span<const std::uint8_t> part = data.subspan(i, bytes);
 
-      if (pos + SegmentBits(mode, count, format) <= limit) {
+      if (pos + SegmentBits(mode, count, band) <= limit) {
         BitWriter<false> w{stream.data(), pos, limit};
-        WriteSegment(w, mode, part, count, format);
+        WriteSegment(w, mode, part, count, band);
         pos = w.pos;
       } else {
         BitWriter<true> w{stream.data(), pos, limit};
-        WriteSegment(w, mode, part, count, format);  // throws before passing the end
+        WriteSegment(w, mode, part, count, band);  // throws before passing the end
         pos = w.pos;
       }
       if (segments != nullptr) {
@@ -208,7 +192,7 @@ int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data
   }
 
   BitWriter<true> w{stream.data(), pos, limit};
-  w.Put(0, format.terminator_bits);
+  w.Put(0, kTerminatorBits);
   return static_cast<int>(w.pos);
 }
 

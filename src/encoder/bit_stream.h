@@ -4,14 +4,12 @@
 // tests.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "encoder/segment.h"
-#include "encoder/segmentation.h"
 
 namespace pelorim::detail {
 
@@ -28,19 +26,6 @@ class BitStreamOverflow : public std::out_of_range {
 // Value of a byte in the alphanumeric set: "0"-"9" 0-9, "A"-"Z" 10-35, space 36, then
 // "$%*+-./:" 37-44; every other byte 0.
 int AlphanumericValue(std::uint8_t byte);
-
-// How the segments of one kind of symbol are written: their headers (segmentation.h), the mode
-// indicator of each mode (indexed by SegmentMode, indicator_bits of headers wide) and the width
-// of the all-zero terminator.
-struct StreamFormat {
-  SegmentHeaders headers;
-  std::array<std::uint32_t, 4> indicator{};
-  int terminator_bits = 4;
-};
-
-// The stream format of QR Code version 1 ... 40: ISO/IEC 18004's mode indicators, the count widths
-// of the version's band, a 4-bit terminator. Throws std::out_of_range for another version.
-StreamFormat QrStreamFormat(int version);
 
 // The segments come from ChooseModes (segmentation.h) for the count-width band of version
 // (1-9, 10-26, 27-40): the cheapest path per (position, mode) entry, the lower mode winning ties.
@@ -59,12 +44,5 @@ int MeasureData(std::span<const std::uint8_t> data, int version, InputText text,
 // than kBitStreamSize) throws BitStreamOverflow.
 int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int version,
               InputText text, std::vector<Segment>* segments = nullptr);
-
-// The same two for segments in format: the segmentation runs with format's headers, and the
-// lengths include format's terminator.
-int MeasureData(std::span<const std::uint8_t> data, const StreamFormat& format, InputText text,
-                int stop_above = 0);
-int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data,
-              const StreamFormat& format, InputText text, std::vector<Segment>* segments = nullptr);
 
 }  // namespace pelorim::detail

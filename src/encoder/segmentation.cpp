@@ -164,22 +164,18 @@ struct BandCosts {
   std::int32_t limit_byte, limit_numeric, limit_alnum, limit_kanji;
 };
 
-BandCosts CostsOf(const SegmentHeaders& headers) {
-  auto width = [&headers](SegmentMode m) {
-    return headers.count_width[static_cast<std::size_t>(m)];
+BandCosts CostsOf(int band) {
+  auto open = [band](SegmentMode m, std::int32_t first_char) {
+    return kModeIndicatorBits + CountWidth(m, band) + first_char;
   };
-  auto open = [&](SegmentMode m, std::int32_t first_char) {
-    return headers.indicator_bits + width(m) + first_char;
-  };
-  auto limit = [&](SegmentMode m) { return (1 << width(m)) - 1; };
   return {open(SegmentMode::kByte, kByteBits),
           open(SegmentMode::kNumeric, kDigitOpenBits),
           open(SegmentMode::kAlphanumeric, kAlnumOpenBits),
           open(SegmentMode::kKanji, kKanjiBits),
-          limit(SegmentMode::kByte),
-          limit(SegmentMode::kNumeric),
-          limit(SegmentMode::kAlphanumeric),
-          limit(SegmentMode::kKanji)};
+          CountLimit(SegmentMode::kByte, band),
+          CountLimit(SegmentMode::kNumeric, band),
+          CountLimit(SegmentMode::kAlphanumeric, band),
+          CountLimit(SegmentMode::kKanji, band)};
 }
 
 // The pass works on keys: cost * 4 + mode. An entry's key carries its own mode in the low bits,
@@ -423,14 +419,6 @@ int CountLimit(SegmentMode mode, int band) {
   return (1 << CountWidth(mode, band)) - 1;
 }
 
-SegmentHeaders QrSegmentHeaders(int band) {
-  SegmentHeaders headers;
-  headers.indicator_bits = kModeIndicatorBits;
-  for (std::size_t m = 0; m < 4; ++m)
-    headers.count_width[m] = CountWidth(static_cast<SegmentMode>(m), band);
-  return headers;
-}
-
 CharacterClass CharClass(std::uint8_t byte) {
   return static_cast<CharacterClass>(kByteFlags[byte] & kClassBits);
 }
@@ -442,12 +430,6 @@ bool IsKanjiPair(std::uint8_t first, std::uint8_t second) {
 std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, InputText text,
                          std::vector<SegmentMode>* mode_of, std::int32_t stop_above) {
   assert(band >= 0 && band <= 2);
-  return ChooseModes(data, QrSegmentHeaders(band), text, mode_of, stop_above);
-}
-
-std::int32_t ChooseModes(std::span<const std::uint8_t> data, const SegmentHeaders& headers,
-                         InputText text, std::vector<SegmentMode>* mode_of,
-                         std::int32_t stop_above) {
   if (!text.character_starts.empty()) {
     if (text.character_starts.size() != data.size()) {
       throw std::invalid_argument("character starts for another number of bytes");
@@ -462,7 +444,7 @@ std::int32_t ChooseModes(std::span<const std::uint8_t> data, const SegmentHeader
   }
   if (data.size() > kMaxLength) throw std::length_error("input too long to segment");
 
-  const BandCosts costs = CostsOf(headers);
+  const BandCosts costs = CostsOf(band);
   unsigned mode = 0;
   if (mode_of == nullptr) {
     return Forward<false>(data, costs, text, stop_above, nullptr, mode);

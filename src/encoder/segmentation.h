@@ -4,7 +4,6 @@
 // Internal to the encoder; exposed for tests.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,17 +22,6 @@ int BandOf(int version);
 int CountWidth(SegmentMode mode, int band);
 // Largest character count of one segment, 2^width - 1 (Kanji: characters).
 int CountLimit(SegmentMode mode, int band);
-
-// The header every segment of one kind of symbol starts with: a mode indicator of indicator_bits
-// bits, then the character count in count_width[mode] bits (indexed by SegmentMode). QR Code
-// has 4-bit indicators and the count widths of a band; rMQR 3-bit indicators and widths per size.
-struct SegmentHeaders {
-  int indicator_bits = 4;
-  std::array<int, 4> count_width{};
-};
-
-// The headers of QR Code segments in band (0 ... 2).
-SegmentHeaders QrSegmentHeaders(int band);
 
 // What a byte can be besides a byte of byte mode. Numeric mode takes kDigit; alphanumeric mode
 // takes kDigit and kAlphanumeric.
@@ -65,11 +53,5 @@ bool IsKanjiPair(std::uint8_t first, std::uint8_t second);
 // text.character_starts is neither empty nor as long as data, or comes with Kanji mode.
 std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, InputText text,
                          std::vector<SegmentMode>* mode_of, std::int32_t stop_above = 0);
-
-// The same search for segments with these headers (count widths 1 ... 16 bits); the band form is
-// this one with QrSegmentHeaders(band).
-std::int32_t ChooseModes(std::span<const std::uint8_t> data, const SegmentHeaders& headers,
-                         InputText text, std::vector<SegmentMode>* mode_of,
-                         std::int32_t stop_above = 0);
 
 }  // namespace pelorim::detail
