@@ -31,6 +31,7 @@ enum class Key {
   kRead,
   kDpi,
   kEci,
+  kSymbol,
   kHelp,
   kProgramVersion,
 };
@@ -42,7 +43,7 @@ struct OptionDefinition {
   Key key;
 };
 
-constexpr std::array<OptionDefinition, 20> kOptionDefinitions{{
+constexpr std::array<OptionDefinition, 21> kOptionDefinitions{{
     {"symbol-version", 'V', true, Key::kVersion},
     {"level", 'l', true, Key::kLevel},
     {"mask", 'm', true, Key::kMask},
@@ -61,6 +62,7 @@ constexpr std::array<OptionDefinition, 20> kOptionDefinitions{{
     {"dpi", 0, true, Key::kDpi},
     {"eci", 0, false, Key::kEci},
     {"jobs", 'j', true, Key::kJobs},
+    {"symbol", 0, true, Key::kSymbol},
     {"help", 'h', false, Key::kHelp},
     {"version", 0, false, Key::kProgramVersion},
 }};
@@ -135,6 +137,9 @@ bool IsPixelType(FileType type) {
 }
 
 struct Given {
+  // The kind a version named ("M2", "R7x43", "5") and the kind --symbol named.
+  std::optional<SymbolKind> version_kind;
+  std::optional<SymbolKind> symbol_kind;
   bool type = false;
   bool scale = false;
   bool margin = false;
@@ -150,17 +155,30 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
   };
   switch (definition.key) {
     case Key::kVersion:
-      if (auto number = ParseInteger(value, 0, 40)) {
-        options.version = *number;
+      if (value == "0" || Lowered(value) == "auto") {
+        options.version = 0;
+        given.version_kind.reset();
         return {};
       }
-      return bad("0 for automatic, or 1 to 40");
+      if (auto named = ParseVersionName(value)) {
+        options.version = named->version;
+        given.version_kind = named->kind;
+        return {};
+      }
+      return bad("0 or auto for automatic, 1 to 40, M1 to M4, or an rMQR size R7x43 to R17x139");
+    case Key::kSymbol:
+      if (auto kind = SymbolKindFromName(value)) {
+        given.symbol_kind = *kind;
+        return {};
+      }
+      return bad("qr, micro or rmqr");
     case Key::kLevel: {
       const std::string lowered = Lowered(value);
       constexpr std::array<std::string_view, 4> kLetters{"l", "m", "q", "h"};
       for (std::size_t i = 0; i < kLetters.size(); ++i) {
         if (lowered == kLetters[i]) {
           options.level = kLevelL + static_cast<int>(i);
+          options.level_given = true;
           return {};
         }
       }
@@ -275,8 +293,54 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
   return "internal error: unhandled option";
 }
 
+// The levels of a Micro QR Code or rMQR symbol (version 0: of any) as a message writes them.
+std::string LevelsOf(SymbolKind kind, int version) {
+  if (kind == SymbolKind::kRmqr) return "M and H";
+  switch (version) {
+    case 0:
+      return "L, M and Q (Q in M4 only)";
+    case 1:
+      return "error detection only";
+    case 2:
+    case 3:
+      return "L and M";
+    default:
+      return "L, M and Q";
+  }
+}
+
+// The symbol kind from --symbol and -V, and the combinations of level, mask and options that kind
+// takes; an error message or an empty string.
+std::string FinishSymbol(Options& options, const Given& given) {
+  if (given.symbol_kind && given.version_kind && *given.symbol_kind != *given.version_kind) {
+    return "-V " + VersionName(*given.version_kind, options.version) + " is no " +
+           std::string(SymbolKindName(*given.symbol_kind)) + " symbol";
+  }
+  options.symbol = given.version_kind.value_or(given.symbol_kind.value_or(SymbolKind::kQr));
+  if (options.symbol == SymbolKind::kQr) return {};
+  const std::string kind_name = options.symbol == SymbolKind::kMicroQr ? "Micro QR" : "rMQR";
+  if (options.level_given && !HasLevel(options.symbol, options.version, options.level)) {
+    if (options.symbol == SymbolKind::kMicroQr && options.version == 1) {
+      return "M1 has error detection only and takes no -l";
+    }
+    const std::string name =
+        options.version == 0 ? kind_name + " Code" : VersionName(options.symbol, options.version);
+    return name + " has no level " + LevelLetter(options.level) + " (levels " +
+           LevelsOf(options.symbol, options.version) + ")";
+  }
+  if (options.symbol == SymbolKind::kMicroQr && options.mask >= 4 && options.mask <= 7) {
+    return "Micro QR Code has the mask patterns 0 to 3 only";
+  }
+  if (options.eci) return kind_name + " Code has no ECI designator; --eci is for QR only";
+  if (options.symbol == SymbolKind::kRmqr && options.size) {
+    return "--size draws a square picture; an rMQR symbol takes --scale and --margin";
+  }
+  return {};
+}
+
 // The checks that need every option.
 std::string Finish(Options& options, const Given& given) {
+  if (std::string error = FinishSymbol(options, given); !error.empty()) return error;
   if (!given.type) {
     if (options.output == "-") {
       options.type = FileType::kTxt;
@@ -422,11 +486,18 @@ std::string HelpText() {
 Makes a QR Code of TEXT, or of all of standard input (bytes unchanged) when no TEXT is given.
 With --batch, every line of FILE (or of standard input) is one symbol.
 
-  -V, --symbol-version N   0 automatic (the smallest that fits), 1 to 40        [0]
-  -l, --level L|M|Q|H      error-correction level                              [H]
+  -V, --symbol-version N   0 or auto (the smallest that fits), 1 to 40; M1 to M4
+                           a Micro QR Code; R7x43 to R17x139 an rMQR size      [0]
+      --symbol KIND        qr, micro (Micro QR Code) or rmqr (rectangular Micro
+                           QR Code): the kind of symbol -V auto chooses from   [qr]
+  -l, --level L|M|Q|H      error-correction level; Micro QR and rMQR without -l:
+                           the highest their symbol has that holds the data
+                           (M1: error detection only, no -l; M2, M3: L, M;
+                           M4: L, M, Q; rMQR: M, H)                            [H]
   -m, --mask auto|best|0..7
                            mask pattern; auto is pattern 0; best the pattern of
-                           the lowest penalty (see the README)                [auto]
+                           the lowest penalty, for Micro QR (patterns 0 to 3)
+                           the highest edge score (see the README)            [auto]
   -e, --encoding NAME      utf-8 (bytes unchanged); ansi (the system's legacy
                            code page, from the locale or PELORIM_ANSI_CODEPAGE);
                            or a code page: shift_jis, gbk, gb18030, big5,

@@ -46,8 +46,13 @@ struct OutputPattern {
 
 struct Options {
   Action action = Action::kEncode;
-  int version = 0;  // 0 automatic, 1 ... 40
+  int version = 0;  // 0 automatic, else 1 ... VersionCount(symbol): 1 ... 40 for QR
   int level = kLevelH;
+  // The kind of symbol: from --symbol, or from a version that names it ("M2", "R7x43").
+  SymbolKind symbol = SymbolKind::kQr;
+  // Whether -l was given. Without it QR gets level H, Micro QR Code and rMQR the highest level
+  // their symbol has that still holds the data.
+  bool level_given = false;
   int mask = -1;      // -1 automatic (pattern 0), 0 ... 7, kMaskEvaluate lowest penalty
   bool ansi = false;  // --encoding ansi: the code page is the system's, found when running
   int code_page = kCodePageUtf8;

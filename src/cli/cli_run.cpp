@@ -49,8 +49,11 @@ int SmallestSavedSize(int modules) {
 Rendered Render(QRCode& encoder, const Options& options, int code_page, std::string_view text) {
   GenerationRequest request;
   request.text = std::string(text);
+  request.kind = options.symbol;
   request.version = options.version;
-  request.level = options.level;
+  // Micro QR Code and rMQR without -l: the highest level their symbol has that holds the data.
+  request.level =
+      options.symbol != SymbolKind::kQr && !options.level_given ? kNoLevel : options.level;
   request.mask = options.mask;
   const int eci = options.eci ? EciOfText(text, code_page).value_or(kNoEci) : kNoEci;
   request.eci = eci;
@@ -62,7 +65,12 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
 
   Rendered rendered;
   if (!generation.symbol) {
-    rendered.status = 1;
+    // A level or characters the symbol asked for does not have is a wrong combination of options
+    // and text, not a text too long.
+    const bool wrong_combination =
+        generation.failure && (generation.failure->reason == EncodeFailure::Reason::kNoSuchLevel ||
+                               generation.failure->reason == EncodeFailure::Reason::kNoSuchMode);
+    rendered.status = wrong_combination ? 2 : 1;
     rendered.message =
         generation.failure ? "the data " + generation.failure->Describe() : "no symbol was made";
     return rendered;
@@ -111,8 +119,9 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     case FileType::kBmp:
     case FileType::kPng: {
       if (!options.size) {
-        const long long side =
-            (static_cast<long long>(symbol.size()) + 2LL * options.margin) * options.scale;
+        const long long side = (static_cast<long long>(std::max(symbol.width(), symbol.height())) +
+                                2LL * options.margin) *
+                               options.scale;
         if (side > kMaxPixelSide) {
           rendered.status = 2;
           rendered.message = "the picture would be " + std::to_string(side) +

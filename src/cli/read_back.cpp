@@ -7,6 +7,21 @@
 
 namespace pelorim::cli {
 
+namespace detail {
+
+Verdict JudgeOtherKind(const VerdictRequest& request) {
+  // No reader is asked yet for Micro QR Code and rMQR symbols: the verdict says so plainly.
+  Verdict verdict;
+  verdict.readability = Readability::kUnknown;
+  verdict.reasons = ExplainSymbol(request);
+  verdict.detail = "no reader is wired in for " +
+                   std::string(request.symbol->kind() == SymbolKind::kRmqr ? "rMQR" : "Micro QR") +
+                   " symbols";
+  return verdict;
+}
+
+}  // namespace detail
+
 namespace {
 
 std::string JsonString(std::string_view text) {
@@ -71,7 +86,9 @@ ReadBack CheckWritten(const Options& options, int code_page, const Generation& g
     }
   }
   if (options.verify) {
-    Verdict verdict = JudgeSymbol(request);
+    Verdict verdict = generation.symbol->kind() == SymbolKind::kQr
+                          ? JudgeSymbol(request)
+                          : detail::JudgeOtherKind(request);
     read_back.reasons = verdict.reasons;
     read_back.verdict = std::move(verdict);
   } else {

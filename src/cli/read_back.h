@@ -30,6 +30,15 @@ struct ReadBack {
 ReadBack CheckWritten(const Options& options, int code_page, const Generation& generation,
                       const Picture* written);
 
+namespace detail {
+
+// The verdict on a symbol of another kind than QR (Micro QR Code, rMQR): the one place where
+// --verify asks about them. For now Readability::kUnknown with the reasons and a detail that no
+// reader is wired in.
+Verdict JudgeOtherKind(const VerdictRequest& request);
+
+}  // namespace detail
+
 // The --info line with the read-back fields added before its closing brace:
 // "replaced_characters", and with --verify "readable" (true, false, or null when the reader
 // could not tell) and "reasons".

@@ -15,9 +15,6 @@ namespace pelorim::detail {
 
 namespace {
 
-// Mode indicators, ISO/IEC 18004 Table 2, indexed by SegmentMode.
-constexpr std::array<std::uint32_t, 4> kModeIndicator{0b0100, 0b0001, 0b0010, 0b1000};
-constexpr int kModeIndicatorBits = 4;
 constexpr int kTerminatorBits = 4;
 
 // Alphanumeric character values, ISO/IEC 18004 Table 5.
@@ -62,7 +59,7 @@ struct BitWriter {
 };
 
 // Bits of a whole segment of count characters (Kanji: count characters, not bytes).
-std::size_t SegmentBits(SegmentMode mode, int count, int band) {
+std::size_t SegmentBits(SegmentMode mode, int count, const ModeTable& table) {
   const std::size_t n = static_cast<std::size_t>(count);
   std::size_t data = 0;
   switch (mode) {
@@ -79,15 +76,17 @@ std::size_t SegmentBits(SegmentMode mode, int count, int band) {
       data = 13 * n;
       break;
   }
-  return kModeIndicatorBits + static_cast<std::size_t>(CountWidth(mode, band)) + data;
+  return static_cast<std::size_t>(table.indicator_bits) +
+         static_cast<std::size_t>(table.count_width[static_cast<std::size_t>(mode)]) + data;
 }
 
 // One segment over bytes[0 ... size-1], packing as ISO/IEC 18004, 7.4.3 to 7.4.6.
 template <bool kChecked>
 void WriteSegment(BitWriter<kChecked>& w, SegmentMode mode, std::span<const std::uint8_t> bytes,
-                  int count, int band) {
-  w.Put(kModeIndicator[static_cast<std::size_t>(mode)], kModeIndicatorBits);
-  w.Put(static_cast<std::uint32_t>(count), CountWidth(mode, band));
+                  int count, const ModeTable& table) {
+  const auto m = static_cast<std::size_t>(mode);
+  w.Put(table.indicator[m], table.indicator_bits);
+  w.Put(static_cast<std::uint32_t>(count), table.count_width[m]);
   const std::uint8_t* p = bytes.data();
   const std::size_t size = bytes.size();
   switch (mode) {
@@ -133,35 +132,51 @@ int AlphanumericValue(std::uint8_t byte) {
 
 int MeasureData(std::span<const std::uint8_t> data, int version, InputText text, int stop_above) {
   if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
-  if (data.empty()) return kTerminatorBits;
   const std::int32_t stop = stop_above > kTerminatorBits ? stop_above - kTerminatorBits : 0;
-  return ChooseModes(data, BandOf(version), text, nullptr, stop) + kTerminatorBits;
+  return MeasureSegments(data, QrModeTable(BandOf(version)), text, stop) + kTerminatorBits;
+}
+
+int MeasureSegments(std::span<const std::uint8_t> data, const ModeTable& table, InputText text,
+                    int stop_above) {
+  if (data.empty()) return 0;
+  return ChooseModes(data, table, text, nullptr, stop_above);
 }
 
 int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int version,
               InputText text, std::vector<Segment>* segments) {
   if (version < 1 || version > 40) throw std::out_of_range("version outside 1 ... 40");
+  const std::size_t limit = std::min(stream.size(), static_cast<std::size_t>(kBitStreamSize));
+  const std::size_t pos = static_cast<std::size_t>(
+      WriteSegments(stream.first(limit), data, QrModeTable(BandOf(version)), text, segments));
+  BitWriter<true> w{stream.data(), pos, limit};
+  w.Put(0, kTerminatorBits);
+  return static_cast<int>(w.pos);
+}
+
+int WriteSegments(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data,
+                  const ModeTable& table, InputText text, std::vector<Segment>* segments) {
   if (segments != nullptr) segments->clear();
   const std::size_t limit = std::min(stream.size(), static_cast<std::size_t>(kBitStreamSize));
   std::size_t pos = 0;
 
   if (!data.empty()) {
-    const int band = BandOf(version);
     std::vector<SegmentMode> mode_of;
-    ChooseModes(data, band, text, &mode_of);
+    ChooseModes(data, table, text, &mode_of);
 
     // Segments are the maximal runs of one mode, cut at the mode's count limit (for Kanji twice
-    // the limit, since the run counts bytes).
+    // the limit, since the run counts bytes). A mode the table lacks has limit 0: its runs are
+    // cut after every byte, and writing them throws BitStreamUnavailableMode.
     const std::size_t length = data.size();
     std::array<std::size_t, 4> run_limit{};
     for (std::size_t m = 0; m < 4; ++m) {
-      run_limit[m] = static_cast<std::size_t>(CountLimit(static_cast<SegmentMode>(m), band));
+      run_limit[m] = static_cast<std::size_t>(table.Limit(static_cast<SegmentMode>(m)));
     }
     run_limit[static_cast<std::size_t>(SegmentMode::kKanji)] *= 2;
 
     std::size_t i = 0;
     while (i < length) {
       const SegmentMode mode = mode_of[i];
+      if (!table.Has(mode)) throw UnavailableMode();
       const std::size_t end = std::min(length, i + run_limit[static_cast<std::size_t>(mode)]);
       std::size_t j = i + 1;
       // Eight modes at a time while all equal, then one at a time.
@@ -175,13 +190,13 @@ int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data
       const int count = static_cast<int>(mode == SegmentMode::kKanji ? bytes / 2 : bytes);
       const std::span<const std::uint8_t> part = data.subspan(i, bytes);
 
-      if (pos + SegmentBits(mode, count, band) <= limit) {
+      if (pos + SegmentBits(mode, count, table) <= limit) {
         BitWriter<false> w{stream.data(), pos, limit};
-        WriteSegment(w, mode, part, count, band);
+        WriteSegment(w, mode, part, count, table);
         pos = w.pos;
       } else {
         BitWriter<true> w{stream.data(), pos, limit};
-        WriteSegment(w, mode, part, count, band);  // throws before passing the end
+        WriteSegment(w, mode, part, count, table);  // throws before passing the end
         pos = w.pos;
       }
       if (segments != nullptr) {
@@ -190,10 +205,7 @@ int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data
       i = j;
     }
   }
-
-  BitWriter<true> w{stream.data(), pos, limit};
-  w.Put(0, kTerminatorBits);
-  return static_cast<int>(w.pos);
+  return static_cast<int>(pos);
 }
 
 }  // namespace pelorim::detail

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "encoder/segment.h"
+#include "encoder/segmentation.h"
 
 namespace pelorim::detail {
 
@@ -21,6 +22,12 @@ inline constexpr int kBitStreamSize = 32768;
 class BitStreamOverflow : public std::out_of_range {
  public:
   BitStreamOverflow() : std::out_of_range("bit stream overflow: more than 32768 bits") {}
+};
+
+// Thrown by WriteSegments when the data needs a mode its table lacks.
+class UnavailableMode : public std::invalid_argument {
+ public:
+  UnavailableMode() : std::invalid_argument("the data needs a mode the symbol does not have") {}
 };
 
 // Value of a byte in the alphanumeric set: "0"-"9" 0-9, "A"-"Z" 10-35, space 36, then
@@ -44,5 +51,14 @@ int MeasureData(std::span<const std::uint8_t> data, int version, InputText text,
 // than kBitStreamSize) throws BitStreamOverflow.
 int WriteData(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data, int version,
               InputText text, std::vector<Segment>* segments = nullptr);
+
+// The segments alone (no terminator) with the headers of table, for any kind of symbol: as
+// MeasureData and WriteData, without their version check and terminator. Empty data gives 0.
+// MeasureSegments returns at least kUnavailableModeBits when the data needs a mode the table
+// lacks, where WriteSegments throws UnavailableMode.
+int MeasureSegments(std::span<const std::uint8_t> data, const ModeTable& table, InputText text,
+                    int stop_above = 0);
+int WriteSegments(std::span<std::uint8_t> stream, std::span<const std::uint8_t> data,
+                  const ModeTable& table, InputText text, std::vector<Segment>* segments = nullptr);
 
 }  // namespace pelorim::detail

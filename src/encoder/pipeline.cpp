@@ -116,13 +116,36 @@ std::string EncodeFailure::Describe() const {
   if (reason == Reason::kNegativeVersion) {
     return "version " + std::to_string(requested_version) + " is negative: no symbol";
   }
-  const std::string at_level = std::string(" at level ") + LevelLetter(level);
-  if (requested_version == 0) {
-    return "does not fit any version" + at_level;
+  // QR versions are "version 5"; the other kinds' names stand alone ("M2", "R7x43").
+  const auto name = [this](int version) {
+    return kind == SymbolKind::kQr ? "version " + std::to_string(version)
+                                   : VersionName(kind, version);
+  };
+  if (reason == Reason::kNoSuchLevel) {
+    if (level == kNoLevel || level < kLevelL || level > kLevelH) return "no such level";
+    if (requested_version == 0) {
+      return "no " + std::string(kind == SymbolKind::kRmqr ? "rMQR" : "Micro QR") +
+             " symbol has level " + LevelLetter(level);
+    }
+    return name(requested_version) + " has no level " + LevelLetter(level);
   }
-  std::string text = "does not fit version " + std::to_string(requested_version) + at_level;
+  if (reason == Reason::kNoSuchMode) {
+    return "has characters " + name(requested_version) + " cannot hold (" +
+           (requested_version == 1
+                ? "M1 holds digits only"
+                : "M2 holds digits, the capital letters A to Z, space and $%*+-./: only") +
+           ")";
+  }
+  const std::string at_level =
+      level == kNoLevel ? std::string() : std::string(" at level ") + LevelLetter(level);
+  if (requested_version == 0) {
+    if (kind == SymbolKind::kQr) return "does not fit any version" + at_level;
+    return "does not fit any " + std::string(kind == SymbolKind::kMicroQr ? "Micro QR" : "rMQR") +
+           " symbol" + at_level;
+  }
+  std::string text = "does not fit " + name(requested_version) + at_level;
   if (smallest_fitting_version > 0) {
-    text += " (version " + std::to_string(smallest_fitting_version) + " would hold it)";
+    text += " (" + name(smallest_fitting_version) + " would hold it)";
   } else {
     text += " (too long for every version at this level)";
   }
@@ -322,19 +345,30 @@ EncodeResult QRCode::EncodeSymbol(std::span<const std::uint8_t> data, int versio
 
 Symbol::Symbol(int version, int level, int mask, int data_bits, int capacity_bits,
                std::vector<Segment> segments, std::vector<std::uint8_t> modules)
-    : version_(version),
+    : Symbol(SymbolKind::kQr, version, level, mask, data_bits, capacity_bits, std::move(segments),
+             std::move(modules)) {}
+
+Symbol::Symbol(SymbolKind kind, int version, int level, int mask, int data_bits, int capacity_bits,
+               std::vector<Segment> segments, std::vector<std::uint8_t> modules)
+    : kind_(kind),
+      version_(version),
       level_(level),
       mask_(mask),
-      size_(detail::SymbolSize(version)),
       data_bits_(data_bits),
       capacity_bits_(capacity_bits),
       segments_(std::move(segments)),
       modules_(std::move(modules)) {
-  if (version < 1 || version > detail::kMaxVersion) {
-    throw std::invalid_argument("Symbol: version outside 1 ... 40");
+  if (version < 1 || version > VersionCount(kind)) {
+    throw std::invalid_argument(kind == SymbolKind::kQr
+                                    ? "Symbol: version outside 1 ... 40"
+                                    : "Symbol: version outside the sizes of its kind");
   }
-  if (modules_.size() != static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_)) {
-    throw std::invalid_argument("Symbol: modules are not size x size");
+  const GridSize grid = SymbolGridSize(kind, version);
+  width_ = grid.width;
+  height_ = grid.height;
+  if (modules_.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+    throw std::invalid_argument(kind == SymbolKind::kQr ? "Symbol: modules are not size x size"
+                                                        : "Symbol: modules are not width x height");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "coding/finite_field.h"
 #include "coding/reed_solomon.h"
 #include "encoder/segment.h"
+#include "encoder/symbol_kind.h"
 
 namespace pelorim {
 
@@ -21,6 +22,9 @@ inline constexpr int kLevelL = 1;
 inline constexpr int kLevelM = 2;
 inline constexpr int kLevelQ = 3;
 inline constexpr int kLevelH = 4;
+// The level of a symbol with error detection only (Micro QR Code M1), and the level asked for
+// when a Micro QR Code or rMQR symbol should get the highest level that still holds the data.
+inline constexpr int kNoLevel = 0;
 
 // The mask value that asks for the pattern of the lowest penalty (encoder/penalty.h): every
 // pattern is scored on its finished symbol and the lowest kept, the lower pattern on a tie. Any
@@ -31,7 +35,7 @@ inline constexpr int kMaskEvaluate = 256;
 inline constexpr int kNoEci = -1;
 inline constexpr int kMaxEci = 999999;
 
-// "L", "M", "Q" or "H" for 1 ... 4.
+// "L", "M", "Q" or "H" for 1 ... 4; '?' for any other value.
 char LevelLetter(int level);
 
 // A finished symbol: what it holds and its modules. It cannot be changed once built.
@@ -45,30 +49,42 @@ class Symbol {
   // modules has another length.
   Symbol(int version, int level, int mask, int data_bits, int capacity_bits,
          std::vector<Segment> segments, std::vector<std::uint8_t> modules);
+  // A symbol of any kind: modules are width x height bytes as above, the size
+  // SymbolGridSize(kind, version) gives. Throws std::invalid_argument when version is outside
+  // 1 ... VersionCount(kind) or modules has another length.
+  Symbol(SymbolKind kind, int version, int level, int mask, int data_bits, int capacity_bits,
+         std::vector<Segment> segments, std::vector<std::uint8_t> modules);
 
-  int version() const { return version_; }              // 1 ... 40
-  int level() const { return level_; }                  // 1 ... 4
-  int mask() const { return mask_; }                    // the pattern applied, 0 ... 7
-  int size() const { return size_; }                    // modules per side, 4 * version + 17
+  SymbolKind kind() const { return kind_; }
+  int version() const { return version_; }  // 1 ... VersionCount(kind()): 1 ... 40 for QR
+  int level() const { return level_; }      // 1 ... 4, or kNoLevel for M1
+  int mask() const { return mask_; }        // the pattern applied: 0 ... 7 QR, 0 ... 3 Micro QR
+  // Modules per side of a square symbol (QR: 4 * version + 17; Micro QR: 2 * version + 9); for
+  // rMQR the width. Code that draws any kind uses width() and height().
+  int size() const { return width_; }
+  int width() const { return width_; }                  // modules per row
+  int height() const { return height_; }                // rows
   int data_bits() const { return data_bits_; }          // the segments, without the terminator
   int capacity_bits() const { return capacity_bits_; }  // data codewords * 8
   const std::vector<Segment>& segments() const { return segments_; }
 
-  // x, y in 0 ... size-1.
+  // x in 0 ... width-1, y in 0 ... height-1.
   bool IsDark(int x, int y) const {
-    return modules_[static_cast<std::size_t>(y) * static_cast<std::size_t>(size_) +
+    return modules_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                     static_cast<std::size_t>(x)] != 0;
   }
-  // The size x size modules, row after row from the top, x fastest: 0 light, 1 dark.
+  // The width x height modules, row after row from the top, x fastest: 0 light, 1 dark.
   std::span<const std::uint8_t> modules() const { return modules_; }
 
   friend bool operator==(const Symbol&, const Symbol&) = default;
 
  private:
+  SymbolKind kind_ = SymbolKind::kQr;
   int version_ = 0;
   int level_ = 0;
   int mask_ = 0;
-  int size_ = 0;
+  int width_ = 0;
+  int height_ = 0;
   int data_bits_ = 0;
   int capacity_bits_ = 0;
   std::vector<Segment> segments_;
@@ -80,14 +96,24 @@ struct EncodeFailure {
   enum class Reason : std::uint8_t {
     kNegativeVersion,  // a negative version asks for no symbol
     kDoesNotFit,       // the data does not fit the given version, or any version
+    // Micro QR Code and rMQR: the symbol asked for has no such level (M1 none, M2 and M3 L and
+    // M, M4 L, M and Q)
+    kNoSuchLevel,
+    // Micro QR Code: the data has characters no mode of the version asked for takes (M1 digits
+    // only; M2 digits and the alphanumeric characters)
+    kNoSuchMode,
   };
   Reason reason = Reason::kDoesNotFit;
   int requested_version = 0;  // as given: 1 ... 40, or 0 for automatic
   int level = 0;              // 1 ... 4, after replacing an out-of-range level by M
   // Smallest version that holds the data at this level, or 0 when none does.
   int smallest_fitting_version = 0;
+  // The kind of symbol asked for; the versions above are of this kind. For Micro QR Code and
+  // rMQR, level is kNoLevel when the highest level that holds the data was asked for.
+  SymbolKind kind = SymbolKind::kQr;
 
-  // One line in English, e.g. "does not fit version 5 at level H (version 9 would hold it)".
+  // One line in English, e.g. "does not fit version 5 at level H (version 9 would hold it)",
+  // "does not fit M2 at level M (M3 would hold it)".
   std::string Describe() const;
 };
 

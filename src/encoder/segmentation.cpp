@@ -164,18 +164,20 @@ struct BandCosts {
   std::int32_t limit_byte, limit_numeric, limit_alnum, limit_kanji;
 };
 
-BandCosts CostsOf(int band) {
-  auto open = [band](SegmentMode m, std::int32_t first_char) {
-    return kModeIndicatorBits + CountWidth(m, band) + first_char;
+BandCosts CostsOf(const ModeTable& table) {
+  // A mode the symbol lacks: each character opens a segment of its own at kUnavailableModeBits.
+  auto open = [&table](SegmentMode m, std::int32_t first_char) {
+    if (!table.Has(m)) return kUnavailableModeBits;
+    return table.indicator_bits + table.count_width[static_cast<std::size_t>(m)] + first_char;
   };
   return {open(SegmentMode::kByte, kByteBits),
           open(SegmentMode::kNumeric, kDigitOpenBits),
           open(SegmentMode::kAlphanumeric, kAlnumOpenBits),
           open(SegmentMode::kKanji, kKanjiBits),
-          CountLimit(SegmentMode::kByte, band),
-          CountLimit(SegmentMode::kNumeric, band),
-          CountLimit(SegmentMode::kAlphanumeric, band),
-          CountLimit(SegmentMode::kKanji, band)};
+          table.Limit(SegmentMode::kByte),
+          table.Limit(SegmentMode::kNumeric),
+          table.Limit(SegmentMode::kAlphanumeric),
+          table.Limit(SegmentMode::kKanji)};
 }
 
 // The pass works on keys: cost * 4 + mode. An entry's key carries its own mode in the low bits,
@@ -405,6 +407,16 @@ std::int32_t Forward(std::span<const std::uint8_t> data, const BandCosts& k, Inp
 
 }  // namespace
 
+ModeTable QrModeTable(int band) {
+  // Mode indicators, ISO/IEC 18004 Table 2, indexed by SegmentMode.
+  ModeTable table;
+  table.indicator_bits = kModeIndicatorBits;
+  table.indicator = {0b0100, 0b0001, 0b0010, 0b1000};
+  for (std::size_t m = 0; m < 4; ++m)
+    table.count_width[m] = CountWidth(static_cast<SegmentMode>(m), band);
+  return table;
+}
+
 int BandOf(int version) {
   if (version < 10) return 0;
   if (version < 27) return 1;
@@ -430,6 +442,11 @@ bool IsKanjiPair(std::uint8_t first, std::uint8_t second) {
 std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, InputText text,
                          std::vector<SegmentMode>* mode_of, std::int32_t stop_above) {
   assert(band >= 0 && band <= 2);
+  return ChooseModes(data, QrModeTable(band), text, mode_of, stop_above);
+}
+
+std::int32_t ChooseModes(std::span<const std::uint8_t> data, const ModeTable& table, InputText text,
+                         std::vector<SegmentMode>* mode_of, std::int32_t stop_above) {
   if (!text.character_starts.empty()) {
     if (text.character_starts.size() != data.size()) {
       throw std::invalid_argument("character starts for another number of bytes");
@@ -443,8 +460,14 @@ std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, InputText
     return 0;
   }
   if (data.size() > kMaxLength) throw std::length_error("input too long to segment");
+  const bool lacks_a_mode = !table.Has(SegmentMode::kByte) || !table.Has(SegmentMode::kNumeric) ||
+                            !table.Has(SegmentMode::kAlphanumeric) ||
+                            !table.Has(SegmentMode::kKanji);
+  if (lacks_a_mode && data.size() > kMaxUnavailableInput) {
+    throw std::length_error("input too long to segment for a symbol that lacks a mode");
+  }
 
-  const BandCosts costs = CostsOf(band);
+  const BandCosts costs = CostsOf(table);
   unsigned mode = 0;
   if (mode_of == nullptr) {
     return Forward<false>(data, costs, text, stop_above, nullptr, mode);

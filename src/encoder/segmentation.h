@@ -4,6 +4,7 @@
 // Internal to the encoder; exposed for tests.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,6 +23,33 @@ int BandOf(int version);
 int CountWidth(SegmentMode mode, int band);
 // Largest character count of one segment, 2^width - 1 (Kanji: characters).
 int CountLimit(SegmentMode mode, int band);
+
+// The segment headers of one kind of symbol: the mode indicator (its width and its value per
+// mode, indexed by SegmentMode) and the width of the character count field per mode, 0 for a mode
+// the symbol does not have. QR Code: 4-bit indicators and the widths of a version band; Micro QR
+// Code: 0 to 3 bits and the widths of its version (encoder/micro_qr.h).
+struct ModeTable {
+  int indicator_bits = 4;
+  std::array<std::uint32_t, 4> indicator{};
+  std::array<int, 4> count_width{};
+
+  bool Has(SegmentMode mode) const { return count_width[static_cast<std::size_t>(mode)] > 0; }
+  // Largest character count of one segment, 2^width - 1; 0 for a mode the symbol lacks.
+  int Limit(SegmentMode mode) const {
+    const int width = count_width[static_cast<std::size_t>(mode)];
+    return width > 0 ? (1 << width) - 1 : 0;
+  }
+};
+
+// The headers of QR Code versions in band (0 ... 2): indicators of ISO/IEC 18004 Table 2, widths
+// of Table 3.
+ModeTable QrModeTable(int band);
+
+// Bits added to a path for a character in a mode its symbol lacks: far beyond every capacity, so
+// that such a path never fits, and small enough that the input lengths ChooseModes is given for
+// such a table (at most kMaxUnavailableInput bytes) keep every sum within 31 bits.
+inline constexpr std::int32_t kUnavailableModeBits = 1 << 20;
+inline constexpr std::size_t kMaxUnavailableInput = 1000;
 
 // What a byte can be besides a byte of byte mode. Numeric mode takes kDigit; alphanumeric mode
 // takes kDigit and kAlphanumeric.
@@ -52,6 +80,13 @@ bool IsKanjiPair(std::uint8_t first, std::uint8_t second);
 // then exceeds stop_above); only without mode_of. Throws std::invalid_argument when
 // text.character_starts is neither empty nor as long as data, or comes with Kanji mode.
 std::int32_t ChooseModes(std::span<const std::uint8_t> data, int band, InputText text,
+                         std::vector<SegmentMode>* mode_of, std::int32_t stop_above = 0);
+
+// The same search over the headers of table. A character in a mode table lacks costs
+// kUnavailableModeBits (so a result of at least that many bits says that the data needs a mode
+// the symbol lacks). Throws std::length_error for a table that lacks a mode and data longer than
+// kMaxUnavailableInput, besides the above.
+std::int32_t ChooseModes(std::span<const std::uint8_t> data, const ModeTable& table, InputText text,
                          std::vector<SegmentMode>* mode_of, std::int32_t stop_above = 0);
 
 }  // namespace pelorim::detail

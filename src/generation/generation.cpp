@@ -6,11 +6,32 @@
 #include <utility>
 #include <vector>
 
+#include "encoder/micro_qr.h"
 #include "generation/text_encoding.h"
 #include "render/scaling.h"
 #include "render/symbol_picture.h"
 
 namespace pelorim {
+
+namespace {
+
+// The encoder of the kind of symbol asked for.
+EncodeResult EncodeOfKind(QRCode& encoder, const GenerationRequest& request,
+                          std::span<const std::uint8_t> bytes, InputText text) {
+  switch (request.kind) {
+    case SymbolKind::kQr:
+      break;
+    case SymbolKind::kMicroQr:
+      return EncodeMicroSymbol(encoder.Field(), bytes, request.version, request.level, request.mask,
+                               text);
+    case SymbolKind::kRmqr:
+      throw std::invalid_argument("rMQR symbols are not available yet");
+  }
+  return encoder.EncodeSymbol(bytes, request.version, request.level, request.mask, text,
+                              request.eci);
+}
+
+}  // namespace
 
 Generation Generate(QRCode& encoder, const GenerationRequest& request) {
   // A picture of 32768 x 32768 pixels takes 1 GiB already; larger sizes are refused before the
@@ -32,8 +53,7 @@ Generation Generate(QRCode& encoder, const GenerationRequest& request) {
     starts = CharacterStarts(generation.bytes, code_page);
   }
   const InputText text = starts.empty() ? InputText(KanjiModeFor(code_page)) : InputText(starts);
-  EncodeResult result = encoder.EncodeSymbol(generation.bytes, request.version, request.level,
-                                             request.mask, text, request.eci);
+  EncodeResult result = EncodeOfKind(encoder, request, generation.bytes, text);
   if (EncodeFailure* failure = std::get_if<EncodeFailure>(&result)) {
     generation.failure = *failure;
     return generation;

@@ -16,9 +16,10 @@ namespace pelorim {
 
 // What the window's controls say, in the encoder's terms.
 struct GenerationRequest {
-  std::string text;       // UTF-8
-  int version = 0;        // 0 automatic, 1 ... 40
-  int level = kLevelH;    // 1 ... 4
+  std::string text;  // UTF-8
+  SymbolKind kind = SymbolKind::kQr;
+  int version = 0;        // 0 automatic, 1 ... VersionCount(kind): 1 ... 40 for QR
+  int level = kLevelH;    // 1 ... 4; for Micro QR and rMQR also kNoLevel: the highest that fits
   int mask = -1;          // -1 automatic (pattern 0), 0 ... 7
   int eci = kNoEci;       // an ECI designator's assignment number, or none
   int code_page = 65001;  // kCodePageUtf8, or the code page of "ANSI"
@@ -33,7 +34,7 @@ struct Generation {
   int replaced_characters = 0;           // characters of the text that became "?" in bytes
   std::optional<Symbol> symbol;          // empty when the text does not fit
   std::optional<EncodeFailure> failure;  // why, when symbol is empty
-  std::optional<Picture> picture;        // (n+4) x (n+4), one pixel per module
+  std::optional<Picture> picture;        // (width+4) x (height+4), one pixel per module
   std::optional<Picture> saved_picture;  // size x size, as the save button writes it
 };
 
