@@ -45,6 +45,10 @@ _pelorim_cli() {
       COMPREPLY=($(compgen -W "$colours" -- "$cur"))
       return
       ;;
+    --rmqr-height)
+      COMPREPLY=($(compgen -W "7 9 11 13 15 17" -- "$cur"))
+      return
+      ;;
     --scale | -s | --size | --margin | -j | --jobs | --dpi)
       return
       ;;
@@ -54,6 +58,7 @@ _pelorim_cli() {
     COMPREPLY=($(compgen -W "-V --symbol-version -l --level -m --mask -e --encoding -o --output
       -t --type --scale -s --size --margin --foreground --background --info --verify --batch
       -j --jobs -r --read --dpi --eci
+      --rmqr-height
       -h --help --version" -- "$cur"))
     return
   fi

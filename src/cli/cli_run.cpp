@@ -55,6 +55,7 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
   request.level =
       options.symbol != SymbolKind::kQr && !options.level_given ? kNoLevel : options.level;
   request.mask = options.mask;
+  request.rmqr_max_height = options.rmqr_height.value_or(kRmqrMaxHeight);
   const int eci = options.eci ? EciOfText(text, code_page).value_or(kNoEci) : kNoEci;
   request.eci = eci;
   request.code_page = code_page;

@@ -111,6 +111,8 @@ struct EncodeFailure {
   // The kind of symbol asked for; the versions above are of this kind. For Micro QR Code and
   // rMQR, level is kNoLevel when the highest level that holds the data was asked for.
   SymbolKind kind = SymbolKind::kQr;
+  // rMQR with an automatic size: the greatest height allowed (17, every size, or less).
+  int max_height = 17;
 
   // One line in English, e.g. "does not fit version 5 at level H (version 9 would hold it)",
   // "does not fit M2 at level M (M3 would hold it)".

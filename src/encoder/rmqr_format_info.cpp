@@ -22,8 +22,8 @@ constexpr RmqrModule At(int x, int y) {
 }
 
 constexpr RmqrFormatPositions MakePositions(int size) {
-  const int w = RmqrSizeOf(size).width;
-  const int h = RmqrSizeOf(size).height;
+  const int w = RmqrGrid(size).width;
+  const int h = RmqrGrid(size).height;
   RmqrFormatPositions at;
   for (int i = 0; i < kRmqrFormatBits; ++i) {
     const auto k = static_cast<std::size_t>(i);
@@ -66,8 +66,8 @@ const RmqrFormatPositions& RmqrFormatInformationPositions(int size) {
 
 void WriteRmqrFormatInformation(std::span<std::uint8_t> matrix, int size, int level) {
   const RmqrFormatPositions& at = RmqrFormatInformationPositions(size);
-  const auto w = static_cast<std::size_t>(RmqrSizeOf(size).width);
-  if (matrix.size() != w * RmqrSizeOf(size).height) {
+  const auto w = static_cast<std::size_t>(RmqrGrid(size).width);
+  if (matrix.size() != w * RmqrGrid(size).height) {
     throw std::invalid_argument("rMQR format information: matrix is not width x height");
   }
   const std::int32_t word = RmqrFormatWord(size, level);

@@ -32,8 +32,8 @@ void DrawRmqrFunctionPatterns(std::span<std::uint8_t> matrix, int size) {
   if (size < 1 || size > kRmqrSizeCount) {
     throw std::invalid_argument("rMQR function patterns: size outside 1 ... 32");
   }
-  const int w = RmqrSizeOf(size).width;
-  const int h = RmqrSizeOf(size).height;
+  const int w = RmqrGrid(size).width;
+  const int h = RmqrGrid(size).height;
   if (matrix.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
     throw std::invalid_argument("rMQR function patterns: matrix is not width x height");
   }

@@ -32,7 +32,7 @@ std::span<const int> RmqrAlignmentColumns(int width) {
 }
 
 BlockLayout RmqrBlockLayout(int size, int level) {
-  const RmqrSize& s = RmqrSizeOf(size);
+  const RmqrCapacity& s = RmqrCapacityOf(size);
   BlockLayout layout;
   layout.blocks = level == kLevelH ? s.blocks_h : s.blocks_m;
   layout.total_codewords = s.codewords;
@@ -44,15 +44,14 @@ BlockLayout RmqrBlockLayout(int size, int level) {
   return layout;
 }
 
-SegmentHeaders RmqrSegmentHeaders(int size) {
-  const RmqrSize& s = RmqrSizeOf(size);
-  SegmentHeaders headers;
-  headers.indicator_bits = 3;
-  headers.count_width[static_cast<std::size_t>(SegmentMode::kByte)] = s.byte_bits;
-  headers.count_width[static_cast<std::size_t>(SegmentMode::kNumeric)] = s.numeric_bits;
-  headers.count_width[static_cast<std::size_t>(SegmentMode::kAlphanumeric)] = s.alphanumeric_bits;
-  headers.count_width[static_cast<std::size_t>(SegmentMode::kKanji)] = s.kanji_bits;
-  return headers;
+ModeTable RmqrModeTable(int size) {
+  const RmqrCapacity& s = RmqrCapacityOf(size);
+  ModeTable table;
+  table.indicator_bits = 3;
+  // Indexed by SegmentMode: byte, numeric, alphanumeric, Kanji.
+  table.indicator = {0b011, 0b001, 0b010, 0b100};
+  table.count_width = {s.byte_bits, s.numeric_bits, s.alphanumeric_bits, s.kanji_bits};
+  return table;
 }
 
 }  // namespace pelorim::detail

@@ -10,22 +10,19 @@
 
 #include "encoder/qr_code.h"
 #include "encoder/segmentation.h"
+#include "encoder/symbol_kind.h"
 #include "encoder/tables.h"
 
 namespace pelorim::detail {
 
-// Sizes are numbered 1 ... 32 in the order of ISO/IEC 23941, Table 1: by height, then by width
-// (1 is R7x43, 32 is R17x139).
-inline constexpr int kRmqrSizeCount = 32;
-// The only height above every size's: the default limit of the automatic size choice.
-inline constexpr int kRmqrMaxHeight = 17;
-inline constexpr int kRmqrMinHeight = 7;
+// Sizes are the versions 1 ... 32 of kRmqrSizes (symbol_kind.h), in the order of ISO/IEC 23941,
+// Table 1: by height, then by width (1 is R7x43, 32 is R17x139).
 
-// One size: its modules, its codewords, and per level (M, H) its data codewords and its blocks;
-// the character-count widths of numeric, alphanumeric, byte and Kanji segments. ISO/IEC 23941,
-// Table 3 (character count indicator) and Table 8 (error correction characteristics).
-struct RmqrSize {
-  std::uint8_t height;
+// The capacity of one size: its codewords, and per level (M, H) its data codewords and its
+// blocks; the character-count widths of numeric, alphanumeric, byte and Kanji segments. ISO/IEC
+// 23941, Table 3 (character count indicator) and Table 8 (error correction characteristics).
+struct RmqrCapacity {
+  std::uint8_t height;  // as in kRmqrSizes, to read the rows below by their names
   std::uint8_t width;
   std::uint8_t codewords;  // data and error correction together
   std::uint8_t data_m, blocks_m;
@@ -33,7 +30,7 @@ struct RmqrSize {
   std::uint8_t numeric_bits, alphanumeric_bits, byte_bits, kanji_bits;
 };
 
-inline constexpr std::array<RmqrSize, kRmqrSizeCount> kRmqrSizes{{
+inline constexpr std::array<RmqrCapacity, kRmqrSizeCount> kRmqrCapacities{{
     // h  w  cw   M       H       count widths: numeric, alphanumeric, byte, Kanji
     {7, 43, 13, 6, 1, 3, 1, 4, 3, 3, 2},       {7, 59, 21, 12, 1, 7, 1, 5, 5, 4, 3},
     {7, 77, 32, 20, 1, 10, 1, 6, 5, 5, 4},     {7, 99, 44, 28, 1, 14, 1, 7, 6, 5, 5},
@@ -53,8 +50,13 @@ inline constexpr std::array<RmqrSize, kRmqrSizeCount> kRmqrSizes{{
     {17, 99, 160, 100, 3, 56, 4, 8, 8, 7, 6},  {17, 139, 232, 152, 4, 76, 6, 9, 8, 8, 7},
 }};
 
-// The size of number 1 ... 32 (unchecked).
-constexpr const RmqrSize& RmqrSizeOf(int size) {
+// The capacity of size 1 ... 32 (unchecked).
+constexpr const RmqrCapacity& RmqrCapacityOf(int size) {
+  return kRmqrCapacities[static_cast<std::size_t>(size - 1)];
+}
+
+// The modules of size 1 ... 32 (unchecked).
+constexpr GridSize RmqrGrid(int size) {
   return kRmqrSizes[static_cast<std::size_t>(size - 1)];
 }
 
@@ -70,11 +72,12 @@ BlockLayout RmqrBlockLayout(int size, int level);
 
 // Data codewords of size (1 ... 32) at level kLevelM or kLevelH.
 constexpr int RmqrDataCodewords(int size, int level) {
-  const RmqrSize& s = RmqrSizeOf(size);
+  const RmqrCapacity& s = RmqrCapacityOf(size);
   return level == kLevelH ? s.data_h : s.data_m;
 }
 
-// The segment headers of size (1 ... 32): 3-bit mode indicators and the size's count widths.
-SegmentHeaders RmqrSegmentHeaders(int size);
+// The segment headers of size (1 ... 32): the 3-bit mode indicators of ISO/IEC 23941 (Table 2:
+// numeric 001, alphanumeric 010, byte 011, Kanji 100) and the size's count widths.
+ModeTable RmqrModeTable(int size);
 
 }  // namespace pelorim::detail

@@ -11,7 +11,7 @@
 
 #include "encoder/format_info.h"
 #include "encoder/qr_code.h"
-#include "encoder/rmqr_code.h"
+#include "encoder/rmqr.h"
 #include "encoder/rmqr_format_info.h"
 #include "encoder/rmqr_function_patterns.h"
 #include "encoder/rmqr_placement.h"
@@ -22,6 +22,14 @@ namespace pelorim {
 namespace {
 
 using test_support::BytesOf;
+using test_support::RmqrName;
+
+int RmqrWidth(int size) {
+  return kRmqrSizes[static_cast<std::size_t>(size - 1)].width;
+}
+int RmqrHeight(int size) {
+  return kRmqrSizes[static_cast<std::size_t>(size - 1)].height;
+}
 
 std::vector<std::uint8_t> FunctionPatterns(int size) {
   std::vector<std::uint8_t> matrix(
@@ -32,10 +40,10 @@ std::vector<std::uint8_t> FunctionPatterns(int size) {
 
 TEST(RmqrTables, CodewordsAreTheDataModulesInWholeBytes) {
   for (int size = 1; size <= 32; ++size) {
-    SCOPED_TRACE(RmqrSizeName(size));
+    SCOPED_TRACE(RmqrName(size));
     const std::vector<std::uint8_t> matrix = FunctionPatterns(size);
     const auto free = std::count(matrix.begin(), matrix.end(), detail::kRmqrFree);
-    EXPECT_EQ(free / 8, detail::RmqrSizeOf(size).codewords);
+    EXPECT_EQ(free / 8, detail::RmqrCapacityOf(size).codewords);
     EXPECT_EQ(detail::RmqrDataModuleOrder(matrix, RmqrWidth(size), RmqrHeight(size)).size(),
               static_cast<std::size_t>(free));
   }
@@ -44,7 +52,7 @@ TEST(RmqrTables, CodewordsAreTheDataModulesInWholeBytes) {
 TEST(RmqrTables, BlocksShareTheErrorCorrectionEvenly) {
   for (int size = 1; size <= 32; ++size) {
     for (const int level : {kLevelM, kLevelH}) {
-      SCOPED_TRACE(RmqrSizeName(size) + LevelLetter(level));
+      SCOPED_TRACE(RmqrName(size) + LevelLetter(level));
       const detail::BlockLayout layout = detail::RmqrBlockLayout(size, level);
       const int ec = layout.total_codewords - layout.data_codewords;
       EXPECT_EQ(ec % layout.blocks, 0);
@@ -55,6 +63,13 @@ TEST(RmqrTables, BlocksShareTheErrorCorrectionEvenly) {
   }
 }
 
+TEST(RmqrTables, CapacitiesAreListedInTheOrderOfTheSizes) {
+  for (int size = 1; size <= 32; ++size) {
+    EXPECT_EQ(detail::RmqrCapacityOf(size).width, RmqrWidth(size));
+    EXPECT_EQ(detail::RmqrCapacityOf(size).height, RmqrHeight(size));
+  }
+}
+
 TEST(RmqrTables, SizesRunByHeightThenWidth) {
   const std::vector<std::string> expected{
       "R7x43",  "R7x59",  "R7x77",   "R7x99",  "R7x139", "R9x43",   "R9x59",  "R9x77",
@@ -62,9 +77,7 @@ TEST(RmqrTables, SizesRunByHeightThenWidth) {
       "R13x27", "R13x43", "R13x59",  "R13x77", "R13x99", "R13x139", "R15x43", "R15x59",
       "R15x77", "R15x99", "R15x139", "R17x43", "R17x59", "R17x77",  "R17x99", "R17x139"};
   for (int size = 1; size <= 32; ++size)
-    EXPECT_EQ(RmqrSizeName(size), expected[static_cast<std::size_t>(size - 1)]);
-  EXPECT_EQ(RmqrSizeName(0), "?");
-  EXPECT_EQ(RmqrSizeName(33), "?");
+    EXPECT_EQ(RmqrName(size), expected[static_cast<std::size_t>(size - 1)]);
 }
 
 TEST(RmqrFormatInformation, WordsAreCodewordsOfTheBchCode) {
@@ -84,7 +97,7 @@ TEST(RmqrFormatInformation, WordsAreCodewordsOfTheBchCode) {
 
 TEST(RmqrFormatInformation, BothCopiesLieOnReservedModules) {
   for (int size = 1; size <= 32; ++size) {
-    SCOPED_TRACE(RmqrSizeName(size));
+    SCOPED_TRACE(RmqrName(size));
     const std::vector<std::uint8_t> matrix = FunctionPatterns(size);
     const auto& at = detail::RmqrFormatInformationPositions(size);
     std::set<std::pair<int, int>> cells;
@@ -100,7 +113,7 @@ TEST(RmqrFormatInformation, BothCopiesLieOnReservedModules) {
 }
 
 TEST(RmqrEncoder, ChoosesTheSmallestAreaThenTheLowerHeight) {
-  RmqrCode encoder;
+  test_support::RmqrEncoder encoder;
   struct Choice {
     std::string data;
     int level;
@@ -122,88 +135,100 @@ TEST(RmqrEncoder, ChoosesTheSmallestAreaThenTheLowerHeight) {
   };
   for (const Choice& c : choices) {
     SCOPED_TRACE(c.data + " " + c.size);
-    const RmqrResult result =
-        encoder.EncodeSymbol(BytesOf(c.data), kRmqrAutomatic, c.level, {}, c.max_height);
-    const auto* symbol = std::get_if<RmqrSymbol>(&result);
+    const EncodeResult result = encoder.Encode(BytesOf(c.data), 0, c.level, {}, c.max_height);
+    const auto* symbol = std::get_if<Symbol>(&result);
     ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(RmqrSizeName(symbol->size()), c.size);
+    EXPECT_EQ(RmqrName(symbol->version()), c.size);
     EXPECT_LE(symbol->height(), c.max_height);
   }
 }
 
 TEST(RmqrEncoder, AutomaticSizeIsTheFirstOfLeastAreaThatHoldsTheData) {
-  RmqrCode encoder;
+  test_support::RmqrEncoder encoder;
   for (int n = 1; n <= 160; n += 3) {
     const std::vector<std::uint8_t> data = BytesOf(test_support::RmqrBytes(n));
     for (const int max_height : {7, 9, 12, 17}) {
-      const RmqrResult chosen = encoder.EncodeSymbol(data, kRmqrAutomatic, kLevelM, {}, max_height);
+      const EncodeResult chosen = encoder.Encode(data, 0, kLevelM, {}, max_height);
       // Every size that holds the data within the height has at least the chosen area.
       int best_area = 0;
       for (int size = 1; size <= 32; ++size) {
         if (RmqrHeight(size) > max_height) continue;
-        if (!std::holds_alternative<RmqrSymbol>(encoder.EncodeSymbol(data, size, kLevelM)))
-          continue;
+        if (!std::holds_alternative<Symbol>(encoder.Encode(data, size, kLevelM))) continue;
         const int area = RmqrWidth(size) * RmqrHeight(size);
         if (best_area == 0 || area < best_area) best_area = area;
       }
       if (best_area == 0) {
-        EXPECT_TRUE(std::holds_alternative<RmqrFailure>(chosen)) << n << " bytes";
+        EXPECT_TRUE(std::holds_alternative<EncodeFailure>(chosen)) << n << " bytes";
         continue;
       }
-      const auto& symbol = std::get<RmqrSymbol>(chosen);
+      const auto& symbol = std::get<Symbol>(chosen);
       EXPECT_EQ(symbol.width() * symbol.height(), best_area) << n << " bytes";
     }
   }
 }
 
 TEST(RmqrEncoder, BestLevelIsHWhereItHoldsTheData) {
-  RmqrCode encoder;
+  test_support::RmqrEncoder encoder;
   // R7x43 holds 3 data codewords at H, 6 at M: 1 byte (14 bits) fits H, 3 bytes (30) only M.
-  const auto one = encoder.EncodeSymbol(BytesOf("a"), 1, kRmqrBestLevel);
-  EXPECT_EQ(std::get<RmqrSymbol>(one).level(), kLevelH);
-  const auto three = encoder.EncodeSymbol(BytesOf("abc"), 1, kRmqrBestLevel);
-  EXPECT_EQ(std::get<RmqrSymbol>(three).level(), kLevelM);
-  EXPECT_TRUE(std::holds_alternative<RmqrFailure>(
-      encoder.EncodeSymbol(BytesOf("abcdefg"), 1, kRmqrBestLevel)));
+  const auto one = encoder.Encode(BytesOf("a"), 1, kNoLevel);
+  EXPECT_EQ(std::get<Symbol>(one).level(), kLevelH);
+  const auto three = encoder.Encode(BytesOf("abc"), 1, kNoLevel);
+  EXPECT_EQ(std::get<Symbol>(three).level(), kLevelM);
+  EXPECT_TRUE(
+      std::holds_alternative<EncodeFailure>(encoder.Encode(BytesOf("abcdefg"), 1, kNoLevel)));
   // The automatic size is the smallest that holds the data at M; then H where it fits.
-  const auto automatic = encoder.EncodeSymbol(BytesOf("abc"), kRmqrAutomatic, kRmqrBestLevel);
-  EXPECT_EQ(RmqrSizeName(std::get<RmqrSymbol>(automatic).size()), "R11x27");
+  const auto automatic = encoder.Encode(BytesOf("abc"), 0, kNoLevel);
+  EXPECT_EQ(RmqrName(std::get<Symbol>(automatic).version()), "R11x27");
 }
 
 TEST(RmqrEncoder, FailuresSayWhatWouldHoldTheData) {
-  RmqrCode encoder;
-  const auto failure = std::get<RmqrFailure>(encoder.EncodeSymbol(BytesOf("abcdefg"), 1, kLevelH));
-  EXPECT_EQ(failure.Describe(), "does not fit rMQR R7x43 at level H (R11x43 would hold it)");
+  test_support::RmqrEncoder encoder;
+  auto describe = [&](const std::vector<std::uint8_t>& data, int size, int level,
+                      int max_height = kRmqrMaxHeight) {
+    const EncodeResult result = encoder.Encode(data, size, level, {}, max_height);
+    const auto* failure = std::get_if<EncodeFailure>(&result);
+    return failure == nullptr ? std::string("a symbol") : failure->Describe();
+  };
+  EXPECT_EQ(describe(BytesOf("abcdefg"), 1, kLevelH),
+            "does not fit R7x43 at level H (R11x43 would hold it)");
+  EXPECT_EQ(describe(BytesOf("abcdefg"), 1, kNoLevel), "does not fit R7x43 (R13x27 would hold it)");
   const std::vector<std::uint8_t> long_data(200, 'a');
-  EXPECT_EQ(std::get<RmqrFailure>(encoder.EncodeSymbol(long_data, 32, kLevelM)).Describe(),
-            "does not fit rMQR R17x139 at level M (too long for every rMQR size)");
-  EXPECT_EQ(
-      std::get<RmqrFailure>(encoder.EncodeSymbol(long_data, kRmqrAutomatic, kLevelM)).Describe(),
-      "does not fit any rMQR size at level M");
-  EXPECT_EQ(std::get<RmqrFailure>(
-                encoder.EncodeSymbol(BytesOf(std::string(60, 'a')), kRmqrAutomatic, kLevelM, {}, 7))
-                .Describe(),
-            "does not fit any rMQR size at level M of at most 7 modules high");
+  EXPECT_EQ(describe(long_data, 32, kLevelM),
+            "does not fit R17x139 at level M (too long for every version at this level)");
+  EXPECT_EQ(describe(long_data, 0, kLevelM), "does not fit any rMQR symbol at level M");
+  EXPECT_EQ(describe(BytesOf(std::string(60, 'a')), 0, kLevelM, 7),
+            "does not fit any rMQR symbol at level M of at most 7 modules high");
   const std::vector<std::uint8_t> huge(100000, '1');
-  EXPECT_TRUE(std::holds_alternative<RmqrFailure>(encoder.EncodeSymbol(huge, 0, kLevelM)));
+  EXPECT_EQ(describe(huge, 0, kNoLevel), "does not fit any rMQR symbol");
 }
 
-TEST(RmqrEncoder, RefusesArgumentsOutOfRange) {
-  RmqrCode encoder;
-  const std::vector<std::uint8_t> data = BytesOf("1");
-  EXPECT_THROW(encoder.EncodeSymbol(data, 33, kLevelM), std::invalid_argument);
-  EXPECT_THROW(encoder.EncodeSymbol(data, -1, kLevelM), std::invalid_argument);
-  EXPECT_THROW(encoder.EncodeSymbol(data, 1, kLevelL), std::invalid_argument);
-  EXPECT_THROW(encoder.EncodeSymbol(data, 1, kLevelQ), std::invalid_argument);
-  EXPECT_THROW(encoder.EncodeSymbol(data, 0, kLevelM, {}, 6), std::invalid_argument);
-  EXPECT_THROW(encoder.EncodeSymbol(data, 0, kLevelM, {}, 18), std::invalid_argument);
+TEST(RmqrEncoder, LevelsOtherThanMAndHAreRefused) {
+  test_support::RmqrEncoder encoder;
+  for (const int level : {kLevelL, kLevelQ, 5, -1}) {
+    const EncodeResult result = encoder.Encode(BytesOf("1"), 1, level);
+    const auto* failure = std::get_if<EncodeFailure>(&result);
+    ASSERT_NE(failure, nullptr) << level;
+    EXPECT_EQ(failure->reason, EncodeFailure::Reason::kNoSuchLevel);
+  }
+  EXPECT_EQ(std::get<EncodeFailure>(encoder.Encode(BytesOf("1"), -1, kLevelM)).reason,
+            EncodeFailure::Reason::kNegativeVersion);
+  // Versions above 32 ask for the automatic size.
+  EXPECT_EQ(RmqrName(std::get<Symbol>(encoder.Encode(BytesOf("1"), 33, kLevelM)).version()),
+            "R11x27");
+}
+
+TEST(RmqrEncoder, RefusesAMaximumHeightOutOfRange) {
+  test_support::RmqrEncoder encoder;
+  EXPECT_THROW(encoder.Encode(BytesOf("1"), 0, kLevelM, {}, 6), std::invalid_argument);
+  EXPECT_THROW(encoder.Encode(BytesOf("1"), 0, kLevelM, {}, 18), std::invalid_argument);
 }
 
 TEST(RmqrEncoder, EmptyInputIsTerminatorAndPadding) {
-  RmqrCode encoder;
-  const auto result = encoder.EncodeSymbol({}, kRmqrAutomatic, kLevelM);
-  const auto& symbol = std::get<RmqrSymbol>(result);
-  EXPECT_EQ(RmqrSizeName(symbol.size()), "R11x27");
+  test_support::RmqrEncoder encoder;
+  const auto result = encoder.Encode({}, 0, kLevelM);
+  const auto& symbol = std::get<Symbol>(result);
+  EXPECT_EQ(RmqrName(symbol.version()), "R11x27");
+  EXPECT_EQ(symbol.kind(), SymbolKind::kRmqr);
   EXPECT_EQ(symbol.data_bits(), 0);
   EXPECT_TRUE(symbol.segments().empty());
 }

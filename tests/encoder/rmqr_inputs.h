@@ -7,7 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "encoder/rmqr_code.h"
+#include "encoder/qr_code.h"
+#include "encoder/rmqr.h"
 
 namespace pelorim::test_support {
 
@@ -67,22 +68,38 @@ inline std::vector<std::uint8_t> BytesOf(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
+// The rMQR encoder in the field of a QR Code encoder.
+class RmqrEncoder {
+ public:
+  EncodeResult Encode(std::span<const std::uint8_t> data, int size, int level, InputText text = {},
+                      int max_height = kRmqrMaxHeight) {
+    return EncodeRmqrSymbol(qr_.Field(), data, size, level, text, max_height);
+  }
+
+ private:
+  QRCode qr_;
+};
+
 // The largest count of mode's characters that fits size at level, and its symbol.
 struct LargestFit {
   int count = 0;
-  RmqrSymbol symbol;
+  Symbol symbol;
 };
 
-inline LargestFit LargestRmqrFit(RmqrCode& encoder, const RmqrModeInput& mode, int size,
+inline LargestFit LargestRmqrFit(RmqrEncoder& encoder, const RmqrModeInput& mode, int size,
                                  int level) {
   LargestFit fit;
   for (;;) {
-    RmqrResult next =
-        encoder.EncodeSymbol(BytesOf(mode.ours(fit.count + 1)), size, level, mode.text);
-    if (std::holds_alternative<RmqrFailure>(next)) return fit;
-    fit.symbol = std::get<RmqrSymbol>(std::move(next));
+    EncodeResult next = encoder.Encode(BytesOf(mode.ours(fit.count + 1)), size, level, mode.text);
+    if (std::holds_alternative<EncodeFailure>(next)) return fit;
+    fit.symbol = std::get<Symbol>(std::move(next));
     ++fit.count;
   }
+}
+
+// "R7x43" ... "R17x139".
+inline std::string RmqrName(int size) {
+  return VersionName(SymbolKind::kRmqr, size);
 }
 
 }  // namespace pelorim::test_support

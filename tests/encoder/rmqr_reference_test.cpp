@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "encoder/qr_code.h"
-#include "encoder/rmqr_code.h"
+#include "encoder/rmqr.h"
 #include "rmqr_inputs.h"
 #include "support/zint.h"
 
@@ -38,17 +38,17 @@ std::string ModuleText(std::span<const std::uint8_t> modules, int width) {
 TEST(RmqrReference, LargestInputOfEveryModeEqualsZintInEverySizeAndLevel) {
   int compared = 0;
   int equal = 0;
-  RmqrCode encoder;
+  test_support::RmqrEncoder encoder;
   for (int size = 1; size <= 32; ++size) {
     for (const int level : {kLevelM, kLevelH}) {
       const std::string zint_size =
           " --vers=" + std::to_string(size) + " --secure=" + std::to_string(level);
       for (const RmqrModeInput& mode : RmqrModeInputs()) {
-        SCOPED_TRACE(RmqrSizeName(size) + "-" + LevelLetter(level) + " " + mode.name);
+        SCOPED_TRACE(test_support::RmqrName(size) + "-" + LevelLetter(level) + " " + mode.name);
         const LargestFit fit = LargestRmqrFit(encoder, mode, size, level);
         const int n = fit.count;
         ASSERT_GT(n, 0);
-        const RmqrSymbol& symbol = fit.symbol;
+        const Symbol& symbol = fit.symbol;
         const auto reference = test_support::ZintSymbol(kZintRmqr, mode.zint_options + zint_size,
                                                         BytesOf(mode.theirs(n)), symbol.width());
         ASSERT_TRUE(reference.has_value()) << n << " characters";
@@ -77,16 +77,16 @@ TEST(RmqrReference, MixedInputsEqualZint) {
       "Pelorim 2027-01-01", "HTTPS://EXAMPLE.COM/R?ID=12345",
       "a1b2c3d4e5",         "0123456789abcdefghij0123456789ABCDEFGHIJ",
   };
-  RmqrCode encoder;
+  test_support::RmqrEncoder encoder;
   for (const std::string& text : cases) {
     for (const int level : {kLevelM, kLevelH}) {
       SCOPED_TRACE(text + " " + LevelLetter(level));
-      const RmqrResult result = encoder.EncodeSymbol(BytesOf(text), kRmqrAutomatic, level);
-      const auto* symbol = std::get_if<RmqrSymbol>(&result);
+      const EncodeResult result = encoder.Encode(BytesOf(text), 0, level);
+      const auto* symbol = std::get_if<Symbol>(&result);
       ASSERT_NE(symbol, nullptr);
       const auto reference =
           test_support::ZintSymbol(kZintRmqr,
-                                   "--binary --vers=" + std::to_string(symbol->size()) +
+                                   "--binary --vers=" + std::to_string(symbol->version()) +
                                        " --secure=" + std::to_string(level),
                                    BytesOf(text), symbol->width());
       ASSERT_TRUE(reference.has_value());

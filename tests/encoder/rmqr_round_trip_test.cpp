@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "encoder/qr_code.h"
-#include "encoder/rmqr_code.h"
+#include "encoder/rmqr.h"
 #include "rmqr_inputs.h"
 #include "support/scratch_folder.h"
 #include "support/zxing_wasm.h"
@@ -25,7 +25,7 @@ using test_support::LargestRmqrFit;
 using test_support::RmqrModeInputs;
 
 // A symbol as a PGM file: margin 2, 3 pixels per module.
-void WritePgm(const RmqrSymbol& symbol, const std::string& path) {
+void WritePgm(const Symbol& symbol, const std::string& path) {
   constexpr int kMargin = 2;
   constexpr int kScale = 3;
   const int w = (symbol.width() + 2 * kMargin) * kScale;
@@ -46,7 +46,7 @@ void WritePgm(const RmqrSymbol& symbol, const std::string& path) {
 struct Case {
   std::string name;
   std::vector<std::uint8_t> data;
-  RmqrSymbol symbol;
+  Symbol symbol;
 };
 
 // Every case read in one run of the reader; the counts of cases and of exact reads printed.
@@ -63,7 +63,7 @@ void ExpectAllRead(const std::vector<Case>& cases, const char* what) {
     SCOPED_TRACE(cases[i].name);
     ASSERT_TRUE(reads[i].has_value());
     EXPECT_EQ(reads[i]->format, "RMQRCode");
-    EXPECT_EQ(reads[i]->version, RmqrSizeName(cases[i].symbol.size()));
+    EXPECT_EQ(reads[i]->version, test_support::RmqrName(cases[i].symbol.version()));
     EXPECT_EQ(reads[i]->level, std::string(1, LevelLetter(cases[i].symbol.level())));
     EXPECT_EQ(reads[i]->bytes, cases[i].data);
     if (reads[i]->bytes == cases[i].data) ++exact;
@@ -73,14 +73,14 @@ void ExpectAllRead(const std::vector<Case>& cases, const char* what) {
 }
 
 TEST(RmqrRoundTrip, LargestInputOfEveryModeInEverySizeAndLevel) {
-  RmqrCode encoder;
+  test_support::RmqrEncoder encoder;
   std::vector<Case> cases;
   for (int size = 1; size <= 32; ++size) {
     for (const int level : {kLevelM, kLevelH}) {
       for (const auto& mode : RmqrModeInputs()) {
         const auto fit = LargestRmqrFit(encoder, mode, size, level);
         ASSERT_GT(fit.count, 0);
-        cases.push_back({RmqrSizeName(size) + LevelLetter(level) + " " + mode.name,
+        cases.push_back({test_support::RmqrName(size) + LevelLetter(level) + " " + mode.name,
                          BytesOf(mode.ours(fit.count)), fit.symbol});
       }
     }
@@ -89,7 +89,7 @@ TEST(RmqrRoundTrip, LargestInputOfEveryModeInEverySizeAndLevel) {
 }
 
 TEST(RmqrRoundTrip, RandomBytesInEverySizeAndLevel) {
-  RmqrCode encoder;
+  test_support::RmqrEncoder encoder;
   std::mt19937 random(24);
   std::vector<Case> cases;
   for (int size = 1; size <= 32; ++size) {
@@ -101,11 +101,11 @@ TEST(RmqrRoundTrip, RandomBytesInEverySizeAndLevel) {
             1, static_cast<std::size_t>(fit.count))(random));
         for (std::uint8_t& byte : data)
           byte = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(random));
-        RmqrResult result = encoder.EncodeSymbol(data, size, level);
-        ASSERT_TRUE(std::holds_alternative<RmqrSymbol>(result));
-        cases.push_back(
-            {RmqrSizeName(size) + LevelLetter(level) + " random " + std::to_string(data.size()),
-             data, std::get<RmqrSymbol>(std::move(result))});
+        EncodeResult result = encoder.Encode(data, size, level);
+        ASSERT_TRUE(std::holds_alternative<Symbol>(result));
+        cases.push_back({test_support::RmqrName(size) + LevelLetter(level) + " random " +
+                             std::to_string(data.size()),
+                         data, std::get<Symbol>(std::move(result))});
       }
     }
   }

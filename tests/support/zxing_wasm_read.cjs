@@ -13,7 +13,7 @@ const path = require('path');
 
 async function main() {
   const [folder, ...pictures] = process.argv.slice(2);
-  const home = path.join(folder, 'node_modules', 'zxing-wasm');
+  const home = path.resolve(folder, 'node_modules', 'zxing-wasm');
   const reader = require(path.join(home, 'dist', 'cjs', 'reader', 'index.js'));
   const wasmBinary = fs.readFileSync(path.join(home, 'dist', 'reader', 'zxing_reader.wasm'));
   await reader.prepareZXingModule({overrides: {wasmBinary}, fireImmediately: true});
