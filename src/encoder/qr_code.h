@@ -149,6 +149,9 @@ class QRCode {
                             InputText text, int eci);
 
   const FiniteField& Field() const { return field_; }
+  // The Reed-Solomon coder over Field(), lent to the encoders of the other kinds of symbol (rMQR)
+  // so that its memory is kept from call to call, as this encoder's own use keeps it.
+  ReedSolomon& Coder() { return coder_; }
 
  private:
   FiniteField field_;

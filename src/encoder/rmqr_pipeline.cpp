@@ -14,7 +14,6 @@
 #include "encoder/bit_stream.h"
 #include "encoder/rmqr.h"
 #include "encoder/rmqr_format_info.h"
-#include "encoder/rmqr_function_patterns.h"
 #include "encoder/rmqr_placement.h"
 #include "encoder/rmqr_tables.h"
 
@@ -91,16 +90,15 @@ int WriteDataStream(std::vector<std::uint8_t>& stream, std::span<const std::uint
   return length;
 }
 
-// The interleaved codewords (one bit per entry) of the data stream: each block's error
-// correction, then the data codewords column by column over the blocks (the last column only
-// in the long blocks), then the error-correction codewords the same way.
-std::vector<std::uint8_t> InterleavedBits(const FiniteField& field,
-                                          const detail::BlockLayout& layout,
-                                          std::span<const std::uint8_t> stream) {
+// The interleaved codewords of the data stream (one bit per entry): each block's error
+// correction, then the data codewords column by column over the blocks (the last column only in
+// the long blocks), then the error-correction codewords the same way.
+std::vector<std::uint8_t> InterleavedCodewords(const FiniteField& field, ReedSolomon& coder,
+                                               const detail::BlockLayout& layout,
+                                               std::span<const std::uint8_t> stream) {
   std::vector<std::uint8_t> codewords(static_cast<std::size_t>(layout.total_codewords));
   const int ec = layout.ec_per_block;
   const int k = layout.long_data;
-  ReedSolomon coder;
   coder.Init(k, ec, &field, 0, 0);
   std::array<std::int32_t, 256> block{};
   int source = 0;
@@ -124,18 +122,13 @@ std::vector<std::uint8_t> InterleavedBits(const FiniteField& field,
           static_cast<std::uint8_t>(block[static_cast<std::size_t>(ec - 1 - m)]);
     }
   }
-  std::vector<std::uint8_t> bits(codewords.size() * 8);
-  for (std::size_t i = 0; i < codewords.size(); ++i) {
-    for (int b = 0; b < 8; ++b)
-      bits[i * 8 + static_cast<std::size_t>(b)] = codewords[i] >> (7 - b) & 1;
-  }
-  return bits;
+  return codewords;
 }
 
 }  // namespace
 
-EncodeResult EncodeRmqrSymbol(const FiniteField& field, std::span<const std::uint8_t> data,
-                              int version, int level, InputText text, int max_height) {
+EncodeResult EncodeRmqrSymbol(QRCode& encoder, std::span<const std::uint8_t> data, int version,
+                              int level, InputText text, int max_height) {
   if (max_height < kRmqrMinHeight || max_height > kRmqrMaxHeight) {
     throw std::invalid_argument("rMQR: maximum height outside 7 ... 17");
   }
@@ -171,13 +164,9 @@ EncodeResult EncodeRmqrSymbol(const FiniteField& field, std::span<const std::uin
   if (length < 0) return does_not_fit();
 
   const detail::BlockLayout layout = detail::RmqrBlockLayout(version, level);
-  const std::vector<std::uint8_t> bits = InterleavedBits(field, layout, stream);
-
-  const GridSize grid = RmqrGrid(version);
-  std::vector<std::uint8_t> modules(
-      static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height), 0);
-  detail::DrawRmqrFunctionPatterns(modules, version);
-  detail::PlaceRmqrCodewords(modules, grid.width, grid.height, bits);
+  const std::vector<std::uint8_t> codewords =
+      InterleavedCodewords(encoder.Field(), encoder.Coder(), layout, stream);
+  std::vector<std::uint8_t> modules = detail::PlaceRmqrCodewords(version, codewords);
   detail::WriteRmqrFormatInformation(modules, version, level);
   return Symbol(SymbolKind::kRmqr, version, level, 0, length, CapacityBits(version, level),
                 std::move(segments), std::move(modules));

@@ -22,19 +22,32 @@ constexpr bool RmqrMaskCondition(int row, int column) {
 
 // The modules of a width x height function-pattern matrix (DrawRmqrFunctionPatterns) that carry
 // data, as indexes y * width + x in the order the codeword bits fill them: two-module wide
-// columns from the right to the left edge, the first left of the right edge column, upward in the
-// first pair, then downward and upward in turn; in each row of a pair the right module before the
-// left; function modules passed over. Entry 8 * k + b carries bit 7 - b of codeword k; the entries
-// behind the last codeword are the remainder modules.
+// columns from the right to the left edge, the first left of the right edge column, upward in
+// the first pair, then downward and upward in turn; in each row of a pair the right module
+// before the left; function modules passed over. Entry 8 * k + b carries bit 7 - b of codeword
+// k; the entries behind the last codeword are the remainder modules. The plain statement of the
+// walk, from which RmqrModuleLayoutOf is made.
 std::vector<int> RmqrDataModuleOrder(std::span<const std::uint8_t> functions, int width,
                                      int height);
 
-// Turns functions (the function-pattern matrix) into the modules of the symbol, in place: each
-// function cell becomes dark (1) or light (0), and the data cells in order receive the bits of
-// codeword_bits (one bit per entry, 0 or 1), then 0 for the remainder modules, each inverted
-// where the mask condition holds. The format information is written afterwards. Throws
-// std::invalid_argument when codeword_bits holds more bits than the data modules.
-void PlaceRmqrCodewords(std::span<std::uint8_t> functions, int width, int height,
-                        std::span<const std::uint8_t> codeword_bits);
+// What every symbol of one size shares: the modules of a symbol whose data bits are all 0
+// (function modules dark 1 or light 0, the format information light, each data module its mask
+// bit), and the data modules in placement order.
+struct RmqrModuleLayout {
+  std::vector<std::uint8_t> blank;  // width x height, row after row
+  std::vector<std::uint16_t> data_order;
+};
+
+// The layout of size 1 ... 32, made once for all sizes on first use (from
+// DrawRmqrFunctionPatterns, RmqrDataModuleOrder and RmqrMaskCondition) and kept. Throws
+// std::invalid_argument for another size.
+const RmqrModuleLayout& RmqrModuleLayoutOf(int size);
+
+// The modules of size (width x height, row after row, 1 dark) with the interleaved codewords
+// placed and masked: the blank symbol of the size, each data module in placement order inverted
+// where the codeword bit it carries is 1 (most significant bit first); the remainder modules keep
+// their mask bit. The format information is written afterwards. Throws std::invalid_argument
+// when the codewords hold more bits than the data modules.
+std::vector<std::uint8_t> PlaceRmqrCodewords(int size, std::span<const std::uint8_t> codewords);
 
 }  // namespace pelorim::detail

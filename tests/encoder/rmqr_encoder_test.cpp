@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,33 @@ TEST(RmqrTables, CodewordsAreTheDataModulesInWholeBytes) {
     EXPECT_EQ(detail::RmqrDataModuleOrder(matrix, RmqrWidth(size), RmqrHeight(size)).size(),
               static_cast<std::size_t>(free));
   }
+}
+
+// The kept layouts against the plain walk and mask: random codewords placed both ways.
+TEST(RmqrPlacement, KeptLayoutPlacesAsThePlainWalkAndMask) {
+  std::mt19937 random(23941);
+  for (int size = 1; size <= 32; ++size) {
+    SCOPED_TRACE(RmqrName(size));
+    const int w = RmqrWidth(size);
+    const std::vector<std::uint8_t> functions = FunctionPatterns(size);
+    std::vector<std::uint8_t> codewords(detail::RmqrCapacityOf(size).codewords);
+    for (std::uint8_t& c : codewords)
+      c = static_cast<std::uint8_t>(random());
+    // Plain: function modules as drawn, data modules in walk order, remainder 0, then masked.
+    std::vector<std::uint8_t> expected(functions.size());
+    for (std::size_t i = 0; i < functions.size(); ++i)
+      expected[i] = functions[i] == detail::kRmqrDark ? 1 : 0;
+    const std::vector<int> order = detail::RmqrDataModuleOrder(functions, w, RmqrHeight(size));
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const int bit = k / 8 < codewords.size() ? codewords[k / 8] >> (7 - k % 8) & 1 : 0;
+      const bool mask = detail::RmqrMaskCondition(order[k] / w, order[k] % w);
+      expected[static_cast<std::size_t>(order[k])] = static_cast<std::uint8_t>(bit ^ mask);
+    }
+    EXPECT_EQ(detail::PlaceRmqrCodewords(size, codewords), expected);
+  }
+  const std::vector<std::uint8_t> too_many(14);
+  EXPECT_THROW(detail::PlaceRmqrCodewords(1, too_many), std::invalid_argument);
+  EXPECT_THROW(detail::RmqrModuleLayoutOf(33), std::invalid_argument);
 }
 
 TEST(RmqrTables, BlocksShareTheErrorCorrectionEvenly) {
