@@ -50,12 +50,26 @@ void BM_Rmqr(benchmark::State& state, int size) {
   SetPerModule(state, std::get<Symbol>(last));
 }
 
-void BM_Qr(benchmark::State& state, int version) {
+// The same input with the automatic size and level (kNoLevel), as pelorim-cli --symbol rmqr
+// makes it: one measuring pass per size tried, then the symbol.
+void BM_RmqrAutomatic(benchmark::State& state, int size) {
+  QRCode encoder;
+  const std::vector<std::uint8_t> input = FillingRmqrInput(encoder, size);
+  EncodeResult last;
+  for (auto _ : state) {
+    last = EncodeRmqrSymbol(encoder, input, 0, kNoLevel, {});
+    benchmark::DoNotOptimize(last);
+  }
+  SetPerModule(state, std::get<Symbol>(last));
+}
+
+// requested: the version asked for, version or 0 (automatic).
+void BM_Qr(benchmark::State& state, int version, int requested) {
   QRCode encoder;
   const std::vector<std::uint8_t> input = FillingInput(encoder, version, kLevelM);
   EncodeResult last;
   for (auto _ : state) {
-    last = encoder.EncodeSymbol(input, version, kLevelM, 0, KanjiMode::kOff);
+    last = encoder.EncodeSymbol(input, requested, kLevelM, 0, KanjiMode::kOff);
     benchmark::DoNotOptimize(last);
   }
   SetPerModule(state, std::get<Symbol>(last));
@@ -65,15 +79,19 @@ void BM_Qr(benchmark::State& state, int version) {
 // version 2 (625); R13x77 (1001) and version 4 (1089); R17x99 (1683) and version 6 (1681);
 // R17x139 (2363) and version 8 (2401).
 BENCHMARK_CAPTURE(BM_Rmqr, R7x43, 1);
-BENCHMARK_CAPTURE(BM_Qr, V1, 1);
+BENCHMARK_CAPTURE(BM_Qr, V1, 1, 1);
 BENCHMARK_CAPTURE(BM_Rmqr, R13x43, 18);
-BENCHMARK_CAPTURE(BM_Qr, V2, 2);
+BENCHMARK_CAPTURE(BM_Qr, V2, 2, 2);
 BENCHMARK_CAPTURE(BM_Rmqr, R13x77, 20);
-BENCHMARK_CAPTURE(BM_Qr, V4, 4);
+BENCHMARK_CAPTURE(BM_Qr, V4, 4, 4);
 BENCHMARK_CAPTURE(BM_Rmqr, R17x99, 31);
-BENCHMARK_CAPTURE(BM_Qr, V6, 6);
+BENCHMARK_CAPTURE(BM_Qr, V6, 6, 6);
 BENCHMARK_CAPTURE(BM_Rmqr, R17x139, 32);
-BENCHMARK_CAPTURE(BM_Qr, V8, 8);
+BENCHMARK_CAPTURE(BM_Qr, V8, 8, 8);
+BENCHMARK_CAPTURE(BM_RmqrAutomatic, R13x77, 20);
+BENCHMARK_CAPTURE(BM_Qr, V4Automatic, 4, 0);
+BENCHMARK_CAPTURE(BM_RmqrAutomatic, R17x139, 32);
+BENCHMARK_CAPTURE(BM_Qr, V8Automatic, 8, 0);
 
 }  // namespace
 }  // namespace pelorim::bench

@@ -57,12 +57,40 @@ bool Fits(std::span<const std::uint8_t> data, int size, int level, InputText tex
   return detail::MeasureSegments(data, detail::RmqrModeTable(size), text, capacity) <= capacity;
 }
 
+// Bits that no segmentation of data can go below, whatever the count widths: at least one
+// segment header (a 3-bit indicator and a count of at least 2 bits), and for each byte the least
+// any mode spends on it: a digit 10/3 bits (numeric), another alphanumeric character 11/2, a byte
+// 8, or 13/2 when Shift JIS bytes may pair into Kanji characters. It lets the size choice pass
+// over the sizes too small for the data without segmenting it for each.
+int LowerBoundBits(std::span<const std::uint8_t> data, InputText text) {
+  if (data.empty()) return 0;
+  // Sixths of a bit.
+  const int other = text.kanji == KanjiMode::kShiftJis ? 39 : 48;
+  long long sixths = 0;
+  for (const std::uint8_t byte : data) {
+    switch (detail::CharClass(byte)) {
+      case detail::CharacterClass::kDigit:
+        sixths += 20;
+        break;
+      case detail::CharacterClass::kAlphanumeric:
+        sixths += 33;
+        break;
+      case detail::CharacterClass::kOther:
+        sixths += other;
+        break;
+    }
+  }
+  return static_cast<int>((sixths + 5) / 6) + 5;
+}
+
 // The first size of kChoiceOrder at most max_height high that holds the data at level, or 0.
 int SmallestFittingSize(std::span<const std::uint8_t> data, int level, InputText text,
                         int max_height) {
   if (data.size() > kMaxInput) return 0;
+  const int least_bits = LowerBoundBits(data, text);
   for (const int size : kChoiceOrder) {
-    if (RmqrGrid(size).height <= max_height && Fits(data, size, level, text)) return size;
+    if (RmqrGrid(size).height > max_height || CapacityBits(size, level) < least_bits) continue;
+    if (Fits(data, size, level, text)) return size;
   }
   return 0;
 }

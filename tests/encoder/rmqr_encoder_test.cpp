@@ -171,26 +171,51 @@ TEST(RmqrEncoder, ChoosesTheSmallestAreaThenTheLowerHeight) {
   }
 }
 
+// The automatic choice against every size tried in turn, for inputs of each mode (at the sizes
+// edges, where the choice passes over the sizes too small) and random mixtures of them.
 TEST(RmqrEncoder, AutomaticSizeIsTheFirstOfLeastAreaThatHoldsTheData) {
   test_support::RmqrEncoder encoder;
-  for (int n = 1; n <= 160; n += 3) {
-    const std::vector<std::uint8_t> data = BytesOf(test_support::RmqrBytes(n));
-    for (const int max_height : {7, 9, 12, 17}) {
-      const EncodeResult chosen = encoder.Encode(data, 0, kLevelM, {}, max_height);
-      // Every size that holds the data within the height has at least the chosen area.
-      int best_area = 0;
-      for (int size = 1; size <= 32; ++size) {
-        if (RmqrHeight(size) > max_height) continue;
-        if (!std::holds_alternative<Symbol>(encoder.Encode(data, size, kLevelM))) continue;
-        const int area = RmqrWidth(size) * RmqrHeight(size);
-        if (best_area == 0 || area < best_area) best_area = area;
+  std::mt19937 random(7);
+  std::vector<std::pair<std::vector<std::uint8_t>, InputText>> inputs;
+  for (const auto& mode : test_support::RmqrModeInputs()) {
+    for (int n = 1; n <= 370; n += 1 + n / 8)
+      inputs.emplace_back(BytesOf(mode.ours(n)), mode.text);
+  }
+  const std::string pieces[] = {"0123", "ABC", "abc", "\x93\x5F", " $", "99999999", "Zz"};
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const int count = std::uniform_int_distribution<int>(1, 40)(random);
+    for (int i = 0; i < count; ++i)
+      text += pieces[std::uniform_int_distribution<std::size_t>(0, 6)(random)];
+    inputs.emplace_back(BytesOf(text),
+                        InputText(round % 2 == 0 ? KanjiMode::kShiftJis : KanjiMode::kOff));
+  }
+  for (const auto& [data, text] : inputs) {
+    for (const int level : {kLevelM, kLevelH}) {
+      for (const int max_height : {7, 12, 17}) {
+        const EncodeResult chosen = encoder.Encode(data, 0, level, text, max_height);
+        // Every size that holds the data within the height has at least the chosen area, and
+        // the lower of two with that area is chosen.
+        int best = 0;
+        for (int size = 1; size <= 32; ++size) {
+          if (RmqrHeight(size) > max_height) continue;
+          if (!std::holds_alternative<Symbol>(encoder.Encode(data, size, level, text))) continue;
+          const int area = RmqrWidth(size) * RmqrHeight(size);
+          const int best_area = best == 0 ? 0 : RmqrWidth(best) * RmqrHeight(best);
+          if (best == 0 || area < best_area ||
+              (area == best_area && RmqrHeight(size) < RmqrHeight(best))) {
+            best = size;
+          }
+        }
+        const std::string what = std::to_string(data.size()) + " bytes, height " +
+                                 std::to_string(max_height) + LevelLetter(level);
+        if (best == 0) {
+          EXPECT_TRUE(std::holds_alternative<EncodeFailure>(chosen)) << what;
+          continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<Symbol>(chosen)) << what;
+        EXPECT_EQ(std::get<Symbol>(chosen).version(), best) << what;
       }
-      if (best_area == 0) {
-        EXPECT_TRUE(std::holds_alternative<EncodeFailure>(chosen)) << n << " bytes";
-        continue;
-      }
-      const auto& symbol = std::get<Symbol>(chosen);
-      EXPECT_EQ(symbol.width() * symbol.height(), best_area) << n << " bytes";
     }
   }
 }
