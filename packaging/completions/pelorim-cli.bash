@@ -25,6 +25,10 @@ _pelorim_cli() {
       COMPREPLY=($(compgen -W "L M Q H" -- "$cur"))
       return
       ;;
+    --symbol)
+      COMPREPLY=($(compgen -W "qr micro rmqr" -- "$cur"))
+      return
+      ;;
     -m | --mask)
       COMPREPLY=($(compgen -W "auto best 0 1 2 3 4 5 6 7" -- "$cur"))
       return
@@ -57,7 +61,7 @@ _pelorim_cli() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-V --symbol-version -l --level -m --mask -e --encoding -o --output
       -t --type --scale -s --size --margin --foreground --background --info --verify --batch
-      -j --jobs -r --read --dpi --eci
+      -j --jobs -r --read --dpi --eci --symbol
       --rmqr-height
       -h --help --version" -- "$cur"))
     return

@@ -8,6 +8,7 @@ set -l encodings utf-8 ansi shift_jis gbk gb2312 gb18030 big5 euc-jp euc-kr uhc 
 set -l colours 白色 浅灰 灰色 黑色 浅绿 亮绿 纯绿 深绿 黑绿 浅粉 紫红 紫色 酱紫
 
 complete -c pelorim-cli -s V -l symbol-version -x -a "(seq 0 40)" -d 'Symbol version, 0 automatic'
+complete -c pelorim-cli -l symbol -x -a 'qr micro rmqr' -d 'Kind of symbol: QR, Micro QR or rMQR'
 complete -c pelorim-cli -s l -l level -x -a 'L M Q H' -d 'Error-correction level'
 complete -c pelorim-cli -s m -l mask -x -a 'auto best 0 1 2 3 4 5 6 7' -d 'Mask pattern'
 complete -c pelorim-cli -s e -l encoding -x -a "$encodings" -d 'Text encoding'

@@ -8,24 +8,6 @@
 
 namespace pelorim::cli {
 
-namespace {
-
-std::string_view ModeName(SegmentMode mode) {
-  switch (mode) {
-    case SegmentMode::kNumeric:
-      return "numeric";
-    case SegmentMode::kAlphanumeric:
-      return "alphanumeric";
-    case SegmentMode::kByte:
-      return "byte";
-    case SegmentMode::kKanji:
-      return "kanji";
-  }
-  return "byte";
-}
-
-}  // namespace
-
 std::string InfoJson(const Symbol& symbol, bool with_penalty, int eci) {
   const bool qr = symbol.kind() == SymbolKind::kQr;
   // QR versions are numbers; the other kinds' are names ("M2", "R7x43"). M1 has no level.
@@ -40,14 +22,17 @@ std::string InfoJson(const Symbol& symbol, bool with_penalty, int eci) {
       ",\"mask\":" +
       (symbol.kind() == SymbolKind::kRmqr ? std::string("null") : std::to_string(symbol.mask()));
   if (with_penalty && qr) json += ",\"penalty\":" + std::to_string(SymbolPenalty(symbol));
-  json += ",\"size\":" + std::to_string(symbol.size()) + ",\"symbol\":\"" +
-          std::string(SymbolKindName(symbol.kind())) +
-          "\",\"width\":" + std::to_string(symbol.width()) +
-          ",\"height\":" + std::to_string(symbol.height()) + ",\"segments\":[";
+  json += ",\"size\":" + std::to_string(symbol.size());
+  if (!qr) {
+    json += ",\"symbol\":\"" + std::string(SymbolKindName(symbol.kind())) +
+            "\",\"width\":" + std::to_string(symbol.width()) +
+            ",\"height\":" + std::to_string(symbol.height());
+  }
+  json += ",\"segments\":[";
   if (eci != kNoEci) json += "{\"mode\":\"eci\",\"value\":" + std::to_string(eci) + '}';
   for (std::size_t i = 0; i < symbol.segments().size(); ++i) {
     if (i > 0 || eci != kNoEci) json += ',';
-    json += "{\"mode\":\"" + std::string(ModeName(symbol.segments()[i].mode)) +
+    json += "{\"mode\":\"" + std::string(SegmentModeName(symbol.segments()[i].mode)) +
             "\",\"count\":" + std::to_string(symbol.segments()[i].char_count) + '}';
   }
   json += "],\"data_bits\":" + std::to_string(symbol.data_bits()) +

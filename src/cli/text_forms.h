@@ -8,9 +8,10 @@
 
 namespace pelorim::cli {
 
-// The --info line: {"version":5,"level":"H","mask":0,"size":37,"symbol":"qr","width":37,
-// "height":37,"segments":[...],"data_bits":...,"capacity_bits":...}, without a line break. Micro
-// QR Code and rMQR name their version ("M2", "R7x43") and M1 has "level":null. with_penalty adds
+// The --info line: {"version":5,"level":"H","mask":0,"size":37,"segments":[...],"data_bits":...,
+// "capacity_bits":...}, without a line break. Micro QR Code and rMQR name their version ("M2",
+// "R7x43"; M1 has "level":null) and add "symbol" ("micro", "rmqr"), "width" and "height" after
+// "size". with_penalty adds
 // "penalty" (the symbol's mask penalty, QR only) after "mask"; an eci other than kNoEci comes
 // first in the segments, as {"mode":"eci","value":26}.
 std::string InfoJson(const Symbol& symbol, bool with_penalty = false, int eci = kNoEci);

@@ -51,9 +51,6 @@ constexpr std::array<std::array<int, 4>, 4> kCountWidths{{
     {6, 5, 5, 4},
 }};
 
-// The Micro QR mask patterns 0 ... 3 are QR patterns 1, 4, 6 and 7 (ISO/IEC 18004, Table 10).
-constexpr std::array<int, 4> kQrPatternOf{1, 4, 6, 7};
-
 // The XOR mask of Micro QR format information (ISO/IEC 18004, 7.9.2).
 constexpr std::int32_t kMicroFormatMask = 0x4445;
 constexpr std::int32_t kFormatPoly = 0x537;
@@ -104,10 +101,6 @@ ModeTable MicroModeTable(int version) {
 std::int32_t MicroFormatWord(int symbol_number, int pattern) {
   const std::int32_t data = (symbol_number & 7) << 2 | (pattern & 3);
   return (data << 10 | PolyShiftMod(data, kFormatPoly, kFormatTopBit, 10)) ^ kMicroFormatMask;
-}
-
-bool MicroMaskCondition(int pattern, int i, int j) {
-  return MaskCondition(kQrPatternOf[static_cast<std::size_t>(pattern & 3)], i, j);
 }
 
 int MicroMaskScore(std::span<const std::uint8_t> modules, int size) {
@@ -203,10 +196,9 @@ std::vector<std::uint8_t> DataCodewords(std::vector<std::uint8_t>& stream, int l
 // The error-correction codewords of the one block (ISO/IEC 18004, 7.5.2: the generator with the
 // roots alpha^0 ... alpha^(E-1)). The 4-bit last codeword of M1 and M3 counts as the byte whose
 // high half it is.
-std::vector<std::uint8_t> EcCodewords(const FiniteField& field, std::span<const std::uint8_t> data,
-                                      int ec_count) {
+std::vector<std::uint8_t> EcCodewords(const FiniteField& field, ReedSolomon& coder,
+                                      std::span<const std::uint8_t> data, int ec_count) {
   const int k = static_cast<int>(data.size());
-  ReedSolomon coder;
   coder.Init(k, ec_count, &field, 0, 0);
   std::vector<std::int32_t> block(static_cast<std::size_t>(k + ec_count), 0);
   for (int j = 0; j < k; ++j)
@@ -219,19 +211,27 @@ std::vector<std::uint8_t> EcCodewords(const FiniteField& field, std::span<const 
   return ec;
 }
 
-// The function patterns of a symbol of n modules a side, n x n cells: the finder (7 x 7 at the
-// upper-left corner) with its separator (row 7 and column 7, light), the timing patterns along
-// row 0 and column 0 from module 8 on (dark on even coordinates), and the format information
-// area (row 8 and column 8, modules 1 ... 8) reserved light.
-std::vector<std::uint8_t> FunctionPatterns(int n) {
-  std::vector<std::uint8_t> cells(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), kFree);
+// The largest symbol (M4) and its data modules.
+constexpr int kMaxSide = 17;
+constexpr int kMaxCells = kMaxSide * kMaxSide;
+constexpr int kMaxDataModules = 24 * 8;
+
+constexpr int Distance(int a, int b) {
+  return a > b ? a - b : b - a;
+}
+
+// The function patterns of a symbol of n modules a side, n x n cells with stride n: the finder
+// (7 x 7 at the upper-left corner) with its separator (row 7 and column 7, light), the timing
+// patterns along row 0 and column 0 from module 8 on (dark on even coordinates), and the format
+// information area (row 8 and column 8, modules 1 ... 8) reserved light.
+constexpr std::array<std::uint8_t, kMaxCells> FunctionPatterns(int n) {
+  std::array<std::uint8_t, kMaxCells> cells{};
   const auto set = [&](int x, int y, std::uint8_t value) {
-    cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)] =
-        value;
+    cells[static_cast<std::size_t>(y * n + x)] = value;
   };
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
-      const int ring = std::max(std::abs(x - 3), std::abs(y - 3));
+      const int ring = std::max(Distance(x, 3), Distance(y, 3));
       set(x, y, ring == 2 || ring == 4 ? kLight : kDark);
     }
   }
@@ -247,26 +247,55 @@ std::vector<std::uint8_t> FunctionPatterns(int n) {
   return cells;
 }
 
-// Places the bits (one per entry) in the free cells: two-module columns from the right edge,
-// alternately upwards (first) and downwards, the right module of each pair first (ISO/IEC
-// 18004, 7.7.3). Micro QR has no column to step over: its timing column is column 0.
-void PlaceBits(std::vector<std::uint8_t>& layer, const std::vector<std::uint8_t>& cells, int n,
-               std::span<const std::uint8_t> bits) {
-  std::size_t next = 0;
+// What the encoder needs of one version's module grid, made at compile time from the plain
+// statements above and below: the function modules as drawn (dark 1, everything else 0), the
+// data cells in placement order, and for each mask pattern the data cells it inverts.
+struct Geometry {
+  int n = 0;
+  std::array<std::uint8_t, kMaxCells> drawn{};
+  std::array<std::uint16_t, kMaxDataModules> order{};
+  int data_modules = 0;
+  std::array<std::array<std::uint8_t, kMaxCells>, 4> inverted{};
+};
+
+// The placement (ISO/IEC 18004, 7.7.3): two-module columns from the right edge, alternately
+// upwards (first) and downwards, the right module of each pair first, over the free cells.
+// Micro QR has no column to step over: its timing column is column 0.
+constexpr Geometry GeometryOf(int version) {
+  Geometry g;
+  g.n = 2 * version + 9;
+  const int n = g.n;
+  const std::array<std::uint8_t, kMaxCells> cells = FunctionPatterns(n);
+  for (int at = 0; at < n * n; ++at)
+    g.drawn[static_cast<std::size_t>(at)] = cells[static_cast<std::size_t>(at)] == kDark ? 1 : 0;
   bool upwards = true;
   for (int right = n - 1; right >= 1; right -= 2, upwards = !upwards) {
     for (int step = 0; step < n; ++step) {
       const int y = upwards ? n - 1 - step : step;
       for (int x = right; x >= right - 1; --x) {
-        const std::size_t at =
-            static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x);
-        if (cells[at] != kFree) continue;
-        layer[at] = next < bits.size() ? bits[next] : 0;
-        ++next;
+        if (cells[static_cast<std::size_t>(y * n + x)] != kFree) continue;
+        g.order[static_cast<std::size_t>(g.data_modules++)] = static_cast<std::uint16_t>(y * n + x);
       }
     }
   }
+  for (int p = 0; p < kMicroMaskCount; ++p) {
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        const bool free = cells[static_cast<std::size_t>(y * n + x)] == kFree;
+        g.inverted[static_cast<std::size_t>(p)][static_cast<std::size_t>(y * n + x)] =
+            free && detail::MicroMaskCondition(p, y, x) ? 1 : 0;
+      }
+    }
+  }
+  return g;
 }
+
+constexpr std::array<Geometry, 4> kGeometry{GeometryOf(1), GeometryOf(2), GeometryOf(3),
+                                            GeometryOf(4)};
+
+// M1 ... M4 carry exactly their codewords' bits: no remainder modules.
+static_assert(kGeometry[0].data_modules == 36 && kGeometry[1].data_modules == 80 &&
+              kGeometry[2].data_modules == 132 && kGeometry[3].data_modules == 192);
 
 // Where bit i of the format word goes: bits 0 ... 7 down column 8 from row 1, bits 8 ... 14
 // along row 8 from column 7 to column 1 (ISO/IEC 18004, 7.9.2).
@@ -279,30 +308,9 @@ void WriteFormat(std::vector<std::uint8_t>& modules, int n, std::int32_t word) {
   }
 }
 
-// The finished modules with pattern applied: function modules as drawn (dark 1, light 0), data
-// modules as placed XOR the pattern's condition, the format information of layout and pattern.
-std::vector<std::uint8_t> Finish(const std::vector<std::uint8_t>& cells,
-                                 const std::vector<std::uint8_t>& layer, int n,
-                                 const MicroLayout& layout, int pattern) {
-  std::vector<std::uint8_t> modules(cells.size());
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      const std::size_t at =
-          static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x);
-      modules[at] = cells[at] == kFree
-                        ? static_cast<std::uint8_t>(
-                              layer[at] ^ (detail::MicroMaskCondition(pattern, y, x) ? 1 : 0))
-                        : static_cast<std::uint8_t>(cells[at] == kDark ? 1 : 0);
-    }
-  }
-  WriteFormat(modules, n, detail::MicroFormatWord(layout.symbol_number, pattern));
-  return modules;
-}
-
-}  // namespace
-
-EncodeResult EncodeMicroSymbol(const FiniteField& field, std::span<const std::uint8_t> data,
-                               int version, int level, int mask, InputText text) {
+EncodeResult MakeMicroSymbol(const FiniteField& field, ReedSolomon& coder,
+                             std::span<const std::uint8_t> data, int version, int level, int mask,
+                             InputText text) {
   const bool automatic = version == 0 || version > kMaxMicroVersion;
   const int requested = automatic ? 0 : version;
   auto failure = [&](EncodeFailure::Reason reason, int smallest) {
@@ -340,46 +348,73 @@ EncodeResult EncodeMicroSymbol(const FiniteField& field, std::span<const std::ui
       detail::WriteSegments(stream, data, detail::MicroModeTable(choice.version), text, &segments);
   const std::vector<std::uint8_t> data_codewords = DataCodewords(stream, length, layout);
   const std::vector<std::uint8_t> ec_codewords =
-      EcCodewords(field, data_codewords, layout.ec_codewords);
+      EcCodewords(field, coder, data_codewords, layout.ec_codewords);
 
-  // The bit sequence placed: the data codewords (the last of M1 and M3 only its 4 high bits),
-  // then the error-correction codewords.
-  std::vector<std::uint8_t> bits;
-  bits.reserve(static_cast<std::size_t>(layout.data_bits + 8 * layout.ec_codewords));
+  // The placed bits on the drawn function modules: the data codewords (the last of M1 and M3
+  // only its 4 high bits), then the error-correction codewords; then the pattern's data cells
+  // inverted.
+  const Geometry& geometry = kGeometry[static_cast<std::size_t>(choice.version - 1)];
+  const int n = geometry.n;
+  const auto cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+  std::vector<std::uint8_t> modules(geometry.drawn.begin(),
+                                    geometry.drawn.begin() + static_cast<std::ptrdiff_t>(cells));
+  std::size_t next = 0;
+  const auto place = [&](std::uint8_t codeword, int lowest_bit) {
+    for (int b = 7; b >= lowest_bit; --b)
+      modules[geometry.order[next++]] = static_cast<std::uint8_t>(codeword >> b & 1);
+  };
   for (std::size_t c = 0; c < data_codewords.size(); ++c) {
     const bool half = layout.half_last_codeword && c + 1 == data_codewords.size();
-    for (int b = 7; b >= (half ? 4 : 0); --b)
-      bits.push_back(static_cast<std::uint8_t>(data_codewords[c] >> b & 1));
+    place(data_codewords[c], half ? 4 : 0);
   }
-  for (const std::uint8_t codeword : ec_codewords) {
-    for (int b = 7; b >= 0; --b)
-      bits.push_back(static_cast<std::uint8_t>(codeword >> b & 1));
-  }
-
-  const int n = layout.size;
-  const std::vector<std::uint8_t> cells = FunctionPatterns(n);
-  std::vector<std::uint8_t> layer(cells.size(), 0);
-  PlaceBits(layer, cells, n, bits);
+  for (const std::uint8_t codeword : ec_codewords)
+    place(codeword, 0);
 
   int pattern = mask;
-  std::vector<std::uint8_t> modules;
   if (mask == kMaskEvaluate) {
-    // The highest score wins; on a tie the lower pattern, tried first.
+    // The score reads only the right column and the bottom row, which hold no format
+    // information: each pattern is scored on those edge modules alone, as they come out in its
+    // finished symbol (detail::MicroMaskScore). The highest score wins; on a tie the lower
+    // pattern, tried first.
     int best_score = -1;
     for (int p = 0; p < kMicroMaskCount; ++p) {
-      std::vector<std::uint8_t> candidate = Finish(cells, layer, n, layout, p);
-      const int score = detail::MicroMaskScore(candidate, n);
+      const auto& inverted = geometry.inverted[static_cast<std::size_t>(p)];
+      const auto module = [&](int x, int y) {
+        const auto at = static_cast<std::size_t>(y * n + x);
+        return (modules[at] ^ inverted[at]) & 1;
+      };
+      int right = 0;
+      int bottom = 0;
+      for (int k = 1; k < n; ++k) {
+        right += module(n - 1, k);
+        bottom += module(k, n - 1);
+      }
+      const int score = right <= bottom ? right * 16 + bottom : bottom * 16 + right;
       if (score > best_score) {
         best_score = score;
         pattern = p;
-        modules = std::move(candidate);
       }
     }
-  } else {
-    modules = Finish(cells, layer, n, layout, pattern);
   }
+  const auto& inverted = geometry.inverted[static_cast<std::size_t>(pattern)];
+  for (std::size_t at = 0; at < cells; ++at)
+    modules[at] ^= inverted[at];
+  WriteFormat(modules, n, detail::MicroFormatWord(layout.symbol_number, pattern));
   return Symbol(SymbolKind::kMicroQr, choice.version, choice.level, pattern, length,
                 layout.data_bits, std::move(segments), std::move(modules));
+}
+
+}  // namespace
+
+EncodeResult EncodeMicroSymbol(const FiniteField& field, std::span<const std::uint8_t> data,
+                               int version, int level, int mask, InputText text) {
+  ReedSolomon coder;
+  return MakeMicroSymbol(field, coder, data, version, level, mask, text);
+}
+
+EncodeResult QRCode::EncodeMicroSymbol(std::span<const std::uint8_t> data, int version, int level,
+                                       int mask, InputText text) {
+  return MakeMicroSymbol(field_, coder_, data, version, level, mask, text);
 }
 
 }  // namespace pelorim

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "coding/finite_field.h"
+#include "encoder/masks.h"
 #include "encoder/qr_code.h"
 #include "encoder/segmentation.h"
 
@@ -59,7 +60,10 @@ std::int32_t MicroFormatWord(int symbol_number, int pattern);
 
 // Whether Micro QR pattern (0 ... 3) inverts the module in row i, column j: the conditions of QR
 // patterns 1, 4, 6 and 7 (ISO/IEC 18004, Table 10).
-bool MicroMaskCondition(int pattern, int i, int j);
+constexpr bool MicroMaskCondition(int pattern, int i, int j) {
+  constexpr int kQrPatternOf[] = {1, 4, 6, 7};
+  return MaskCondition(kQrPatternOf[pattern & 3], i, j);
+}
 
 // The evaluation score of a masked symbol (size x size modules, row after row): SUM1 and SUM2
 // the dark modules of the right column and of the bottom row, the timing modules left out; the

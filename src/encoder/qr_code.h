@@ -148,6 +148,11 @@ class QRCode {
   EncodeResult EncodeSymbol(std::span<const std::uint8_t> data, int version, int level, int mask,
                             InputText text, int eci);
 
+  // A Micro QR Code as EncodeMicroSymbol (encoder/micro_qr.h) makes it, with this encoder's
+  // field and Reed-Solomon coder, kept from call to call.
+  EncodeResult EncodeMicroSymbol(std::span<const std::uint8_t> data, int version, int level,
+                                 int mask, InputText text);
+
   const FiniteField& Field() const { return field_; }
   // The Reed-Solomon coder over Field(), lent to the encoders of the other kinds of symbol (rMQR)
   // so that its memory is kept from call to call, as this encoder's own use keeps it.

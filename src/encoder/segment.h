@@ -11,6 +11,21 @@ namespace pelorim {
 // The numbering is also the tie-break order of the segmentation: lower wins.
 enum class SegmentMode : std::uint8_t { kByte = 0, kNumeric = 1, kAlphanumeric = 2, kKanji = 3 };
 
+// "byte", "numeric", "alphanumeric" or "kanji": the names the --info line gives the modes.
+constexpr const char* SegmentModeName(SegmentMode mode) {
+  switch (mode) {
+    case SegmentMode::kNumeric:
+      return "numeric";
+    case SegmentMode::kAlphanumeric:
+      return "alphanumeric";
+    case SegmentMode::kKanji:
+      return "kanji";
+    case SegmentMode::kByte:
+      break;
+  }
+  return "byte";
+}
+
 // Whether the input bytes are Shift JIS text. Kanji mode carries Shift JIS characters, and every
 // reader turns a Kanji segment back into Shift JIS, so byte pairs of any other encoding must not
 // go into Kanji segments even when their values fall in the Kanji ranges.

@@ -90,11 +90,19 @@ std::string VersionName(SymbolKind kind, int version) {
   switch (kind) {
     case SymbolKind::kQr:
       return std::to_string(version);
-    case SymbolKind::kMicroQr:
-      return "M" + std::to_string(version);
+    case SymbolKind::kMicroQr: {
+      // Appended piece by piece: "M" + std::to_string(...) trips g++ 12's -Wrestrict in Release.
+      std::string name(1, 'M');
+      name += std::to_string(version);
+      return name;
+    }
     case SymbolKind::kRmqr: {
       const GridSize size = SymbolGridSize(kind, version);
-      return "R" + std::to_string(size.height) + "x" + std::to_string(size.width);
+      std::string name(1, 'R');
+      name += std::to_string(size.height);
+      name += 'x';
+      name += std::to_string(size.width);
+      return name;
     }
   }
   return "?";

@@ -626,7 +626,8 @@ TEST_F(CliProcessTest, EachErrorClassHasItsExitCodeAndOneLine) {
       {"BadNumber",
        {"-V", "41", "x"},
        2,
-       "pelorim-cli: bad value '41' for -V (0 for automatic, or 1 to 40)\n"},
+       "pelorim-cli: bad value '41' for -V (0 or auto for automatic, 1 to 40, M1 to M4, or an rMQR "
+       "size R7x43 to R17x139)\n"},
       {"UnknownColour",
        {"--background", "pinkish", "x"},
        2,

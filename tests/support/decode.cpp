@@ -9,12 +9,13 @@ namespace pelorim::test_support {
 
 namespace {
 
-Decoded Read(const ZXing::ImageView& image, std::string_view character_set = {}) {
+Decoded Read(const ZXing::ImageView& image, std::string_view character_set = {},
+             ZXing::BarcodeFormat format = ZXing::BarcodeFormat::QRCode) {
   // A picture as we draw it is a pure symbol (no perspective, a quiet margin); try that reading
   // first, then the general detector.
   for (bool pure : {true, false}) {
     ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setFormats(format);
     hints.setIsPure(pure);
     hints.setTryHarder(!pure);
     if (!character_set.empty()) hints.setCharacterSet(std::string(character_set));
@@ -37,7 +38,7 @@ Decoded Read(const ZXing::ImageView& image, std::string_view character_set = {})
     return decoded;
   }
   Decoded failed;
-  failed.error = "no QR Code found";
+  failed.error = format == ZXing::BarcodeFormat::QRCode ? "no QR Code found" : "no symbol found";
   return failed;
 }
 
@@ -51,7 +52,9 @@ Decoded DecodeRgb(const std::uint8_t* rgb, int width, int height, int stride) {
   return Read(ZXing::ImageView(rgb, width, height, ZXing::ImageFormat::RGB, stride));
 }
 
-Decoded DecodeQr(const Picture& picture, std::string_view character_set) {
+namespace {
+
+std::vector<std::uint8_t> GreyOf(const Picture& picture) {
   auto luminance = [](Colour c) { return 299 * c.red + 587 * c.green + 114 * c.blue; };
   const bool foreground_darker = luminance(picture.foreground) <= luminance(picture.background);
   std::vector<std::uint8_t> grey(picture.pixels.size());
@@ -59,6 +62,20 @@ Decoded DecodeQr(const Picture& picture, std::string_view character_set) {
     const bool dark = (picture.pixels[i] != 0) == foreground_darker;
     grey[i] = dark ? 0 : 255;
   }
+  return grey;
+}
+
+}  // namespace
+
+Decoded DecodeMicroQr(const Picture& picture) {
+  const std::vector<std::uint8_t> grey = GreyOf(picture);
+  return Read(ZXing::ImageView(grey.data(), picture.width, picture.height, ZXing::ImageFormat::Lum,
+                               picture.width),
+              {}, ZXing::BarcodeFormat::MicroQRCode);
+}
+
+Decoded DecodeQr(const Picture& picture, std::string_view character_set) {
+  const std::vector<std::uint8_t> grey = GreyOf(picture);
   return Read(ZXing::ImageView(grey.data(), picture.width, picture.height, ZXing::ImageFormat::Lum,
                                picture.width),
               character_set);

@@ -30,6 +30,9 @@ struct Decoded {
 // ("Shift_JIS", "UTF-8", ...); empty to let the reader guess.
 Decoded DecodeQr(const Picture& picture, std::string_view character_set = {});
 
+// Decodes a Micro QR Code in a picture, as DecodeQr does a QR Code.
+Decoded DecodeMicroQr(const Picture& picture);
+
 // Decodes a QR Code in an 8-bit grey image.
 Decoded DecodeGrey(const std::uint8_t* grey, int width, int height, int stride);
 

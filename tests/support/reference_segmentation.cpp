@@ -122,7 +122,11 @@ std::int32_t ReferenceModes(std::span<const std::uint8_t> data, int band, InputT
 }
 
 std::int64_t SegmentCost(int m, int chars, int band) {
-  std::int64_t bits = 4 + CountWidth(static_cast<SegmentMode>(m), band);
+  return SegmentCost(m, chars, detail::QrModeTable(band));
+}
+
+std::int64_t SegmentCost(int m, int chars, const detail::ModeTable& table) {
+  std::int64_t bits = table.indicator_bits + table.count_width[static_cast<std::size_t>(m)];
   switch (m) {
     case 0:
       return bits + 8 * chars;
@@ -136,13 +140,18 @@ std::int64_t SegmentCost(int m, int chars, int band) {
 }
 
 std::int64_t LeastSplitCost(std::span<const std::uint8_t> data, int band, InputText text) {
+  return LeastSplitCost(data, detail::QrModeTable(band), text);
+}
+
+std::int64_t LeastSplitCost(std::span<const std::uint8_t> data, const detail::ModeTable& table,
+                            InputText text) {
   const int n = static_cast<int>(data.size());
   const std::vector<bool> starts = CharacterStarts(data, text);
   std::vector<std::int64_t> best(n + 1, std::numeric_limits<std::int64_t>::max());
   best[0] = 0;
   for (int start = 0; start < n; ++start) {
     for (int m = 0; m < 4; ++m) {
-      const int limit = CountLimit(static_cast<SegmentMode>(m), band);
+      const int limit = table.Limit(static_cast<SegmentMode>(m));
       const int step = m == 3 ? 2 : 1;
       for (int end = start + step, chars = 1; end <= n && chars <= limit; end += step, ++chars) {
         const CharacterClass last = ClassAt(data, starts, static_cast<std::size_t>(end - 1));
@@ -150,7 +159,8 @@ std::int64_t LeastSplitCost(std::span<const std::uint8_t> data, int band, InputT
                            (m == 2 && last != CharacterClass::kOther) ||
                            (m == 3 && TakesKanjiPair(data, starts, end - 2, text.kanji));
         if (!takes) break;
-        best[end] = std::min(best[end], best[start] + SegmentCost(m, chars, band));
+        if (best[start] == std::numeric_limits<std::int64_t>::max()) break;
+        best[end] = std::min(best[end], best[start] + SegmentCost(m, chars, table));
       }
     }
   }

@@ -32,10 +32,16 @@ std::int32_t ReferenceModes(std::span<const std::uint8_t> data, int band, InputT
 // 3 Kanji) in band: header, then 8 per byte, digit groups of three in 10 bits (a last pair 7,
 // a last digit 4), character pairs in 11 bits (a last one 6), 13 per Kanji character.
 std::int64_t SegmentCost(int m, int chars, int band);
+// The same with the headers of table (mode indicator and count widths of any kind of symbol).
+std::int64_t SegmentCost(int m, int chars, const detail::ModeTable& table);
 
 // The least cost over every split of the input into whole segments, each of one mode that takes
 // all its bytes and within the mode's count limit. Quadratic; for short inputs.
 std::int64_t LeastSplitCost(std::span<const std::uint8_t> data, int band, InputText text);
+// The same with the headers of table; a mode table lacks takes no segment, and when no split
+// remains the result is the largest std::int64_t.
+std::int64_t LeastSplitCost(std::span<const std::uint8_t> data, const detail::ModeTable& table,
+                            InputText text);
 
 // A symbol's segments in one line: per segment its mode's letter (B byte, N numeric,
 // A alphanumeric, K Kanji), first byte and byte count, e.g. "B0+3 A3+17 ".
