@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "bits/swar.h"
 #include "coding/reed_solomon.h"
 #include "encoder/bit_stream.h"
 #include "encoder/rmqr.h"
@@ -111,9 +112,9 @@ int WriteDataStream(std::vector<std::uint8_t>& stream, std::span<const std::uint
   // The entries behind the segments are 0 already: the terminator and the bits up to the
   // codeword boundary; then the pad codewords.
   int p = (std::min(length + kTerminatorBits, capacity) + 7) / 8 * 8;
-  for (int pad = 0; p < capacity; pad ^= 1) {
-    for (int b = 7; b >= 0; --b)
-      stream[static_cast<std::size_t>(p++)] = kPadCodewords[pad] >> b & 1;
+  for (int pad = 0; p < capacity; pad ^= 1, p += 8) {
+    bits::Store8(&stream[static_cast<std::size_t>(p)],
+                 bits::SpreadBitsMsbFirst(kPadCodewords[pad]));
   }
   return length;
 }
@@ -137,9 +138,8 @@ std::vector<std::uint8_t> InterleavedCodewords(const FiniteField& field, ReedSol
     block[static_cast<std::size_t>(k + ec - 1)] = 0;
     const int top = is_long ? k + ec - 1 : k + ec - 2;
     for (int j = 0; j < count; ++j, ++source) {
-      int value = 0;
-      for (int b = 0; b < 8; ++b)
-        value = value << 1 | stream[static_cast<std::size_t>(source * 8 + b)];
+      const int value =
+          bits::PackBitsMsbFirst(bits::Load8(&stream[static_cast<std::size_t>(source) * 8]));
       block[static_cast<std::size_t>(top - j)] = value;
       codewords[static_cast<std::size_t>(detail::DataCodewordPosition(layout, h, j))] =
           static_cast<std::uint8_t>(value);
