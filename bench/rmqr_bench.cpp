@@ -24,9 +24,9 @@ std::vector<std::uint8_t> FillingRmqrInput(QRCode& encoder, int size) {
   const std::string text = UrlLikeText(512);
   std::size_t n = 0;
   while (n < text.size() &&
-         std::holds_alternative<Symbol>(EncodeRmqrSymbol(
-             encoder, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), n + 1), size,
-             kLevelM, {}))) {
+         std::holds_alternative<Symbol>(encoder.EncodeRmqrSymbol(
+             std::span(reinterpret_cast<const std::uint8_t*>(text.data()), n + 1), size, kLevelM,
+             {}))) {
     ++n;
   }
   return {text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n)};
@@ -44,7 +44,7 @@ void BM_Rmqr(benchmark::State& state, int size) {
   const std::vector<std::uint8_t> input = FillingRmqrInput(encoder, size);
   EncodeResult last;
   for (auto _ : state) {
-    last = EncodeRmqrSymbol(encoder, input, size, kLevelM, {});
+    last = encoder.EncodeRmqrSymbol(input, size, kLevelM, {});
     benchmark::DoNotOptimize(last);
   }
   SetPerModule(state, std::get<Symbol>(last));
@@ -57,7 +57,7 @@ void BM_RmqrAutomatic(benchmark::State& state, int size) {
   const std::vector<std::uint8_t> input = FillingRmqrInput(encoder, size);
   EncodeResult last;
   for (auto _ : state) {
-    last = EncodeRmqrSymbol(encoder, input, 0, kNoLevel, {});
+    last = encoder.EncodeRmqrSymbol(input, 0, kNoLevel, {});
     benchmark::DoNotOptimize(last);
   }
   SetPerModule(state, std::get<Symbol>(last));

@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::vector<std::uint8_t> data = provider.ConsumeRemainingBytes<std::uint8_t>();
 
   static pelorim::QRCode qr;
-  const pelorim::EncodeResult result = pelorim::EncodeRmqrSymbol(
-      qr, data, version, level,
+  const pelorim::EncodeResult result = qr.EncodeRmqrSymbol(
+      data, version, level,
       pelorim::InputText(shift_jis ? pelorim::KanjiMode::kShiftJis : pelorim::KanjiMode::kOff),
       max_height);
   if (const auto* symbol = std::get_if<pelorim::Symbol>(&result)) {

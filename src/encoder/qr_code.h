@@ -153,10 +153,12 @@ class QRCode {
   EncodeResult EncodeMicroSymbol(std::span<const std::uint8_t> data, int version, int level,
                                  int mask, InputText text);
 
+  // An rMQR symbol as EncodeRmqrSymbol (encoder/rmqr.h) makes it, with this encoder's field and
+  // Reed-Solomon coder, kept from call to call. max_height: 7 ... 17.
+  EncodeResult EncodeRmqrSymbol(std::span<const std::uint8_t> data, int version, int level,
+                                InputText text, int max_height = 17);
+
   const FiniteField& Field() const { return field_; }
-  // The Reed-Solomon coder over Field(), lent to the encoders of the other kinds of symbol (rMQR)
-  // so that its memory is kept from call to call, as this encoder's own use keeps it.
-  ReedSolomon& Coder() { return coder_; }
 
  private:
   FiniteField field_;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "coding/finite_field.h"
 #include "encoder/qr_code.h"
 
 namespace pelorim {
@@ -16,7 +17,8 @@ namespace pelorim {
 inline constexpr int kRmqrMinHeight = 7;
 inline constexpr int kRmqrMaxHeight = 17;
 
-// Makes an rMQR symbol of data with the field and the Reed-Solomon coder of encoder (GF(256)).
+// Makes an rMQR symbol of data in field (the GF(256) of QRCode::Field()); QRCode::EncodeRmqrSymbol
+// does the same with the encoder's Reed-Solomon coder, kept from call to call.
 // version: 1 ... 32 that size; 0 or above 32 the size of least area that holds the data (of two
 // with the same area the lower), among the sizes at most max_height (kRmqrMinHeight ...
 // kRmqrMaxHeight) modules high; negative no symbol. level: kLevelM or kLevelH; kNoLevel the
@@ -25,7 +27,8 @@ inline constexpr int kRmqrMaxHeight = 17;
 // QRCode::EncodeSymbol: the segments are QR's, with 3-bit mode indicators and the count widths of
 // the size. The symbol's mask is 0: rMQR has one mask and no mask number. Throws
 // std::invalid_argument for a max_height out of range, and as QRCode::EncodeSymbol for text.
-EncodeResult EncodeRmqrSymbol(QRCode& encoder, std::span<const std::uint8_t> data, int version,
-                              int level, InputText text, int max_height = kRmqrMaxHeight);
+EncodeResult EncodeRmqrSymbol(const FiniteField& field, std::span<const std::uint8_t> data,
+                              int version, int level, InputText text,
+                              int max_height = kRmqrMaxHeight);
 
 }  // namespace pelorim

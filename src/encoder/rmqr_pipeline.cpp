@@ -153,10 +153,10 @@ std::vector<std::uint8_t> InterleavedCodewords(const FiniteField& field, ReedSol
   return codewords;
 }
 
-}  // namespace
-
-EncodeResult EncodeRmqrSymbol(QRCode& encoder, std::span<const std::uint8_t> data, int version,
-                              int level, InputText text, int max_height) {
+// The symbol, with coder over field.
+EncodeResult MakeRmqrSymbol(const FiniteField& field, ReedSolomon& coder,
+                            std::span<const std::uint8_t> data, int version, int level,
+                            InputText text, int max_height) {
   if (max_height < kRmqrMinHeight || max_height > kRmqrMaxHeight) {
     throw std::invalid_argument("rMQR: maximum height outside 7 ... 17");
   }
@@ -192,12 +192,24 @@ EncodeResult EncodeRmqrSymbol(QRCode& encoder, std::span<const std::uint8_t> dat
   if (length < 0) return does_not_fit();
 
   const detail::BlockLayout layout = detail::RmqrBlockLayout(version, level);
-  const std::vector<std::uint8_t> codewords =
-      InterleavedCodewords(encoder.Field(), encoder.Coder(), layout, stream);
+  const std::vector<std::uint8_t> codewords = InterleavedCodewords(field, coder, layout, stream);
   std::vector<std::uint8_t> modules = detail::PlaceRmqrCodewords(version, codewords);
   detail::WriteRmqrFormatInformation(modules, version, level);
   return Symbol(SymbolKind::kRmqr, version, level, 0, length, CapacityBits(version, level),
                 std::move(segments), std::move(modules));
+}
+
+}  // namespace
+
+EncodeResult EncodeRmqrSymbol(const FiniteField& field, std::span<const std::uint8_t> data,
+                              int version, int level, InputText text, int max_height) {
+  ReedSolomon coder;
+  return MakeRmqrSymbol(field, coder, data, version, level, text, max_height);
+}
+
+EncodeResult QRCode::EncodeRmqrSymbol(std::span<const std::uint8_t> data, int version, int level,
+                                      InputText text, int max_height) {
+  return MakeRmqrSymbol(field_, coder_, data, version, level, text, max_height);
 }
 
 }  // namespace pelorim

@@ -26,8 +26,8 @@ EncodeResult EncodeOfKind(QRCode& encoder, const GenerationRequest& request,
       return EncodeMicroSymbol(encoder.Field(), bytes, request.version, request.level, request.mask,
                                text);
     case SymbolKind::kRmqr:
-      return EncodeRmqrSymbol(encoder, bytes, request.version, request.level, text,
-                              request.rmqr_max_height);
+      return encoder.EncodeRmqrSymbol(bytes, request.version, request.level, text,
+                                      request.rmqr_max_height);
   }
   return encoder.EncodeSymbol(bytes, request.version, request.level, request.mask, text,
                               request.eci);

@@ -276,6 +276,23 @@ TEST(RmqrEncoder, RefusesAMaximumHeightOutOfRange) {
   EXPECT_THROW(encoder.Encode(BytesOf("1"), 0, kLevelM, {}, 18), std::invalid_argument);
 }
 
+// The free function (a coder of its own) and the encoder's member (the encoder's coder, kept)
+// make the same symbols, one call after another of other sizes.
+TEST(RmqrEncoder, FreeFunctionAndMemberMakeTheSameSymbols) {
+  QRCode encoder;
+  for (int size = 1; size <= 32; ++size) {
+    for (const int level : {kLevelM, kLevelH}) {
+      const std::vector<std::uint8_t> data = BytesOf(test_support::RmqrDigits(4));
+      const EncodeResult kept = encoder.EncodeRmqrSymbol(data, size, level, {});
+      const EncodeResult fresh = EncodeRmqrSymbol(encoder.Field(), data, size, level, {});
+      ASSERT_TRUE(std::holds_alternative<Symbol>(kept));
+      ASSERT_TRUE(std::holds_alternative<Symbol>(fresh));
+      EXPECT_EQ(std::get<Symbol>(kept), std::get<Symbol>(fresh))
+          << RmqrName(size) << LevelLetter(level);
+    }
+  }
+}
+
 TEST(RmqrEncoder, EmptyInputIsTerminatorAndPadding) {
   test_support::RmqrEncoder encoder;
   const auto result = encoder.Encode({}, 0, kLevelM);

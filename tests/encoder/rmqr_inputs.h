@@ -73,7 +73,7 @@ class RmqrEncoder {
  public:
   EncodeResult Encode(std::span<const std::uint8_t> data, int size, int level, InputText text = {},
                       int max_height = kRmqrMaxHeight) {
-    return EncodeRmqrSymbol(qr_, data, size, level, text, max_height);
+    return qr_.EncodeRmqrSymbol(data, size, level, text, max_height);
   }
 
  private:
