@@ -162,6 +162,17 @@ TEST(CliRmqr, InfoNamesTheKindAndTheSize) {
   EXPECT_EQ(JsonField(outcome.err, "mask"), "null");
 }
 
+// Debian 12's zxing-cpp reads no rMQR: --verify says it cannot tell, plainly, and fails nothing.
+TEST(CliRmqr, VerifySaysUnknown) {
+  const test_support::ScratchFolder folder("pelorim-cli-rmqr-verify");
+  const std::string file = (folder.path() / "symbol.png").string();
+  const Outcome outcome =
+      RunInProcess({"--symbol", "rmqr", "--verify", "--info", "-o", file, "12345"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(JsonField(outcome.err, "readable"), "null") << outcome.err;
+  EXPECT_NE(outcome.err.find("rMQR"), std::string::npos) << outcome.err;
+}
+
 TEST(CliRmqr, AutomaticSizeKeepsWithinTheHeightAsked) {
   struct Choice {
     std::vector<std::string> arguments;
