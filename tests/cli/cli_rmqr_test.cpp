@@ -162,6 +162,30 @@ TEST(CliRmqr, InfoNamesTheKindAndTheSize) {
   EXPECT_EQ(JsonField(outcome.err, "mask"), "null");
 }
 
+// Shift JIS text goes into Kanji segments, and a batch makes one rMQR symbol per line.
+TEST(CliRmqr, KanjiAndBatchesReadBack) {
+  const test_support::ScratchFolder folder("pelorim-cli-rmqr-batch");
+  const std::string kanji = (folder.path() / "kanji.png").string();
+  const Outcome outcome = RunInProcess(
+      {"--symbol", "rmqr", "-e", "shift_jis", "--info", "-o", kanji, "\xE7\x82\xB9\xE8\xAA\x9E"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.err.find(R"({"mode":"kanji","count":2})"), std::string::npos) << outcome.err;
+  const std::string pattern = (folder.path() / "%d.png").string();
+  const Outcome batch =
+      RunInProcess({"--batch", "--symbol", "rmqr", "-o", pattern}, "one\n22222\nTHREE\n");
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  std::vector<std::string> files{kanji};
+  for (int line = 1; line <= 3; ++line)
+    files.push_back((folder.path() / (std::to_string(line) + ".png")).string());
+  const auto reads = test_support::ZxingWasmReadFiles(files);
+  const std::vector<std::string> expected{"\x93\x5F\x8C\xEA", "one", "22222", "THREE"};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ASSERT_TRUE(reads[i].has_value()) << files[i];
+    EXPECT_EQ(reads[i]->format, "RMQRCode");
+    EXPECT_EQ(reads[i]->bytes, BytesOf(expected[i])) << files[i];
+  }
+}
+
 // Debian 12's zxing-cpp reads no rMQR: --verify says it cannot tell, plainly, and fails nothing.
 TEST(CliRmqr, VerifySaysUnknown) {
   const test_support::ScratchFolder folder("pelorim-cli-rmqr-verify");

@@ -51,7 +51,7 @@ TEST(RmqrReference, LargestInputOfEveryModeEqualsZintInEverySizeAndLevel) {
         const Symbol& symbol = fit.symbol;
         const auto reference = test_support::ZintSymbol(kZintRmqr, mode.zint_options + zint_size,
                                                         BytesOf(mode.theirs(n)), symbol.width());
-        ASSERT_TRUE(reference.has_value()) << n << " characters";
+        ASSERT_TRUE(reference.has_value()) << n << " characters (is zint there? scripts/setup)";
         ++compared;
         ASSERT_EQ(reference->height, symbol.height());
         const std::string ours = ModuleText(symbol.modules(), symbol.width());
@@ -78,6 +78,8 @@ TEST(RmqrReference, MixedInputsEqualZint) {
       "a1b2c3d4e5",         "0123456789abcdefghij0123456789ABCDEFGHIJ",
   };
   test_support::RmqrEncoder encoder;
+  int compared = 0;
+  int equal = 0;
   for (const std::string& text : cases) {
     for (const int level : {kLevelM, kLevelH}) {
       SCOPED_TRACE(text + " " + LevelLetter(level));
@@ -90,10 +92,15 @@ TEST(RmqrReference, MixedInputsEqualZint) {
                                        " --secure=" + std::to_string(level),
                                    BytesOf(text), symbol->width());
       ASSERT_TRUE(reference.has_value());
-      EXPECT_EQ(ModuleText(symbol->modules(), symbol->width()),
-                ModuleText(reference->modules, reference->width));
+      const std::string ours = ModuleText(symbol->modules(), symbol->width());
+      const std::string theirs = ModuleText(reference->modules, reference->width);
+      EXPECT_EQ(ours, theirs);
+      ++compared;
+      if (ours == theirs) ++equal;
     }
   }
+  std::printf("rMQR of mixed inputs against zint: %d symbols compared, %d equal\n", compared,
+              equal);
 }
 
 }  // namespace
