@@ -415,5 +415,44 @@ TEST(MicroQrSegmentation, IsTheLeastSplitWithTheVersionsModes) {
   EXPECT_GT(compared, 1000);
 }
 
+// Any bytes, any version, level and mask (in range or not): a symbol that reads back to the
+// bytes, or a failure; never a crash. Empty data makes an M1 of no segments.
+TEST(MicroQrHostile, AnyArgumentsGiveASymbolThatReadsBackOrAFailure) {
+  std::mt19937 random(18004);
+  QRCode qr;
+  int symbols = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const int length = round == 0 ? 0 : static_cast<int>(random() % 40);
+    Bytes data;
+    const bool digits = round % 3 == 0;
+    for (int i = 0; i < length; ++i) {
+      data.push_back(static_cast<std::uint8_t>(digits ? '0' + random() % 10 : random() % 256));
+    }
+    const int version = static_cast<int>(random() % 8) - 1;  // -1 ... 6
+    const int level = static_cast<int>(random() % 7) - 1;    // -1 ... 5
+    const int mask = round % 5 == 0 ? kMaskEvaluate : static_cast<int>(random() % 10) - 1;
+    SCOPED_TRACE(Hex(data) + " " + std::to_string(version) + " " + std::to_string(level) + " " +
+                 std::to_string(mask));
+    const EncodeResult result = qr.EncodeMicroSymbol(data, version, level, mask, {});
+    if (const auto* failure = std::get_if<EncodeFailure>(&result)) {
+      EXPECT_FALSE(failure->Describe().empty());
+      if (version < 0) {
+        EXPECT_EQ(failure->reason, EncodeFailure::Reason::kNegativeVersion);
+      }
+      continue;
+    }
+    const Symbol& symbol = std::get<Symbol>(result);
+    EXPECT_GE(version, 0);
+    EXPECT_GE(symbol.mask(), 0);
+    EXPECT_LT(symbol.mask(), kMicroMaskCount);
+    const test_support::Decoded decoded = test_support::DecodeMicroQr(DrawSymbol(symbol, 2, 3));
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(decoded.bytes, data);
+    ++symbols;
+  }
+  std::printf("zxing-cpp: %d Micro QR symbols of random arguments read back\n", symbols);
+  EXPECT_GT(symbols, 200);
+}
+
 }  // namespace
 }  // namespace pelorim
