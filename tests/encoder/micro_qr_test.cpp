@@ -4,6 +4,7 @@
 // of every version, level and mode at its edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "encoder/micro_qr.h"
 #include "encoder/qr_code.h"
 #include "render/symbol_picture.h"
+#include "support/command_output.h"
 #include "support/decode.h"
 #include "support/reference_segmentation.h"
 
@@ -269,6 +271,64 @@ TEST(MicroQrReference, EverySymbolEqualsSegnoModuleForModule) {
               std::to_string(c.symbol.mask())];
   EXPECT_EQ(reached.size(), 8u * 4u);
   EXPECT_GT(padded, 0);
+}
+
+// zint's rows of a Micro QR symbol (barcode type 97) for the command-line options given; its
+// --dump writes each row as hexadecimal groups of 8 modules, the last group a nibble when fewer
+// than 5 modules are left. Empty when zint fails.
+std::vector<std::string> ZintRows(const std::string& options, const std::string& data, int side) {
+  const std::string text = test_support::CommandOutput("zint -b 97 " + options + " --dump -d '" +
+                                                       data + "' 2>/dev/null");
+  std::vector<std::string> rows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream groups(line);
+    std::string group, row;
+    while (groups >> group) {
+      const unsigned long value = std::stoul(group, nullptr, 16);
+      const std::size_t bits = 4 * group.size();
+      for (std::size_t b = bits; b-- > 0;)
+        row += (value >> b & 1) != 0 ? '1' : '0';
+    }
+    if (!row.empty()) rows.push_back(row.substr(0, static_cast<std::size_t>(side)));
+  }
+  return rows;
+}
+
+// The forced cases whose data is printable ASCII (zint reads its -d text as UTF-8, so bytes from
+// 0x80 and Shift JIS are left out), the version, level and mask given (-m best: zint's own
+// evaluation).
+TEST(MicroQrReference, PrintableSymbolsEqualZintModuleForModule) {
+  const std::vector<Case> cases = ReferenceCases();
+  int compared = 0, equal = 0, evaluated = 0;
+  for (const Case& c : cases) {
+    const bool printable = std::all_of(c.data.begin(), c.data.end(), [](std::uint8_t b) {
+      return b >= 0x20 && b < 0x7F && b != '\'' && b != '\\';
+    });
+    if (c.automatic || !printable) continue;
+    SCOPED_TRACE(c.name);
+    const bool best = c.request.find(" best ") != std::string::npos;
+    std::string options = "--vers=" + std::to_string(c.symbol.version());
+    if (c.symbol.level() != kNoLevel) options += " --secure=" + std::to_string(c.symbol.level());
+    if (!best) options += " --mask=" + std::to_string(c.symbol.mask());
+    std::vector<std::string> ours;
+    for (int y = 0; y < c.symbol.height(); ++y) {
+      std::string row;
+      for (int x = 0; x < c.symbol.width(); ++x)
+        row += c.symbol.IsDark(x, y) ? '1' : '0';
+      ours.push_back(row);
+    }
+    const std::vector<std::string> theirs =
+        ZintRows(options, std::string(c.data.begin(), c.data.end()), c.symbol.width());
+    EXPECT_EQ(ours, theirs) << options;
+    ++compared;
+    equal += ours == theirs ? 1 : 0;
+    evaluated += best ? 1 : 0;
+  }
+  std::printf("zint: %d symbols compared (%d with zint's own mask evaluation), %d equal\n",
+              compared, evaluated, equal);
+  EXPECT_GT(compared, 150);
 }
 
 TEST(MicroQrReference, EverySymbolReadsBackWithZxing) {

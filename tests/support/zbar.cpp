@@ -5,20 +5,13 @@
 #include <fstream>
 #include <string>
 
+#include "support/command_output.h"
 #include "support/scratch_folder.h"
 
 namespace pelorim::test_support {
 
 std::string ZbarTextOfFile(const std::string& path) {
-  const std::string command = "zbarimg -q --raw '" + path + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return "";
-  std::string text;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    text.append(buffer, got);
-  ::pclose(pipe);
+  std::string text = CommandOutput("zbarimg -q --raw '" + path + "' 2>/dev/null");
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "support/zint.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "support/command_output.h"
 #include "support/scratch_folder.h"
 
 namespace pelorim::test_support {
@@ -20,16 +20,9 @@ std::optional<ZintMatrix> ZintSymbol(int type, const std::string& options,
   }
   // --dump writes each row as hexadecimal digits, four modules a digit from the left, in groups
   // of two digits.
-  const std::string command =
-      "zint -b " + std::to_string(type) + " " + options + " --dump -i '" + input + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    text.append(buffer, got);
-  if (::pclose(pipe) != 0) return std::nullopt;
+  // A refusal writes its message on standard error and nothing on standard output.
+  const std::string text = CommandOutput("zint -b " + std::to_string(type) + " " + options +
+                                         " --dump -i '" + input + "' 2>/dev/null");
 
   ZintMatrix matrix;
   std::istringstream lines(text);

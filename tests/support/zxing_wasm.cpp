@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "support/zxing_wasm.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "support/command_output.h"
 #include "support/scratch_folder.h"
 
 namespace pelorim::test_support {
@@ -50,14 +50,8 @@ std::vector<std::optional<WasmRead>> ZxingWasmReadFiles(const std::vector<std::s
   std::string command = "node " + Quoted(PELORIM_ZXING_WASM_SCRIPT) + " " + Quoted(folder);
   for (const std::string& path : paths)
     command += " " + Quoted(path);
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("cannot run node");
-  std::string text;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    text.append(buffer, got);
-  if (::pclose(pipe) != 0) throw std::runtime_error("the zxing-wasm reader failed");
+  // One line per picture; fewer when node or the reader fails.
+  const std::string text = CommandOutput(command);
 
   std::vector<std::optional<WasmRead>> reads;
   std::istringstream lines(text);
@@ -74,7 +68,9 @@ std::vector<std::optional<WasmRead>> ZxingWasmReadFiles(const std::vector<std::s
     read.bytes = FromHex(hex);
     reads.emplace_back(std::move(read));
   }
-  if (reads.size() != paths.size()) throw std::runtime_error("the zxing-wasm reader's answer");
+  if (reads.size() != paths.size()) {
+    throw std::runtime_error("the zxing-wasm reader failed (node " PELORIM_ZXING_WASM_SCRIPT ")");
+  }
   return reads;
 }
 
