@@ -49,6 +49,10 @@ _pelorim_cli() {
       COMPREPLY=($(compgen -W "$colours" -- "$cur"))
       return
       ;;
+    --rmqr-height)
+      COMPREPLY=($(compgen -W "7 9 11 13 15 17" -- "$cur"))
+      return
+      ;;
     --scale | -s | --size | --margin | -j | --jobs | --dpi)
       return
       ;;
@@ -75,7 +79,7 @@ _pelorim_cli() {
       --wifi --ssid --password --auth --hidden --vcard --mecard --name --org --title --tel
       --email --url --adr --note --event --summary --start --end --location --description
       --geo --call --sms --body --mailto --subject --epc --iban --bic --amount --purpose
-      --reference --text --csv
+      --reference --text --csv --rmqr-height
       -h --help --version" -- "$cur"))
     return
   fi

@@ -24,6 +24,7 @@ complete -c pelorim-cli -l verify -d 'Read back what was written; exit status 3 
 complete -c pelorim-cli -l batch -d 'One symbol per input line'
 complete -c pelorim-cli -l dpi -x -d 'Dots per inch for png and bmp'
 complete -c pelorim-cli -l eci -d 'An ECI designator for the encoding before the data'
+complete -c pelorim-cli -l rmqr-height -x -a '7 9 11 13 15 17' -d 'rMQR with -V auto: at most N modules high'
 complete -c pelorim-cli -s r -l read -r -F -d "One symbol's text from a file"
 complete -c pelorim-cli -s j -l jobs -x -d 'Threads for --batch'
 complete -c pelorim-cli -l split -x -a "auto (seq 2 16)" -d 'The text as a Structured Append sequence of N symbols'

@@ -34,6 +34,7 @@ enum class Key {
   kEci,
   kSplit,
   kSymbol,
+  kRmqrHeight,
   kHelp,
   kProgramVersion,
 };
@@ -66,6 +67,7 @@ constexpr std::array<OptionDefinition, 22> kOptionDefinitions{{
     {"jobs", 'j', true, Key::kJobs},
     {"split", 0, true, Key::kSplit},
     {"symbol", 0, true, Key::kSymbol},
+    {"rmqr-height", 0, true, Key::kRmqrHeight},
     {"help", 'h', false, Key::kHelp},
     {"version", 0, false, Key::kProgramVersion},
 }};
@@ -176,6 +178,12 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
         return {};
       }
       return bad("qr, micro or rmqr");
+    case Key::kRmqrHeight:
+      if (auto number = ParseInteger(value, kRmqrMinHeight, kRmqrMaxHeight)) {
+        options.rmqr_height = *number;
+        return {};
+      }
+      return bad("7 to 17 modules");
     case Key::kLevel: {
       const std::string lowered = Lowered(value);
       constexpr std::array<std::string_view, 4> kLetters{"l", "m", "q", "h"};
@@ -353,10 +361,26 @@ std::string FinishSymbol(Options& options, const Given& given) {
   return {};
 }
 
+// --rmqr-height: for rMQR symbols only, and above the height of an rMQR size given with -V.
+std::string FinishRmqrHeight(const Options& options) {
+  if (!options.rmqr_height) return {};
+  if (options.symbol != SymbolKind::kRmqr) {
+    return "--rmqr-height is for rMQR symbols (--symbol rmqr or -V R7x43 ... R17x139)";
+  }
+  const int height = SymbolGridSize(SymbolKind::kRmqr, options.version).height;
+  if (options.version != 0 && height > *options.rmqr_height) {
+    return "-V " + VersionName(SymbolKind::kRmqr, options.version) + " is " +
+           std::to_string(height) + " modules high, above --rmqr-height " +
+           std::to_string(*options.rmqr_height);
+  }
+  return {};
+}
+
 // The checks that need every option.
 std::string Finish(Options& options, const Given& given) {
   if (std::string error = FinishSymbol(options, given); !error.empty()) return error;
   if (std::string error = FinishPayloadOptions(options, given.level); !error.empty()) return error;
+  if (std::string error = FinishRmqrHeight(options); !error.empty()) return error;
   if (!given.type) {
     if (options.output == "-") {
       options.type = FileType::kTxt;
@@ -561,6 +585,8 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            a Micro QR Code; R7x43 to R17x139 an rMQR size      [0]
       --symbol KIND        qr, micro (Micro QR Code) or rmqr (rectangular Micro
                            QR Code): the kind of symbol -V auto chooses from   [qr]
+      --rmqr-height N      rMQR with -V auto: the smallest size (by area, then
+                           the lower) at most N modules high, 7 to 17          [17]
   -l, --level L|M|Q|H      error-correction level; Micro QR and rMQR without -l:
                            the highest their symbol has that holds the data
                            (M1: error detection only, no -l; M2, M3: L, M;

@@ -11,6 +11,7 @@
 
 #include "cli/payload_options.h"
 #include "encoder/qr_code.h"
+#include "encoder/rmqr.h"
 #include "generation/text_encoding.h"
 #include "render/picture.h"
 
@@ -54,6 +55,8 @@ struct Options {
   // Whether -l was given. Without it QR gets level H, Micro QR Code and rMQR the highest level
   // their symbol has that still holds the data.
   bool level_given = false;
+  // --rmqr-height: the greatest height (7 ... 17) of the size an rMQR symbol gets with -V auto.
+  std::optional<int> rmqr_height;
   int mask = -1;      // -1 automatic (pattern 0), 0 ... 7, kMaskEvaluate lowest penalty
   bool ansi = false;  // --encoding ansi: the code page is the system's, found when running
   int code_page = kCodePageUtf8;

@@ -57,6 +57,7 @@ GenerationRequest RequestOf(const Options& options, int code_page, std::string_v
   request.level =
       options.symbol != SymbolKind::kQr && !options.level_given ? kNoLevel : options.level;
   request.mask = options.mask;
+  request.rmqr_max_height = options.rmqr_height.value_or(kRmqrMaxHeight);
   request.eci = EciOf(options, code_page, text);
   request.code_page = code_page;
   request.size = options.size.value_or(0);

@@ -18,7 +18,9 @@ std::string InfoJson(const Symbol& symbol, bool with_penalty, int eci) {
       ",\"level\":" +
       (symbol.level() == kNoLevel ? std::string("null")
                                   : std::string{'"', LevelLetter(symbol.level()), '"'}) +
-      ",\"mask\":" + std::to_string(symbol.mask());
+      // rMQR has one mask and no mask number.
+      ",\"mask\":" +
+      (symbol.kind() == SymbolKind::kRmqr ? std::string("null") : std::to_string(symbol.mask()));
   if (with_penalty && qr) json += ",\"penalty\":" + std::to_string(SymbolPenalty(symbol));
   json += ",\"size\":" + std::to_string(symbol.size());
   if (!qr) {

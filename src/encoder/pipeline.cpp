@@ -166,8 +166,13 @@ std::string EncodeFailure::Describe() const {
       level == kNoLevel ? std::string() : std::string(" at level ") + LevelLetter(level);
   if (requested_version == 0) {
     if (kind == SymbolKind::kQr) return "does not fit any version" + at_level;
-    return "does not fit any " + std::string(kind == SymbolKind::kMicroQr ? "Micro QR" : "rMQR") +
-           " symbol" + at_level;
+    std::string text = "does not fit any " +
+                       std::string(kind == SymbolKind::kMicroQr ? "Micro QR" : "rMQR") + " symbol" +
+                       at_level;
+    if (kind == SymbolKind::kRmqr && max_height < 17) {
+      text += " of at most " + std::to_string(max_height) + " modules high";
+    }
+    return text;
   }
   std::string text = "does not fit " + name(requested_version) + at_level;
   if (smallest_fitting_version > 0) {

@@ -122,6 +122,8 @@ struct EncodeFailure {
   // The kind of symbol asked for; the versions above are of this kind. For Micro QR Code and
   // rMQR, level is kNoLevel when the highest level that holds the data was asked for.
   SymbolKind kind = SymbolKind::kQr;
+  // rMQR with an automatic size: the greatest height allowed (17, every size, or less).
+  int max_height = 17;
 
   // One line in English, e.g. "does not fit version 5 at level H (version 9 would hold it)",
   // "does not fit M2 at level M (M3 would hold it)".
@@ -168,6 +170,11 @@ class QRCode {
   // field and Reed-Solomon coder, kept from call to call.
   EncodeResult EncodeMicroSymbol(std::span<const std::uint8_t> data, int version, int level,
                                  int mask, InputText text);
+
+  // An rMQR symbol as EncodeRmqrSymbol (encoder/rmqr.h) makes it, with this encoder's field and
+  // Reed-Solomon coder, kept from call to call. max_height: 7 ... 17.
+  EncodeResult EncodeRmqrSymbol(std::span<const std::uint8_t> data, int version, int level,
+                                InputText text, int max_height = 17);
 
   const FiniteField& Field() const { return field_; }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "encoder/micro_qr.h"
+#include "encoder/rmqr.h"
 #include "generation/text_encoding.h"
 #include "render/scaling.h"
 #include "render/symbol_picture.h"
@@ -25,7 +26,8 @@ EncodeResult EncodeOfKind(QRCode& encoder, const GenerationRequest& request,
       return EncodeMicroSymbol(encoder.Field(), bytes, request.version, request.level, request.mask,
                                text);
     case SymbolKind::kRmqr:
-      throw std::invalid_argument("rMQR symbols are not available yet");
+      return encoder.EncodeRmqrSymbol(bytes, request.version, request.level, text,
+                                      request.rmqr_max_height);
   }
   return encoder.EncodeSymbol(bytes, request.version, request.level, request.mask, text,
                               request.eci);

@@ -19,13 +19,14 @@ namespace pelorim {
 struct GenerationRequest {
   std::string text;  // UTF-8
   SymbolKind kind = SymbolKind::kQr;
-  int version = 0;        // 0 automatic, 1 ... VersionCount(kind): 1 ... 40 for QR
-  int level = kLevelH;    // 1 ... 4; for Micro QR and rMQR also kNoLevel: the highest that fits
-  int mask = -1;          // -1 automatic (pattern 0), 0 ... 7
-  int eci = kNoEci;       // an ECI designator's assignment number, or none
-  int code_page = 65001;  // kCodePageUtf8, or the code page of "ANSI"
-  int size = 200;         // the saved picture is size x size pixels; 0 or less: none;
-                          // above kMaxDrawnSide: std::invalid_argument
+  int version = 0;           // 0 automatic, 1 ... VersionCount(kind): 1 ... 40 for QR
+  int level = kLevelH;       // 1 ... 4; for Micro QR and rMQR also kNoLevel: the highest that fits
+  int mask = -1;             // -1 automatic (pattern 0), 0 ... 7
+  int rmqr_max_height = 17;  // rMQR with an automatic size: the greatest height, 7 ... 17
+  int eci = kNoEci;          // an ECI designator's assignment number, or none
+  int code_page = 65001;     // kCodePageUtf8, or the code page of "ANSI"
+  int size = 200;            // the saved picture is size x size pixels; 0 or less: none;
+                             // above kMaxDrawnSide: std::invalid_argument
   Colour background = kWhite;
   Colour foreground = kBlack;
 };
