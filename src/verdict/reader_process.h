@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "verdict/reader_protocol.h"
 
@@ -32,11 +33,11 @@ struct ReaderRun {
   std::string failure;                 // English, when answer is empty: what became of it
 };
 
-// Starts program (argv[0] only, the environment ours, standard error to /dev/null), writes
-// message to its standard input and reads its answer from its standard output, all within limit
-// of the start. A program that does not finish in time is killed (SIGKILL); one that ends on a
-// signal, with another status, or with a malformed answer gives a failure saying which.
-ReaderRun RunReader(const std::filesystem::path& program, std::span<const std::uint8_t> message,
-                    std::chrono::milliseconds limit);
+// Starts program (argv[0], then arguments; the environment ours, standard error to /dev/null),
+// writes message to its standard input and reads its answer from its standard output, all within
+// limit of the start. A program that does not finish in time is killed (SIGKILL); one that ends on
+// a signal, with another status, or with a malformed answer gives a failure saying which.
+ReaderRun RunReader(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                    std::span<const std::uint8_t> message, std::chrono::milliseconds limit);
 
 }  // namespace pelorim::reader
