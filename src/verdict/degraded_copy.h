@@ -27,5 +27,8 @@ struct GreyPicture {
 // below 1.
 GreyPicture DegradedCopy(std::span<const std::uint8_t> grey, int width, int height,
                          int side_modules);
+// The same with other figures, for trials of them (bench/margin_trials.cpp).
+GreyPicture DegradedCopy(std::span<const std::uint8_t> grey, int width, int height,
+                         int side_modules, double pixels_per_module_kept, double blur_modules);
 
 }  // namespace pelorim

@@ -166,12 +166,11 @@ ReaderRun Outcome(std::optional<int> status, std::vector<std::uint8_t> received)
 
 }  // namespace
 
-std::optional<std::filesystem::path> FindReaderProgram() {
+std::optional<std::filesystem::path> FindReaderProgram(const char* name) {
   const std::filesystem::path folder = ProgramsFolder();
   if (folder.empty()) return std::nullopt;
   for (const std::filesystem::path& candidate :
-       {folder / kProgramName,
-        (folder / kInstalledFromPrograms / kProgramName).lexically_normal()}) {
+       {folder / name, (folder / kInstalledFromPrograms / name).lexically_normal()}) {
     if (IsProgram(candidate)) return candidate;
   }
   return std::nullopt;

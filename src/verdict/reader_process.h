@@ -16,14 +16,15 @@
 
 namespace pelorim::reader {
 
-// The reader program's file name.
+// The reader programs' file names: zxing-cpp's and zbar's.
 inline constexpr const char* kProgramName = "pelorim-read";
+inline constexpr const char* kZbarProgramName = "pelorim-read-zbar";
 
 // The reader program of the running program: beside it (the build's bin folder), else where the
 // installation puts it relative to the programs' folder (lib/pelorim of the prefix, say). The
 // running program is /proc/self/exe; nothing in the environment chooses the program. std::nullopt
 // when neither is an executable file.
-std::optional<std::filesystem::path> FindReaderProgram();
+std::optional<std::filesystem::path> FindReaderProgram(const char* name = kProgramName);
 
 // Where FindReaderProgram looks, in English, for a message that says it is missing.
 std::string ReaderProgramPlaces();

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -377,13 +376,14 @@ Picture WithLogoErased(const Picture& picture, const LogoArea& logo) {
 
 namespace {
 
-// The degraded copy of a picture, made once for all the readers that need it.
+// The degraded copy of a picture, made once for all the readers that need it, when one does.
 class DegradedPicture {
  public:
   DegradedPicture(const std::vector<std::uint8_t>& grey, int width, int height, int side_modules)
       : grey_(grey), width_(width), height_(height), side_modules_(side_modules) {}
   const GreyPicture& get() {
-    std::call_once(made_, [this] { copy_ = DegradedCopy(grey_, width_, height_, side_modules_); });
+    if (!made_) copy_ = DegradedCopy(grey_, width_, height_, side_modules_);
+    made_ = true;
     return copy_;
   }
 
@@ -392,16 +392,15 @@ class DegradedPicture {
   int width_;
   int height_;
   int side_modules_;
-  std::once_flag made_;
+  bool made_ = false;
   GreyPicture copy_;
 };
 
 // One reader over every picture the request asks to be read, in turn (the first that does not
-// read decides), then over the degraded copy when they all read.
+// read decides).
 ReaderVerdict ReadWith(ReaderName name, const std::filesystem::path& program,
                        const VerdictRequest& request,
-                       const std::vector<detail::SeenPicture>& pictures,
-                       DegradedPicture& degraded) {
+                       const std::vector<detail::SeenPicture>& pictures) {
   ReaderVerdict result;
   result.reader = name;
   const std::vector<std::string> arguments = ReaderArguments(name, request.symbol_kind);
@@ -431,13 +430,23 @@ ReaderVerdict ReadWith(ReaderName name, const std::filesystem::path& program,
   if (result.readability != Readability::kReadable) {
     result.text_shown.clear();
     result.sequence.reset();
-  } else if (request.read_degraded) {
-    const GreyPicture& copy = degraded.get();
-    result.degraded = Read(program, arguments, copy.grey, copy.width, copy.height, request.bytes,
-                           request.decode_limit)
-                          .readability;
   }
   return result;
+}
+
+// The degraded copy read by the readers that read the picture, in turn, until one reads it: one
+// is enough to show margin, and the next is only asked when the one before could not.
+void ReadDegraded(const VerdictRequest& request, const detail::ReaderPrograms& programs,
+                  DegradedPicture& degraded, std::vector<ReaderVerdict>& readers) {
+  for (ReaderVerdict& reader : readers) {
+    if (reader.readability != Readability::kReadable) continue;
+    const GreyPicture& copy = degraded.get();
+    reader.degraded = Read(reader.reader == ReaderName::kZbar ? programs.zbar : programs.zxing,
+                           ReaderArguments(reader.reader, request.symbol_kind), copy.grey,
+                           copy.width, copy.height, request.bytes, request.decode_limit)
+                          .readability;
+    if (reader.degraded == Readability::kReadable) return;
+  }
 }
 
 // The readers' details in one: the one text when every reader gave it, else each named.
@@ -590,7 +599,7 @@ Verdict Judge(const VerdictRequest& request,
     }
     try {
       result = ReadWith(name, name == ReaderName::kZbar ? programs->zbar : programs->zxing, request,
-                        pictures, degraded);
+                        pictures);
     } catch (const std::exception& error) {
       // Out of memory or descriptors: this reader cannot tell.
       result.readability = Readability::kUnknown;
@@ -627,6 +636,13 @@ Verdict Judge(const VerdictRequest& request,
 
   if (std::optional<VerdictReason> reason = TextShownReason(request, verdict.readers)) {
     verdict.reasons.push_back(*reason);
+  }
+  if (request.read_degraded) {
+    try {
+      ReadDegraded(request, *programs, degraded, verdict.readers);
+    } catch (const std::exception&) {
+      // No memory for the copy: its margin stays unknown.
+    }
   }
   // Little margin: every reader that read the picture failed on its degraded copy.
   const bool degraded_fails =
@@ -684,9 +700,12 @@ const char* ReaderNameText(ReaderName reader) {
 }
 
 Verdict JudgeSymbol(const VerdictRequest& request) {
-  const std::optional<std::filesystem::path> program = reader::FindReaderProgram();
-  if (!program) return Judge(request, std::nullopt);
-  return Judge(request, detail::ReaderPrograms{*program, *program});
+  const std::optional<std::filesystem::path> zxing = reader::FindReaderProgram();
+  if (!zxing) return Judge(request, std::nullopt);
+  // zbar's program, if missing, is looked for beside zxing-cpp's: its reads fail, saying where.
+  const std::filesystem::path zbar = reader::FindReaderProgram(reader::kZbarProgramName)
+                                         .value_or(zxing->parent_path() / reader::kZbarProgramName);
+  return Judge(request, detail::ReaderPrograms{*zxing, zbar});
 }
 
 std::vector<detail::SeenPicture> detail::SeenPictures(const VerdictRequest& request) {

@@ -33,8 +33,8 @@ std::filesystem::path FakeReader(const std::string& behaviour) {
   return std::filesystem::path(PELORIM_FAKE_READER_DIR) / ("fake_reader_" + behaviour);
 }
 
-std::filesystem::path RealReader() {
-  const auto program = reader::FindReaderProgram();
+std::filesystem::path RealReader(const char* name = reader::kProgramName) {
+  const auto program = reader::FindReaderProgram(name);
   EXPECT_TRUE(program.has_value());
   return program.value_or(std::filesystem::path());
 }
@@ -169,7 +169,8 @@ TEST(TwoReaders, OneReadersCrashTakesNothingFromTheOther) {
   request.text = "https://example.com/";
   const Generation generation = Generate(encoder, request);
   const VerdictRequest verdict_request = test_support::VerdictRequestOf(generation);
-  const std::filesystem::path real = RealReader();
+  const std::filesystem::path zxing = RealReader();
+  const std::filesystem::path zbar = RealReader(reader::kZbarProgramName);
   const std::filesystem::path aborts = FakeReader("Abort");
   struct Case {
     const char* name;
@@ -181,13 +182,13 @@ TEST(TwoReaders, OneReadersCrashTakesNothingFromTheOther) {
   };
   const Case cases[] = {
       {"zbar aborts",
-       {real, aborts},
+       {zxing, aborts},
        Readability::kReadable,
        Readability::kReadable,
        Readability::kUnknown,
        "zbar: the reader was ended by signal 6 (SIGABRT)"},
       {"zxing aborts",
-       {aborts, real},
+       {aborts, zbar},
        Readability::kReadable,
        Readability::kUnknown,
        Readability::kReadable,
@@ -246,7 +247,8 @@ TEST(TwoReaders, EachKindOfSymbolGoesToTheReadersThatReadIt) {
     const std::filesystem::path answers = FakeReader("Arguments");
     // zbar, when asked, would answer "zbar qr" and differ: only zxing may read.
     const Verdict verdict = detail::JudgeSymbolWithReaders(
-        verdict_request, {answers, c.zbar_applicable ? RealReader() : FakeReader("Abort")});
+        verdict_request,
+        {answers, c.zbar_applicable ? RealReader(reader::kZbarProgramName) : FakeReader("Abort")});
     EXPECT_EQ(verdict.readability, c.readability);
     ASSERT_EQ(verdict.readers.size(), 2u);
     EXPECT_EQ(verdict.readers[1].applicable, c.zbar_applicable);
