@@ -62,15 +62,21 @@ StatusLineView::StatusLineView(QWidget* parent) : QLabel(parent) {
   setFocusPolicy(Qt::NoFocus);
   setTextInteractionFlags(Qt::NoTextInteraction);
   setFont(SongTiFont(9));
+  setWordWrap(true);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Show(StatusLine{});
 }
 
+bool StatusLineView::Fits(const QString& text) const {
+  const QRect room = contentsRect();
+  return fontMetrics()
+             .boundingRect(QRect(0, 0, room.width(), 1 << 16), Qt::TextWordWrap, text)
+             .height() <= room.height();
+}
+
 void StatusLineView::Show(const StatusLine& line) {
-  const QFontMetrics metrics = fontMetrics();
-  const int room = contentsRect().width();
-  setText(FromUtf8(FittedText(line, [&](const std::string& text) {
-    return metrics.horizontalAdvance(FromUtf8(text)) <= room;
-  })));
+  setText(
+      FromUtf8(FittedText(line, [&](const std::string& text) { return Fits(FromUtf8(text)); })));
   setToolTip(FromUtf8(line.tooltip));
   QPalette colours = palette();
   colours.setColor(QPalette::WindowText, SeverityColour(line.severity));

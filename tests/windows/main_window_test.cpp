@@ -118,8 +118,8 @@ class MainWindowTest : public test_support::WindowTest<test_support::ScriptedDia
 
 TEST_F(MainWindowTest, StateAfterLoad) {
   EXPECT_EQ(window_->windowTitle(), Q(kWindowTitle));
-  // 494 x 349 and the status line below the save frame.
-  EXPECT_EQ(window_->size(), QSize(494, 369));
+  // 494 x 349 and the status line's two rows below the save frame.
+  EXPECT_EQ(window_->size(), QSize(494, 385));
   EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window_->windowIcon().isNull());

@@ -155,7 +155,7 @@ TEST_F(StatusLineWindowTest, ColoursSayTheSeverityAndTheSummaryStays) {
     EXPECT_TRUE(line.startsWith(QStringLiteral("版本 "))) << line.toStdString();
     EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral(" · [✓✗?] "))))
         << line.toStdString();
-    EXPECT_LE(status_->fontMetrics().horizontalAdvance(line), status_->contentsRect().width());
+    EXPECT_TRUE(static_cast<StatusLineView*>(status_)->Fits(line)) << line.toStdString();
     const std::size_t warnings = c.tooltip_holds.size() - (c.colour == kStatusOkColour ? 1 : 0);
     const qsizetype shown = line.count(QStringLiteral("⚠"));
     if (static_cast<std::size_t>(shown) < warnings) {
