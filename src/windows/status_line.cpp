@@ -89,6 +89,9 @@ std::string EncodingName(int code_page) {
     case 54936:
       return "GB 18030";
     default:
+      if (code_page == 874 || (code_page >= 1250 && code_page <= 1258)) {
+        return "Windows-" + std::to_string(code_page);
+      }
       return "代码页 " + std::to_string(code_page);
   }
 }

@@ -104,6 +104,8 @@ TEST(TwoReaders, TheTextShownIsComparedWithTheTextTyped) {
       {"UTF-8", "中文二维码测试", kCodePageUtf8, false, {}, 0},
       {"UTF-8 under ECI 26", "中文二维码测试", kCodePageUtf8, true, {}, 0},
       {"ASCII through GBK", "https://example.com/", 936, false, {}, 0},
+      // Few readers know ECI 32: both take the bytes for ISO 8859-1.
+      {"GB 18030 under ECI 32", "中文𠀀测试", kCodePageGb18030, true, {Kind::kTextShown}, both},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

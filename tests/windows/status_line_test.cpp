@@ -429,5 +429,41 @@ TEST(StatusLineTest, SaveMessageTellsTheTruth) {
   }
 }
 
+TEST(StatusLineTest, TextAndMarginWarningsNameCauseAndRemedy) {
+  const auto text_shown = [](int code_page, int eci) {
+    VerdictReason reason;
+    reason.kind = VerdictReason::Kind::kTextShown;
+    reason.code_page = code_page;
+    reason.eci = eci;
+    reason.readers = 1;
+    return reason;
+  };
+  const auto margin = [](int suggested) {
+    VerdictReason reason;
+    reason.kind = VerdictReason::Kind::kSmallMargin;
+    reason.picture_size = 256;
+    reason.suggested_size = suggested;
+    return reason;
+  };
+  struct Case {
+    VerdictReason reason;
+    std::string text;
+  };
+  const Case cases[] = {
+      {text_shown(936, kNoEci), "⚠ 读码器会把 GBK 文字显示成乱码：请选 UTF-8"},
+      {text_shown(950, kNoEci), "⚠ 读码器会把 Big5 文字显示成乱码：请选 UTF-8"},
+      {text_shown(949, kNoEci), "⚠ 读码器会把 EUC-KR 文字显示成乱码：请选 UTF-8"},
+      {text_shown(1251, kNoEci), "⚠ 读码器会把 Windows-1251 文字显示成乱码：请选 UTF-8"},
+      {text_shown(54936, 32), "⚠ 多数读码器不认识 ECI 32（GB 18030）"},
+      {text_shown(936, 29), "⚠ 读码器显示的文字与输入不同"},
+      {margin(512), "⚠ 余量很小：打印或缩小后可能读不出：请选 512x512"},
+      {margin(0), "⚠ 余量很小：打印或缩小后可能读不出"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReasonText(c.reason), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace pelorim
