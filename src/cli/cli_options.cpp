@@ -291,6 +291,11 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
       options.read = std::string(value);
       return {};
     case Key::kVerify:
+      if (value == "text") {
+        options.verify_text = true;
+      } else if (!value.empty()) {
+        return bad("nothing, or text");
+      }
       options.verify = true;
       return {};
     case Key::kBatch:
@@ -527,7 +532,10 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         if (name.substr(2) == candidate.long_name) definition = &candidate;
       }
       if (definition != nullptr && equals != std::string::npos) {
-        if (!definition->takes_value) return UsageError{name + " takes no value"};
+        // --verify=text is --verify's one value.
+        if (!definition->takes_value && definition->key != Key::kVerify) {
+          return UsageError{name + " takes no value"};
+        }
         value = argument.substr(equals + 1);
       }
     } else {
@@ -625,6 +633,8 @@ With --batch, every line of FILE (or of standard input) is one symbol.
       --info               one JSON line about each symbol on standard error
       --verify             read back what was written (svg, txt and utf8 drawn at
                            4 pixels a module, 4-module margin) and compare bytes
+      --verify=text        as --verify, and the text the readers show must be
+                           the text given
       --batch              one symbol per input line (a final "\r" is dropped);
                            FILE of --output must hold one %d or %0Nd, the line
                            number from 1; to standard output only the text
@@ -651,8 +661,8 @@ contrast under 3:1, light on dark, characters that became "?").
 
 Exit status: 0 done; 1 the data does not fit (with --batch: some line did not);
 2 a usage error, or a file that cannot be read or written; 3 with --verify, a
-symbol was written that does not read back (with --batch: some line, and none
-failed worse).
+symbol was written that does not read back, or with --verify=text one whose
+text a reader shows otherwise (with --batch: some line, and none failed worse).
 )";
 }
 

@@ -73,6 +73,8 @@ struct Options {
   bool info = false;
   bool eci = false;     // --eci: an ECI designator of the encoding before the data
   bool verify = false;  // read back what was written
+  // --verify=text: also the text each reader shows for the bytes must be the text given
+  bool verify_text = false;
   bool batch = false;
   int jobs = 0;  // --batch threads; 0 every processor this process may run on
   // TEXT, or with --batch the FILE of lines ("-" standard input); std::nullopt: standard input.

@@ -175,7 +175,7 @@ Rendered RenderGenerated(const Options& options, int code_page, const Generation
       break;
     }
   }
-  rendered.read_back = CheckWritten(options, code_page, generation, written);
+  rendered.read_back = CheckWritten(options, code_page, eci, text, generation, written);
   if (eci == kEciGb18030) {
     rendered.read_back.warnings.push_back(
         "most readers do not know ECI 32 (GB 18030) and may show other text; text of GB 2312 "

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/read_back.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "render/symbol_picture.h"
@@ -56,8 +57,8 @@ int Rank(int status) {
 
 }  // namespace
 
-ReadBack CheckWritten(const Options& options, int code_page, const Generation& generation,
-                      const Picture* written) {
+ReadBack CheckWritten(const Options& options, int code_page, int eci, std::string_view text,
+                      const Generation& generation, const Picture* written) {
   ReadBack read_back;
   read_back.replaced_characters = generation.replaced_characters;
   if (!generation.symbol) return read_back;
@@ -69,6 +70,8 @@ ReadBack CheckWritten(const Options& options, int code_page, const Generation& g
   request.bytes = generation.bytes;
   request.replaced_characters = generation.replaced_characters;
   request.code_page = code_page;
+  request.eci = eci;
+  request.text = std::string(text);
   request.background = coloured ? options.background : kWhite;
   request.foreground = coloured ? options.foreground : kBlack;
   request.foreground_alpha = coloured ? options.foreground_alpha : 255;
@@ -85,6 +88,7 @@ ReadBack CheckWritten(const Options& options, int code_page, const Generation& g
       request.picture = &*drawn;
     }
   }
+  read_back.verify_text = options.verify_text;
   if (options.verify) {
     Verdict verdict = generation.symbol->kind() == SymbolKind::kQr
                           ? JudgeSymbol(request)
@@ -112,7 +116,25 @@ std::string InfoWithReadBack(std::string info, const ReadBack& read_back) {
       if (i > 0) info += ',';
       info += JsonString(DescribeReason(read_back.reasons[i]));
     }
-    info += ']';
+    info += "],\"readers\":{";
+    bool first = true;
+    for (const ReaderVerdict& reader : read_back.verdict->readers) {
+      if (!reader.applicable) continue;
+      info += std::string(first ? "" : ",") + JsonString(ReaderNameText(reader.reader)) + ':';
+      info += reader.readability == Readability::kReadable     ? "true"
+              : reader.readability == Readability::kUnreadable ? "false"
+                                                               : "null";
+      first = false;
+    }
+    info += "},\"text_shown\":{";
+    first = true;
+    for (const ReaderVerdict& reader : read_back.verdict->readers) {
+      if (reader.readability != Readability::kReadable) continue;
+      info += std::string(first ? "" : ",") + JsonString(ReaderNameText(reader.reader)) + ':' +
+              JsonString(reader.text_shown);
+      first = false;
+    }
+    info += '}';
   }
   return info + '}';
 }
@@ -122,9 +144,14 @@ std::string ReadBackMessages(const ReadBack& read_back, std::string_view where) 
   for (const std::string& warning : read_back.warnings)
     text += std::string(where) + "warning: " + warning + '\n';
   if (ReadBackStatus(read_back) != 0) {
-    text += std::string(where) + "the symbol written does not read back: ";
+    const bool unreadable = read_back.verdict->readability == Readability::kUnreadable;
+    text += std::string(where) + (unreadable ? "the symbol written does not read back: "
+                                             : "the symbol written does not show the text given: ");
     for (const VerdictReason& reason : read_back.reasons)
       text += DescribeReason(reason) + "; ";
+    if (!unreadable) return text.substr(0, text.size() - 2) + '\n';
+    // Nothing above explains it: the readers' own words are all there is.
+    if (read_back.reasons.empty()) text += "no reason found; ";
     return text + read_back.verdict->detail + '\n';
   }
   for (const VerdictReason& reason : read_back.reasons)
@@ -137,9 +164,12 @@ std::string ReadBackMessages(const ReadBack& read_back, std::string_view where) 
 }
 
 int ReadBackStatus(const ReadBack& read_back) {
-  return read_back.verdict && read_back.verdict->readability == Readability::kUnreadable
-             ? kUnreadableStatus
-             : 0;
+  if (!read_back.verdict) return 0;
+  if (read_back.verdict->readability == Readability::kUnreadable) return kUnreadableStatus;
+  const bool text_differs =
+      std::any_of(read_back.reasons.begin(), read_back.reasons.end(),
+                  [](const VerdictReason& r) { return r.kind == VerdictReason::Kind::kTextShown; });
+  return read_back.verify_text && text_differs ? kUnreadableStatus : 0;
 }
 
 int WorseStatus(int a, int b) {

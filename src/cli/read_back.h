@@ -20,15 +20,17 @@ inline constexpr int kUnreadableStatus = 3;
 struct ReadBack {
   std::vector<VerdictReason> reasons;
   std::optional<Verdict> verdict;  // with --verify
+  bool verify_text = false;        // --verify=text: the text shown must be the text given
   int replaced_characters = 0;
   std::vector<std::string> warnings;  // more warnings, one line each, that cost no decoding
 };
 
 // written: the bmp or png picture as written, nullptr for every other type (read back drawn at 4
 // pixels a module with a 4-module margin).
-// code_page: the one the text was converted to.
-ReadBack CheckWritten(const Options& options, int code_page, const Generation& generation,
-                      const Picture* written);
+// code_page: the one the text was converted to; eci: the designator written before it, if any;
+// text: the text given (UTF-8), which the text each reader shows is compared with.
+ReadBack CheckWritten(const Options& options, int code_page, int eci, std::string_view text,
+                      const Generation& generation, const Picture* written);
 
 namespace detail {
 
@@ -40,8 +42,10 @@ Verdict JudgeOtherKind(const VerdictRequest& request);
 }  // namespace detail
 
 // The --info line with the read-back fields added before its closing brace:
-// "replaced_characters", and with --verify "readable" (true, false, or null when the reader
-// could not tell) and "reasons".
+// "replaced_characters", and with --verify "readable" (true, false, or null when the readers
+// could not tell), "reasons", "readers" (each reader that reads the kind of symbol: true, false,
+// or null when it could not tell) and "text_shown" (the text each reader that read the bytes
+// shows for them).
 std::string InfoWithReadBack(std::string info, const ReadBack& read_back);
 
 // Lines for standard error, each starting with where ("pelorim-cli: " or "pelorim-cli: line
@@ -49,7 +53,8 @@ std::string InfoWithReadBack(std::string info, const ReadBack& read_back);
 // unreadable, one line naming all of them.
 std::string ReadBackMessages(const ReadBack& read_back, std::string_view where);
 
-// kUnreadableStatus when --verify found the symbol unreadable, else 0.
+// kUnreadableStatus when --verify found the symbol unreadable, or --verify=text found that a
+// reader shows another text than the one given; else 0.
 int ReadBackStatus(const ReadBack& read_back);
 
 // The status of a batch from those of two lines: a line that failed (1, 2) outranks one that was

@@ -166,12 +166,11 @@ ReaderRun Outcome(std::optional<int> status, std::vector<std::uint8_t> received)
 
 }  // namespace
 
-std::optional<std::filesystem::path> FindReaderProgram() {
+std::optional<std::filesystem::path> FindReaderProgram(const char* name) {
   const std::filesystem::path folder = ProgramsFolder();
   if (folder.empty()) return std::nullopt;
   for (const std::filesystem::path& candidate :
-       {folder / kProgramName,
-        (folder / kInstalledFromPrograms / kProgramName).lexically_normal()}) {
+       {folder / name, (folder / kInstalledFromPrograms / name).lexically_normal()}) {
     if (IsProgram(candidate)) return candidate;
   }
   return std::nullopt;
@@ -182,8 +181,8 @@ std::string ReaderProgramPlaces() {
          " relative to its folder";
 }
 
-ReaderRun RunReader(const std::filesystem::path& program, std::span<const std::uint8_t> message,
-                    std::chrono::milliseconds limit) {
+ReaderRun RunReader(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                    std::span<const std::uint8_t> message, std::chrono::milliseconds limit) {
   const Clock::time_point deadline = Clock::now() + limit;
   // A socket rather than a pipe: writing with MSG_NOSIGNAL to a reader that has gone gives EPIPE
   // and never SIGPIPE, which would end the whole process.
@@ -195,11 +194,15 @@ ReaderRun RunReader(const std::filesystem::path& program, std::span<const std::u
   Descriptor theirs(ends[1]);
   SpawnSettings settings;
   if (!settings.Redirect(theirs.get())) return {std::nullopt, "cannot start the reader"};
-  std::string argument0 = program.string();
-  char* argv[] = {argument0.data(), nullptr};
+  std::vector<std::string> words{program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t child = -1;
   const int spawned = ::posix_spawn(&child, program.c_str(), settings.actions(),
-                                    settings.attributes(), argv, environ);
+                                    settings.attributes(), argv.data(), environ);
   theirs.Close();
   if (spawned != 0) {
     return {std::nullopt,
@@ -235,7 +238,7 @@ ReaderRun RunReader(const std::filesystem::path& program, std::span<const std::u
       const ssize_t got = ::recv(ours.get(), buffer, sizeof buffer, MSG_DONTWAIT);
       if (got > 0) {
         received.insert(received.end(), buffer, buffer + got);
-        if (received.size() > kAnswerHeaderSize + kMaxAnswerBytes) {
+        if (received.size() > kMaxAnswerSize) {
           too_long = true;
           ended = true;
         }

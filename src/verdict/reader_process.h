@@ -10,19 +10,21 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "verdict/reader_protocol.h"
 
 namespace pelorim::reader {
 
-// The reader program's file name.
+// The reader programs' file names: zxing-cpp's and zbar's.
 inline constexpr const char* kProgramName = "pelorim-read";
+inline constexpr const char* kZbarProgramName = "pelorim-read-zbar";
 
 // The reader program of the running program: beside it (the build's bin folder), else where the
 // installation puts it relative to the programs' folder (lib/pelorim of the prefix, say). The
 // running program is /proc/self/exe; nothing in the environment chooses the program. std::nullopt
 // when neither is an executable file.
-std::optional<std::filesystem::path> FindReaderProgram();
+std::optional<std::filesystem::path> FindReaderProgram(const char* name = kProgramName);
 
 // Where FindReaderProgram looks, in English, for a message that says it is missing.
 std::string ReaderProgramPlaces();
@@ -32,11 +34,11 @@ struct ReaderRun {
   std::string failure;                 // English, when answer is empty: what became of it
 };
 
-// Starts program (argv[0] only, the environment ours, standard error to /dev/null), writes
-// message to its standard input and reads its answer from its standard output, all within limit
-// of the start. A program that does not finish in time is killed (SIGKILL); one that ends on a
-// signal, with another status, or with a malformed answer gives a failure saying which.
-ReaderRun RunReader(const std::filesystem::path& program, std::span<const std::uint8_t> message,
-                    std::chrono::milliseconds limit);
+// Starts program (argv[0], then arguments; the environment ours, standard error to /dev/null),
+// writes message to its standard input and reads its answer from its standard output, all within
+// limit of the start. A program that does not finish in time is killed (SIGKILL); one that ends on
+// a signal, with another status, or with a malformed answer gives a failure saying which.
+ReaderRun RunReader(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                    std::span<const std::uint8_t> message, std::chrono::milliseconds limit);
 
 }  // namespace pelorim::reader

@@ -9,7 +9,7 @@ namespace pelorim::reader {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> kPictureMagic = {'P', 'Q', 'G', '1'};
-constexpr std::array<std::uint8_t, 4> kAnswerMagic = {'P', 'Q', 'A', '1'};
+constexpr std::array<std::uint8_t, 4> kAnswerMagic = {'P', 'Q', 'A', '2'};
 
 void AppendWord(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8)
@@ -61,28 +61,57 @@ std::optional<PictureSize> ParsePictureHeader(std::span<const std::uint8_t> head
 }
 
 std::vector<std::uint8_t> AnswerMessage(const ReaderAnswer& answer) {
-  const std::size_t length = std::min<std::size_t>(answer.bytes.size(), kMaxAnswerBytes);
   std::vector<std::uint8_t> message(kAnswerMagic.begin(), kAnswerMagic.end());
   message.push_back(static_cast<std::uint8_t>(answer.status));
-  AppendWord(message, static_cast<std::uint32_t>(length));
-  message.insert(message.end(), answer.bytes.begin(), answer.bytes.begin() + length);
+  const auto append_field = [&message](std::span<const std::uint8_t> field) {
+    const std::size_t length = std::min<std::size_t>(field.size(), kMaxAnswerBytes);
+    AppendWord(message, static_cast<std::uint32_t>(length));
+    message.insert(message.end(), field.begin(), field.begin() + length);
+  };
+  const auto bytes_of = [](const std::string& text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  append_field(answer.bytes);
+  append_field(bytes_of(answer.text));
+  append_field(bytes_of(answer.sequence_id));
+  AppendWord(message, static_cast<std::uint32_t>(answer.sequence_index));
+  AppendWord(message, static_cast<std::uint32_t>(answer.sequence_count));
   return message;
 }
 
 std::optional<ReaderAnswer> ParseAnswer(std::span<const std::uint8_t> message) {
-  if (message.size() < kAnswerHeaderSize || !StartsWith(message, kAnswerMagic)) {
+  if (message.size() < kAnswerFixedSize || !StartsWith(message, kAnswerMagic)) {
     return std::nullopt;
   }
   const std::uint8_t status = message[4];
-  const std::uint32_t length = WordAt(message, 5);
-  if (status > static_cast<std::uint8_t>(ReaderAnswer::Status::kFailed) ||
-      length > kMaxAnswerBytes || message.size() - kAnswerHeaderSize != length) {
-    return std::nullopt;
-  }
+  if (status > static_cast<std::uint8_t>(ReaderAnswer::Status::kFailed)) return std::nullopt;
+  std::size_t at = kAnswerHeaderSize;
+  // The next field, or std::nullopt when its length is beyond the limit or the message.
+  const auto field = [&]() -> std::optional<std::span<const std::uint8_t>> {
+    if (message.size() - at < 4) return std::nullopt;
+    const std::uint32_t length = WordAt(message, at);
+    at += 4;
+    if (length > kMaxAnswerBytes || message.size() - at < length) return std::nullopt;
+    const std::span<const std::uint8_t> bytes = message.subspan(at, length);
+    at += length;
+    return bytes;
+  };
+  const auto bytes = field();
+  const auto text = bytes ? field() : std::nullopt;
+  const auto id = text ? field() : std::nullopt;
+  if (!id || message.size() - at != 8) return std::nullopt;
   ReaderAnswer answer;
   answer.status = static_cast<ReaderAnswer::Status>(status);
-  if (answer.status == ReaderAnswer::Status::kNotFound && length != 0) return std::nullopt;
-  answer.bytes.assign(message.begin() + kAnswerHeaderSize, message.end());
+  answer.bytes.assign(bytes->begin(), bytes->end());
+  answer.text.assign(text->begin(), text->end());
+  answer.sequence_id.assign(id->begin(), id->end());
+  answer.sequence_index = static_cast<std::int32_t>(WordAt(message, at));
+  answer.sequence_count = static_cast<std::int32_t>(WordAt(message, at + 4));
+  if (answer.sequence_index < -1 || answer.sequence_count < -1) return std::nullopt;
+  if (answer.status == ReaderAnswer::Status::kNotFound &&
+      (!answer.bytes.empty() || !answer.text.empty() || !answer.sequence_id.empty())) {
+    return std::nullopt;
+  }
   return answer;
 }
 

@@ -4,8 +4,13 @@
 //
 // The picture, on the program's standard input: "PQG1", its width and height (32-bit, little
 // end first), then width x height grey levels row after row (0 black ... 255 white).
-// The answer, on its standard output: "PQA1", one status byte (ReaderAnswer::Status), a 32-bit
-// length (little end first) and that many bytes: what the reader decoded, or why it failed.
+// The reader and the symbols it looks for are the program's arguments: "zxing" or "zbar", then
+// "qr" or "micro-qr" (both optional: zxing, qr).
+// The answer, on its standard output: "PQA2", one status byte (ReaderAnswer::Status), then three
+// fields, each a 32-bit length (little end first) and that many bytes: what the reader decoded
+// (or why it failed), the text it shows for them (UTF-8) and the Structured Append sequence's id;
+// then the symbol's place in its sequence and the sequence's length, 32-bit each (0xFFFFFFFF when
+// the symbol is not part of one).
 #pragma once
 
 #include <cstddef>
@@ -13,18 +18,31 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelorim::reader {
 
 inline constexpr std::size_t kPictureHeaderSize = 12;
-inline constexpr std::size_t kAnswerHeaderSize = 9;
+inline constexpr std::size_t kAnswerHeaderSize = 5;
+// The status byte's successors before any field's bytes: three lengths and two numbers.
+inline constexpr std::size_t kAnswerFixedSize = kAnswerHeaderSize + 5 * 4;
 // Largest side and largest picture the reader program takes: the command-line tool's largest
 // picture (8192 x 8192) and twice its side, with room to spare; bounded memory in the reader.
 inline constexpr std::uint32_t kMaxSide = 16384;
 inline constexpr std::size_t kMaxPixels = std::size_t{1} << 28;
-// Longest answer: a symbol holds at most 2953 bytes; the rest is room for a failure's text.
+// Longest field of an answer: a symbol holds at most 2953 bytes, shown as at most three times as
+// many bytes of UTF-8; the rest is room for a failure's text.
 inline constexpr std::uint32_t kMaxAnswerBytes = 1 << 16;
+// Longest whole answer.
+inline constexpr std::size_t kMaxAnswerSize = kAnswerFixedSize + 3 * std::size_t{kMaxAnswerBytes};
+
+// The readers the reader program holds, and their argument.
+inline constexpr const char* kZxingArgument = "zxing";
+inline constexpr const char* kZbarArgument = "zbar";
+// The symbols it looks for.
+inline constexpr const char* kQrArgument = "qr";
+inline constexpr const char* kMicroQrArgument = "micro-qr";
 
 struct PictureSize {
   int width = 0;
@@ -48,15 +66,27 @@ struct ReaderAnswer {
     kFound = 1,     // bytes: what the symbol holds
     kFailed = 2,    // bytes: the reader's own words (English) for why it failed
   };
+  ReaderAnswer() = default;
+  ReaderAnswer(Status status_, std::vector<std::uint8_t> bytes_ = {})
+      : status(status_), bytes(std::move(bytes_)) {}
+
   Status status = Status::kNotFound;
   std::vector<std::uint8_t> bytes;
+  std::string text;  // kFound: the text the reader shows for the bytes, in its charset handling
+  // kFound, a symbol of a Structured Append sequence: its 0-based place, the sequence's length
+  // and its id (the parity data, as the reader gives it); -1, -1 and empty otherwise.
+  int sequence_index = -1;
+  int sequence_count = -1;
+  std::string sequence_id;
   friend bool operator==(const ReaderAnswer&, const ReaderAnswer&) = default;
 };
 
+// Fields longer than kMaxAnswerBytes are cut there.
 std::vector<std::uint8_t> AnswerMessage(const ReaderAnswer& answer);
 
 // A whole answer message, exactly; std::nullopt for anything else (short, long, another status,
-// a length beyond kMaxAnswerBytes, bytes after a "not found").
+// a length beyond kMaxAnswerBytes, anything but empty fields after a "not found", a place in a
+// sequence below -1).
 std::optional<ReaderAnswer> ParseAnswer(std::span<const std::uint8_t> message);
 
 }  // namespace pelorim::reader

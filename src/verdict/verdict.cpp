@@ -7,9 +7,13 @@
 #include <exception>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "encoder/codeword_layout.h"
+#include "render/scaling.h"
+#include "render/symbol_picture.h"
+#include "verdict/degraded_copy.h"
 #include "verdict/reader_process.h"
 #include "verdict/reader_protocol.h"
 
@@ -81,35 +85,66 @@ std::vector<std::uint8_t> GreyOf(const Picture& picture, Shades shades) {
 struct ReadOutcome {
   Readability readability = Readability::kUnknown;
   std::string detail;
+  std::string text;
+  std::optional<ReaderVerdict::Sequence> sequence;
 };
 
+// The reader program's arguments for a reader and a kind of symbol.
+std::vector<std::string> ReaderArguments(ReaderName reader, SymbolKind kind) {
+  return {reader == ReaderName::kZbar ? reader::kZbarArgument : reader::kZxingArgument,
+          kind == SymbolKind::kMicroQr ? reader::kMicroQrArgument : reader::kQrArgument};
+}
+
+// Whether the reader reads the kind of symbol.
+bool Reads(ReaderName reader, SymbolKind kind) {
+  switch (kind) {
+    case SymbolKind::kQr:
+      return true;
+    case SymbolKind::kMicroQr:
+      return reader == ReaderName::kZxing;
+    case SymbolKind::kRmqr:
+      return false;
+  }
+  return false;
+}
+
 // One read of a grey image by the reader program, stopped at the limit.
-ReadOutcome Read(const std::filesystem::path& reader, const std::vector<std::uint8_t>& grey,
-                 int width, int height, std::span<const std::uint8_t> expected,
-                 std::chrono::milliseconds limit) {
+ReadOutcome Read(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::uint8_t>& grey, int width, int height,
+                 std::span<const std::uint8_t> expected, std::chrono::milliseconds limit) {
   const std::optional<std::vector<std::uint8_t>> message =
       reader::PictureMessage(grey, width, height);
   if (!message) {
-    return {Readability::kUnknown, "the picture is too large for the reader (" +
-                                       std::to_string(width) + "x" + std::to_string(height) + ")"};
+    return {Readability::kUnknown,
+            "the picture is too large for the reader (" + std::to_string(width) + "x" +
+                std::to_string(height) + ")",
+            {},
+            {}};
   }
-  const reader::ReaderRun run = reader::RunReader(reader, *message, limit);
-  if (!run.answer) return {Readability::kUnknown, run.failure};
+  const reader::ReaderRun run = reader::RunReader(program, arguments, *message, limit);
+  if (!run.answer) return {Readability::kUnknown, run.failure, {}, {}};
   const reader::ReaderAnswer& answer = *run.answer;
   switch (answer.status) {
     case reader::ReaderAnswer::Status::kFailed:
-      return {Readability::kUnknown, std::string(answer.bytes.begin(), answer.bytes.end())};
+      return {Readability::kUnknown, std::string(answer.bytes.begin(), answer.bytes.end()), {}, {}};
     case reader::ReaderAnswer::Status::kNotFound:
-      return {Readability::kUnreadable, "no QR Code found"};
+      return {Readability::kUnreadable, "no QR Code found", {}, {}};
     case reader::ReaderAnswer::Status::kFound:
       break;
   }
   if (!std::equal(answer.bytes.begin(), answer.bytes.end(), expected.begin(), expected.end())) {
-    return {Readability::kUnreadable, "the reader returned " + std::to_string(answer.bytes.size()) +
-                                          " bytes that differ from the " +
-                                          std::to_string(expected.size()) + " encoded"};
+    return {Readability::kUnreadable,
+            "the reader returned " + std::to_string(answer.bytes.size()) +
+                " bytes that differ from the " + std::to_string(expected.size()) + " encoded",
+            {},
+            {}};
   }
-  return {Readability::kReadable, {}};
+  ReadOutcome outcome{Readability::kReadable, {}, answer.text, {}};
+  if (answer.sequence_index >= 0 && answer.sequence_count > 0) {
+    outcome.sequence =
+        ReaderVerdict::Sequence{answer.sequence_index, answer.sequence_count, answer.sequence_id};
+  }
+  return outcome;
 }
 
 void CheckLogoArea(const LogoArea& area) {
@@ -341,8 +376,186 @@ Picture WithLogoErased(const Picture& picture, const LogoArea& logo) {
 
 namespace {
 
-// The verdict with the given reader program, or none found.
-Verdict Judge(const VerdictRequest& request, const std::optional<std::filesystem::path>& reader) {
+// The degraded copy of a picture, made once for all the readers that need it, when one does.
+class DegradedPicture {
+ public:
+  DegradedPicture(const std::vector<std::uint8_t>& grey, int width, int height, int side_modules)
+      : grey_(grey), width_(width), height_(height), side_modules_(side_modules) {}
+  const GreyPicture& get() {
+    if (!made_) copy_ = DegradedCopy(grey_, width_, height_, side_modules_);
+    made_ = true;
+    return copy_;
+  }
+
+ private:
+  const std::vector<std::uint8_t>& grey_;
+  int width_;
+  int height_;
+  int side_modules_;
+  bool made_ = false;
+  GreyPicture copy_;
+};
+
+// One reader over every picture the request asks to be read, in turn (the first that does not
+// read decides).
+ReaderVerdict ReadWith(ReaderName name, const std::filesystem::path& program,
+                       const VerdictRequest& request,
+                       const std::vector<detail::SeenPicture>& pictures) {
+  ReaderVerdict result;
+  result.reader = name;
+  const std::vector<std::string> arguments = ReaderArguments(name, request.symbol_kind);
+  const Picture& picture = *request.picture;
+  ReadOutcome outcome;
+  bool first = true;
+  for (const detail::SeenPicture& seen : pictures) {
+    outcome = Read(program, arguments, seen.grey, picture.width, picture.height, request.bytes,
+                   request.decode_limit);
+    if (outcome.readability == Readability::kReadable) {
+      if (first) {
+        result.text_shown = outcome.text;
+        result.sequence = outcome.sequence;
+      }
+      first = false;
+      continue;
+    }
+    if (seen.with_logo && outcome.readability == Readability::kUnreadable) {
+      outcome.detail = "with the logo laid over it: " + outcome.detail;
+    }
+    if (seen.page != nullptr)
+      outcome.detail = std::string("over ") + seen.page + ": " + outcome.detail;
+    break;
+  }
+  result.readability = outcome.readability;
+  result.detail = std::move(outcome.detail);
+  if (result.readability != Readability::kReadable) {
+    result.text_shown.clear();
+    result.sequence.reset();
+  }
+  return result;
+}
+
+// The degraded copy read by the readers that read the picture, in turn, until one reads it: one
+// is enough to show margin, and the next is only asked when the one before could not.
+void ReadDegraded(const VerdictRequest& request, const detail::ReaderPrograms& programs,
+                  DegradedPicture& degraded, std::vector<ReaderVerdict>& readers) {
+  for (ReaderVerdict& reader : readers) {
+    if (reader.readability != Readability::kReadable) continue;
+    const GreyPicture& copy = degraded.get();
+    reader.degraded = Read(reader.reader == ReaderName::kZbar ? programs.zbar : programs.zxing,
+                           ReaderArguments(reader.reader, request.symbol_kind), copy.grey,
+                           copy.width, copy.height, request.bytes, request.decode_limit)
+                          .readability;
+    if (reader.degraded == Readability::kReadable) return;
+  }
+}
+
+// The readers' details in one: the one text when every reader gave it, else each named.
+std::string JoinedDetail(const std::vector<ReaderVerdict>& readers) {
+  std::vector<const ReaderVerdict*> telling;
+  for (const ReaderVerdict& reader : readers) {
+    if (reader.applicable && !reader.detail.empty()) telling.push_back(&reader);
+  }
+  if (telling.empty()) return {};
+  const bool same = std::all_of(telling.begin(), telling.end(), [&](const ReaderVerdict* reader) {
+    return reader->detail == telling.front()->detail;
+  });
+  std::size_t applicable = 0;
+  for (const ReaderVerdict& reader : readers)
+    applicable += reader.applicable ? 1 : 0;
+  if (same && telling.size() == applicable) return telling.front()->detail;
+  std::string joined;
+  for (const ReaderVerdict* reader : telling) {
+    if (!joined.empty()) joined += "; ";
+    joined += std::string(ReaderNameText(reader->reader)) + ": " + reader->detail;
+  }
+  return joined;
+}
+
+// Whether one of the readers that read the picture reads the degraded copy of candidate.
+bool DegradedReads(const Picture& candidate, int side_modules, const VerdictRequest& request,
+                   const detail::ReaderPrograms& programs,
+                   const std::vector<ReaderVerdict>& readers) {
+  const Sight sight = SightsOf(candidate, 255).front();
+  const std::vector<std::uint8_t> grey = GreyOf(candidate, sight.shades);
+  const GreyPicture copy = DegradedCopy(grey, candidate.width, candidate.height, side_modules);
+  for (const ReaderVerdict& reader : readers) {
+    if (reader.readability != Readability::kReadable) continue;
+    const std::filesystem::path& program =
+        reader.reader == ReaderName::kZbar ? programs.zbar : programs.zxing;
+    if (Read(program, ReaderArguments(reader.reader, request.symbol_kind), copy.grey, copy.width,
+             copy.height, request.bytes, request.decode_limit)
+            .readability == Readability::kReadable) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The smallest larger picture whose degraded copy reads, of the sizes the request's kind of size
+// offers; 0 when none of them does.
+int SizeForMargin(const VerdictRequest& request, const detail::ReaderPrograms& programs,
+                  const std::vector<ReaderVerdict>& readers) {
+  const Symbol& symbol = *request.symbol;
+  const int side_modules = symbol.size() + 2 * request.margin_modules;
+  const Picture& picture = *request.picture;
+  std::vector<int> candidates;
+  switch (request.size_kind) {
+    case SizeChoiceKind::kWindowSizes:
+      for (int size : kWindowPictureSizes) {
+        if (size > picture.width) candidates.push_back(size);
+      }
+      break;
+    case SizeChoiceKind::kFreeSize: {
+      // Whole pixels a module keep every module as wide as the others.
+      const int whole = picture.width / side_modules + 1;
+      candidates = {whole * side_modules, (whole + 1) * side_modules};
+      break;
+    }
+    case SizeChoiceKind::kScale: {
+      const int scale = picture.width / side_modules;
+      candidates = {scale + 1, scale + 2};
+      break;
+    }
+    case SizeChoiceKind::kVector:
+      return 0;
+  }
+  for (int candidate : candidates) {
+    const Picture larger =
+        request.size_kind == SizeChoiceKind::kScale
+            ? DrawSymbol(symbol, request.margin_modules, candidate, picture.background,
+                         picture.foreground)
+            : ScaleForSaving(DrawSymbol(symbol, 2, 1, picture.background, picture.foreground),
+                             candidate);
+    if (DegradedReads(
+            larger, request.size_kind == SizeChoiceKind::kScale ? side_modules : symbol.size() + 4,
+            request, programs, readers)) {
+      return candidate;
+    }
+  }
+  return 0;
+}
+
+// The text reason: the readers that read the bytes but show another text than the one typed.
+std::optional<VerdictReason> TextShownReason(const VerdictRequest& request,
+                                             const std::vector<ReaderVerdict>& readers) {
+  // Characters that became "?" have their own reason already.
+  if (!request.text || request.replaced_characters > 0) return std::nullopt;
+  VerdictReason reason;
+  reason.kind = VerdictReason::Kind::kTextShown;
+  reason.code_page = request.code_page;
+  reason.eci = request.eci;
+  for (const ReaderVerdict& reader : readers) {
+    if (reader.readability == Readability::kReadable && reader.text_shown != *request.text) {
+      reason.readers |= 1u << static_cast<unsigned>(reader.reader);
+    }
+  }
+  if (reason.readers == 0) return std::nullopt;
+  return reason;
+}
+
+// The verdict with the given reader programs, or none found.
+Verdict Judge(const VerdictRequest& request,
+              const std::optional<detail::ReaderPrograms>& programs) {
   Verdict verdict;
   verdict.reasons = ExplainSymbol(request);
   if (request.picture == nullptr) {
@@ -358,33 +571,141 @@ Verdict Judge(const VerdictRequest& request, const std::optional<std::filesystem
     verdict.detail = "modules smaller than a pixel";
     return verdict;
   }
-  if (!reader) {
+  if (request.symbol_kind == SymbolKind::kRmqr) {
+    verdict.detail = "no reader on this system reads rMQR symbols";
+    for (ReaderName name : kReaders) {
+      ReaderVerdict none;
+      none.reader = name;
+      none.applicable = false;
+      verdict.readers.push_back(none);
+    }
+    return verdict;
+  }
+  if (!programs) {
     verdict.detail = std::string("the reader program ") + reader::kProgramName +
                      " is missing (looked " + reader::ReaderProgramPlaces() + ")";
     return verdict;
   }
-  // Every picture must read, in turn; the first that does not decides.
-  ReadOutcome outcome;
-  for (const detail::SeenPicture& seen : detail::SeenPictures(request)) {
-    outcome = Read(*reader, seen.grey, picture.width, picture.height, request.bytes,
-                   request.decode_limit);
-    if (outcome.readability == Readability::kReadable) continue;
-    if (seen.with_logo && outcome.readability == Readability::kUnreadable) {
-      outcome.detail = "with the logo laid over it: " + outcome.detail;
+  const std::vector<detail::SeenPicture> pictures = detail::SeenPictures(request);
+  DegradedPicture degraded(pictures.front().grey, picture.width, picture.height, side_modules);
+  verdict.readers.resize(std::size(kReaders));
+  const auto read = [&](std::size_t i) {
+    const ReaderName name = kReaders[i];
+    ReaderVerdict& result = verdict.readers[i];
+    result.reader = name;
+    if (!Reads(name, request.symbol_kind)) {
+      result.applicable = false;
+      return;
     }
-    if (seen.page != nullptr)
-      outcome.detail = std::string("over ") + seen.page + ": " + outcome.detail;
-    break;
+    try {
+      result = ReadWith(name, name == ReaderName::kZbar ? programs->zbar : programs->zxing, request,
+                        pictures);
+    } catch (const std::exception& error) {
+      // Out of memory or descriptors: this reader cannot tell.
+      result.readability = Readability::kUnknown;
+      result.detail = error.what();
+    }
+  };
+  // zbar on a thread of its own, so that the verdict takes as long as the slower reader; on this
+  // one should no thread start.
+  std::thread second;
+  try {
+    second = std::thread(read, 1);
+  } catch (const std::system_error&) {
+    read(1);
   }
-  verdict.readability = outcome.readability;
-  verdict.detail = std::move(outcome.detail);
+  read(0);
+  if (second.joinable()) second.join();
+
+  const auto any = [&](auto predicate) {
+    return std::any_of(verdict.readers.begin(), verdict.readers.end(), predicate);
+  };
+  if (any([](const ReaderVerdict& r) {
+        return r.applicable && r.readability == Readability::kReadable;
+      })) {
+    verdict.readability = Readability::kReadable;
+  } else if (any([](const ReaderVerdict& r) {
+               return r.applicable && r.readability == Readability::kUnknown;
+             })) {
+    verdict.readability = Readability::kUnknown;
+  } else {
+    verdict.readability = Readability::kUnreadable;
+  }
+  verdict.detail = JoinedDetail(verdict.readers);
+  if (verdict.readability != Readability::kReadable) return verdict;
+
+  if (std::optional<VerdictReason> reason = TextShownReason(request, verdict.readers)) {
+    verdict.reasons.push_back(*reason);
+  }
+  if (request.read_degraded) {
+    try {
+      ReadDegraded(request, *programs, degraded, verdict.readers);
+    } catch (const std::exception&) {
+      // No memory for the copy: its margin stays unknown.
+    }
+  }
+  // Little margin: every reader that read the picture failed on its degraded copy.
+  const bool degraded_fails =
+      std::all_of(verdict.readers.begin(), verdict.readers.end(), [](const ReaderVerdict& r) {
+        return r.readability != Readability::kReadable || r.degraded == Readability::kUnreadable;
+      });
+  if (request.read_degraded && degraded_fails) {
+    VerdictReason reason;
+    reason.kind = VerdictReason::Kind::kSmallMargin;
+    reason.picture_size = picture.width;
+    reason.size_kind = request.size_kind;
+    reason.pixels_per_module = static_cast<double>(picture.width) / side_modules;
+    try {
+      reason.suggested_size = SizeForMargin(request, *programs, verdict.readers);
+    } catch (const std::invalid_argument&) {
+      reason.suggested_size = 0;  // a larger picture is beyond what can be drawn
+    }
+    verdict.reasons.push_back(reason);
+  }
   return verdict;
 }
 
 }  // namespace
 
+std::string TextEncodingName(int code_page, int eci) {
+  std::string name;
+  switch (code_page) {
+    case 65001:
+      name = "UTF-8";
+      break;
+    case 936:
+      name = "GBK";
+      break;
+    case 54936:
+      name = "GB 18030";
+      break;
+    case 950:
+      name = "Big5";
+      break;
+    case 949:
+      name = "EUC-KR";
+      break;
+    case 932:
+      name = "Shift JIS";
+      break;
+    default:
+      name = "code page " + std::to_string(code_page);
+      break;
+  }
+  return eci >= 0 ? name + " under ECI " + std::to_string(eci) : name + " without ECI";
+}
+
+const char* ReaderNameText(ReaderName reader) {
+  return reader == ReaderName::kZbar ? "zbar" : "zxing";
+}
+
 Verdict JudgeSymbol(const VerdictRequest& request) {
-  return Judge(request, reader::FindReaderProgram());
+  const std::optional<std::filesystem::path> zxing = reader::FindReaderProgram();
+  if (!zxing) return Judge(request, std::nullopt);
+  // zbar's program, if missing, is looked for beside zxing-cpp's: its reads fail, saying where.
+  const std::filesystem::path zbar = reader::FindReaderProgram(reader::kZbarProgramName)
+                                         .value_or(zxing->parent_path() / reader::kZbarProgramName);
+  return Judge(request, detail::ReaderPrograms{*zxing, zbar});
 }
 
 std::vector<detail::SeenPicture> detail::SeenPictures(const VerdictRequest& request) {
@@ -403,9 +724,14 @@ std::vector<detail::SeenPicture> detail::SeenPictures(const VerdictRequest& requ
   return pictures;
 }
 
+Verdict detail::JudgeSymbolWithReaders(const VerdictRequest& request,
+                                       const ReaderPrograms& readers) {
+  return Judge(request, readers);
+}
+
 Verdict detail::JudgeSymbolWithReader(const VerdictRequest& request,
                                       const std::filesystem::path& reader) {
-  return Judge(request, reader);
+  return Judge(request, ReaderPrograms{reader, reader});
 }
 
 std::string DescribeReason(const VerdictReason& reason) {
@@ -451,6 +777,40 @@ std::string DescribeReason(const VerdictReason& reason) {
              " of 255: its modules fade to " + Fixed1(reason.contrast_over_white) +
              ":1 contrast over a white page and " + Fixed1(reason.contrast_over_black) +
              ":1 over a black one, below 4.5:1";
+    case VerdictReason::Kind::kTextShown: {
+      std::string readers;
+      for (ReaderName reader : kReaders) {
+        if ((reason.readers & (1u << static_cast<unsigned>(reader))) == 0) continue;
+        if (!readers.empty()) readers += " and ";
+        readers += ReaderNameText(reader);
+      }
+      return "the bytes read back, but " + readers + " show" +
+             (readers.find(" and ") == std::string::npos ? "s" : "") +
+             " another text than the one given (" + TextEncodingName(reason.code_page, reason.eci) +
+             ")";
+    }
+    case VerdictReason::Kind::kSmallMargin: {
+      std::string text =
+          "the picture reads, but not once printed or shrunk (averaged to 2 pixels "
+          "a module and blurred by a third of one)";
+      const std::string suggested = std::to_string(reason.suggested_size);
+      if (reason.suggested_size > 0) {
+        switch (reason.size_kind) {
+          case SizeChoiceKind::kScale:
+            text += "; --scale " + suggested + " reads";
+            break;
+          case SizeChoiceKind::kFreeSize:
+            text += "; --size " + suggested + " reads";
+            break;
+          case SizeChoiceKind::kWindowSizes:
+            text += "; " + suggested + "x" + suggested + " reads";
+            break;
+          case SizeChoiceKind::kVector:
+            break;
+        }
+      }
+      return text;
+    }
   }
   return {};
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// "Will it scan?": a finished symbol's picture read back with a real reader (zxing-cpp, in the
-// program pelorim-read, a process of its own for each read) and compared with the bytes that went
-// in, and the reasons a phone may fail to read it, which cost no decoding: modules too small in
-// the picture, too little contrast, light modules on a dark background, a translucent foreground,
+// "Will it scan?": a finished symbol's picture read back with two independent readers (zxing-cpp
+// and zbar, in the program pelorim-read, a process of its own for each read) and compared with
+// the bytes that went in and the text that was typed, also in a degraded copy (printed or shrunk);
+// and the reasons a phone may fail to read it, which cost no decoding: modules too small in the
+// picture, too little contrast, light modules on a dark background, a translucent foreground,
 // characters the code page lacked, a logo laid over too much of a block.
 #pragma once
 
@@ -20,9 +21,24 @@
 namespace pelorim {
 
 enum class Readability : std::uint8_t {
-  kReadable,    // the reader returned exactly the bytes encoded
-  kUnreadable,  // it found no symbol, or other bytes; or the modules are smaller than a pixel
-  kUnknown,     // the reader failed, crashed, could not be started or took longer than allowed
+  kReadable,    // a reader returned exactly the bytes encoded
+  kUnreadable,  // the readers found no symbol, or other bytes; or the modules are smaller than a
+                // pixel
+  kUnknown,     // a reader failed, crashed, could not be started or took longer than allowed, and
+                // none read the bytes; or no reader reads the kind of symbol
+};
+
+// The readers, in the order the verdict lists them.
+enum class ReaderName : std::uint8_t { kZxing = 0, kZbar = 1 };
+inline constexpr ReaderName kReaders[] = {ReaderName::kZxing, ReaderName::kZbar};
+// "zxing", "zbar".
+const char* ReaderNameText(ReaderName reader);
+
+// The kind of symbol in the picture; each reader reads some of them.
+enum class SymbolKind : std::uint8_t {
+  kQr,       // zxing-cpp and zbar
+  kMicroQr,  // zxing-cpp only
+  kRmqr,     // neither reader of Debian 12: always kUnknown
 };
 
 // How the picture's size was chosen, which decides what a too-small module suggests.
@@ -75,6 +91,14 @@ struct VerdictRequest {
   const LogoImage* logo_image = nullptr;  // stretched over logo; nullptr: the background colour
   int replaced_characters = 0;            // characters that became "?" in conversion
   int code_page = 65001;
+  int eci = kNoEci;  // the ECI designator before the data, if any
+  // The text that was typed (UTF-8), compared with the text each reader shows for the bytes;
+  // std::nullopt: bytes only.
+  std::optional<std::string> text;
+  SymbolKind symbol_kind = SymbolKind::kQr;
+  // Whether a picture that reads is read again as a degraded copy (DegradedCopy), which decides
+  // kSmallMargin.
+  bool read_degraded = true;
   std::chrono::milliseconds decode_limit{2000};  // for each read; the reader is stopped then
 };
 
@@ -89,6 +113,12 @@ struct VerdictReason {
     // foreground_alpha < 255 fades the dark modules over a white or a black page below 4.5:1
     // (contrast_over_white, contrast_over_black)
     kTranslucentForeground,
+    // The bytes read back but a reader shows another text than the one typed (readers: a bit
+    // for each ReaderName that does; code_page and eci say how the text was encoded).
+    kTextShown,
+    // The picture reads, but no reader reads its degraded copy: printed or shrunk it may fail.
+    // suggested_size (size_kind) names a picture size whose degraded copy reads, 0 for none.
+    kSmallMargin,
   };
   Kind kind = Kind::kModulesTooSmall;
   double pixels_per_module = 0;
@@ -108,14 +138,41 @@ struct VerdictReason {
   int foreground_alpha = 255;
   double contrast_over_white = 0;  // the dark modules as seen against the light ones
   double contrast_over_black = 0;
+  unsigned readers = 0;  // kTextShown: bit 1 << ReaderName
+  int eci = kNoEci;      // kTextShown
 
   friend bool operator==(const VerdictReason&, const VerdictReason&) = default;
+};
+
+// What one reader made of the symbol.
+struct ReaderVerdict {
+  ReaderName reader = ReaderName::kZxing;
+  bool applicable = true;  // false: this reader does not read this kind of symbol
+  Readability readability = Readability::kUnknown;
+  std::string detail;  // English: why it failed or what it returned instead; empty when it read
+  // The text the reader shows for the bytes it read (UTF-8, with its own charset handling): what
+  // a phone app built on it would show. Empty unless readability is kReadable.
+  std::string text_shown;
+  // Its degraded copy: kReadable, kUnreadable, or kUnknown when it was not read (the picture did
+  // not read, the request asked for none) or the reader failed on it.
+  Readability degraded = Readability::kUnknown;
+  // A symbol of a Structured Append sequence, as the reader saw it.
+  struct Sequence {
+    int index = 0;   // 0-based
+    int count = 0;   // symbols in the sequence
+    std::string id;  // the parity data, as the reader gives it
+    friend bool operator==(const Sequence&, const Sequence&) = default;
+  };
+  std::optional<Sequence> sequence;
 };
 
 struct Verdict {
   Readability readability = Readability::kUnknown;
   std::vector<VerdictReason> reasons;
-  std::string detail;  // English: why the reader failed or what it returned instead
+  // English: why the readers failed or what they returned instead, or why no reader was asked;
+  // the readers' details joined ("zxing: ...; zbar: ...") unless they say the same.
+  std::string detail;
+  std::vector<ReaderVerdict> readers;  // one per reader of kReaders, when the picture was read
 };
 
 // WCAG 2 relative luminance of an sRGB colour, 0 (black) ... 1 (white).
@@ -141,18 +198,30 @@ CodewordMap MapCodewords(int version, int level);
 std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request);
 
 // Decodes request.picture (and, with a logo, the picture with the logo laid over it; with a
-// translucent foreground, each laid over a white and over a black page) and adds the reasons.
-// A picture with less than one pixel a module is kUnreadable without decoding ("modules smaller
-// than a pixel"). Each read runs in the reader program, stopped when it takes longer than
-// request.decode_limit; a reader that fails, crashes, is stopped, gives a malformed answer or
-// cannot be found gives kUnknown, its detail saying which. Without a picture the readability is
-// kUnknown. Throws std::invalid_argument where ExplainSymbol does and for a picture without
-// pixels or with fewer than width x height of them; never otherwise.
+// translucent foreground, each laid over a white and over a black page) with each reader that
+// reads the kind of symbol, in parallel, and adds the reasons. A reader reads the symbol when it
+// returns the bytes of every one of those pictures; the symbol is kReadable when one reader does,
+// else kUnknown when a reader could not tell, else kUnreadable. When it reads, the degraded copy
+// of request.picture is read too (kSmallMargin when no reader reads it), and the text each reader
+// shows is compared with request.text (kTextShown). A picture with less than one pixel a module
+// is kUnreadable without decoding ("modules smaller than a pixel"). Each read runs in the reader
+// program, stopped when it takes longer than request.decode_limit; a reader that fails, crashes,
+// is stopped, gives a malformed answer or cannot be found is kUnknown, its detail saying which,
+// and takes no other reader's answer with it. Without a picture the readability is kUnknown.
+// Throws std::invalid_argument where ExplainSymbol does and for a picture without pixels or with
+// fewer than width x height of them; never otherwise.
 Verdict JudgeSymbol(const VerdictRequest& request);
 
 namespace detail {
-// JudgeSymbol with the given reader program in place of pelorim-read: for tests of readers that
+// The reader program each reader runs in.
+struct ReaderPrograms {
+  std::filesystem::path zxing;
+  std::filesystem::path zbar;
+};
+// JudgeSymbol with the given reader programs in place of pelorim-read: for tests of readers that
 // misbehave.
+Verdict JudgeSymbolWithReaders(const VerdictRequest& request, const ReaderPrograms& readers);
+// The same program for both readers.
 Verdict JudgeSymbolWithReader(const VerdictRequest& request, const std::filesystem::path& reader);
 
 // One grey picture (picture->width x picture->height) the reader is given.
@@ -171,6 +240,10 @@ std::vector<SeenPicture> SeenPictures(const VerdictRequest& request);
 // symbol where an opaque logo covers it. Throws std::invalid_argument for a logo area that is not
 // finite or a picture without pixels or with fewer than width x height of them.
 Picture WithLogoErased(const Picture& picture, const LogoArea& logo);
+
+// How a text was encoded, in English: "GBK without ECI", "GB 18030 under ECI 32", "code page 1252
+// without ECI".
+std::string TextEncodingName(int code_page, int eci);
 
 // English, one clause each, for the command-line tool.
 std::string DescribeReason(const VerdictReason& reason);

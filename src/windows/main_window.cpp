@@ -377,6 +377,11 @@ void MainWindow::Load() {
 void MainWindow::ConnectHandlers() {
   connect(text_input_, &QLineEdit::textChanged, this, [this](const QString& text) {
     model_.SetText(text.toStdString());
+    // A paste longer than the box takes is cut at its limit without a word: the line says so.
+    const int limit = text_input_->maxLength();
+    if (text.size() == limit && QApplication::clipboard()->text().size() > limit) {
+      model_.NoteTruncated(limit);
+    }
     ShowModel();
   });
   for (int i = 0; i < kOptionListCount; ++i) {
@@ -498,7 +503,13 @@ void MainWindow::OnLogoPathChanged() {
     // Decoded by the loader: the logo shown stays until the new one is ready (OnLogoLoaded).
     model_.ClearLogoRefusal();
   }
-  // A path that names no file (still being typed, the hint text) keeps the logo.
+  // A path that names no file (still being typed, the hint text) keeps the logo; once typing
+  // pauses the line says so.
+  if (!path.isEmpty() && path != QString::fromUtf8(kLogoHint) && !logo_loader_->Busy()) {
+    logo_pause_->start();
+  } else {
+    logo_pause_->stop();
+  }
   ShowStatus();
 }
 
@@ -509,7 +520,8 @@ void MainWindow::OnLogoLoaded(LogoLoader::Result result) {
       model_.SetLogo(LogoImageOf(result.image));
       logo_image_ = std::move(result.image);
       break;
-    case LogoLoader::Result::Kind::kNotLoadable:  // no picture: the logo stays, nothing is said
+    case LogoLoader::Result::Kind::kNotLoadable:  // no picture: the logo stays, the line says so
+      model_.RefuseLogo({LogoRefusal::Reason::kNotPicture});
       break;
     case LogoLoader::Result::Kind::kRefused:
       model_.RefuseLogo(result.refusal);

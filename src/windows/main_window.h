@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -163,6 +164,8 @@ class MainWindow : public QWidget {
   // The status line and its read-back (status_line_view.cpp).
   void BuildStatusLine();
   void ShowStatus();
+  // A logo path that names no file, once typing has paused: the status line says so.
+  void OnLogoPathPaused();
   // The read-back of a file Save As wrote: a picture file's pixels as loaded, a vector file by
   // its modules; the model's warning, empty when it reads back.
   QString CheckWrittenFile(const QString& path, bool with_logo) const;
@@ -212,6 +215,7 @@ class MainWindow : public QWidget {
   QPushButton* save_ = nullptr;
   QPushButton* help_button_ = nullptr;
   StatusLineView* status_line_ = nullptr;
+  QTimer* logo_pause_ = nullptr;             // runs while a logo path names no file
   std::unique_ptr<VerdictRunner> verdicts_;  // last: it goes before the model it reports to
 };
 

@@ -137,6 +137,7 @@ MainWindowModel::MainWindowModel(std::filesystem::path program_folder, int ansi_
     : program_folder_(std::move(program_folder)), ansi_code_page_(ansi_code_page) {}
 
 void MainWindowModel::SetText(std::string utf8_text) {
+  truncated_at_.reset();
   text_ = std::move(utf8_text);
   Regenerate();
 }
@@ -204,10 +205,43 @@ void MainWindowModel::Regenerate() {
     kept_picture_ = std::move(generation.saved_picture);
     saved_side_ = request.size;
     last_failure_ = generation.failure;
+    fit_hint_.reset();
+    if (last_failure_ && last_failure_->reason == EncodeFailure::Reason::kDoesNotFit &&
+        last_failure_->smallest_fitting_version == 0) {
+      fit_hint_ = HintFor(request);
+    }
     NewVerdictJob(generation, request.code_page);
   } catch (const std::exception&) {
     // Nothing reaches the user from this routine; the previous pictures stay.
   }
+}
+
+std::optional<FitHint> MainWindowModel::HintFor(const GenerationRequest& request) {
+  GenerationRequest other = request;
+  other.version = 0;
+  other.size = 1;  // only whether it fits matters
+  for (int level = request.level - 1; level >= 1; --level) {
+    other.level = level;
+    const Generation generation = Generate(*encoder_, other);
+    if (generation.symbol) {
+      return FitHint{FitHint::Kind::kLevel, level, generation.symbol->version(), false};
+    }
+  }
+  other.level = request.level;
+  other.code_page = request.code_page == kCodePageUtf8 ? ansi_code_page_ : kCodePageUtf8;
+  if (other.code_page == request.code_page) return std::nullopt;
+  for (int level = request.level; level >= 1; --level) {
+    other.level = level;
+    const Generation generation = Generate(*encoder_, other);
+    if (generation.symbol && generation.replaced_characters == 0) {
+      if (level == request.level) {
+        return FitHint{FitHint::Kind::kEncoding, level, generation.symbol->version(),
+                       other.code_page == kCodePageUtf8};
+      }
+      break;  // the other encoding needs a lower level too: the level was named already
+    }
+  }
+  return std::nullopt;
 }
 
 void MainWindowModel::NewVerdictJob(const Generation& generation, int code_page) {
@@ -234,6 +268,7 @@ void MainWindowModel::NewVerdictJob(const Generation& generation, int code_page)
   job.logo = logo_;
   job.replaced_characters = generation.replaced_characters;
   job.code_page = code_page;
+  job.text = text_;
 }
 
 std::shared_ptr<const VerdictJob> MainWindowModel::TakeVerdictJob() {
@@ -279,12 +314,13 @@ StatusLine MainWindowModel::status_line() const {
   if (latest_job_) {
     line = DescribeSymbolStatus(latest_job_->symbol, verdict_);
   } else if (last_failure_) {
-    line = DescribeFailureStatus(*last_failure_);
+    line = DescribeFailureStatus(*last_failure_, fit_hint_);
   }
-  if (logo_refusal_) {
-    const std::string refusal = LogoRefusalText(*logo_refusal_);
-    line.tooltip = line.tooltip.empty() ? refusal : refusal + "\n" + line.tooltip;
-    line.text = refusal;
+  // What the user just did and did not happen comes right after what stops a reading.
+  constexpr int kActionRank = 1;
+  if (logo_refusal_) AddWarning(line, LogoRefusalText(*logo_refusal_), kActionRank);
+  if (truncated_at_) {
+    AddWarning(line, "⚠ 已截断到 " + std::to_string(*truncated_at_) + " 个字符", kActionRank);
   }
   if (latest_job_) {
     const std::string warning =
@@ -315,6 +351,10 @@ std::string LogoRefusalText(const LogoRefusal& refusal) {
       return "⚠ Logo 图片解码失败，未载入";
     case LogoRefusal::Reason::kNoDecoder:
       return "⚠ 无法启动 Logo 解码程序，未载入";
+    case LogoRefusal::Reason::kMissing:
+      return "⚠ Logo 文件读不出：文件不存在";
+    case LogoRefusal::Reason::kNotPicture:
+      return "⚠ Logo 文件读不出：不是能载入的图片";
   }
   return {};
 }
@@ -401,14 +441,31 @@ SaveResult MainWindowModel::Save(const std::filesystem::path& fallback_folder) {
     result.message = std::string(kSaveErrorPrefix) + error.what();
     return result;
   }
+  result.message = fall_back ? std::string(kSavedToFolderMessage) + Utf8FromPath(fallback_folder)
+                             : std::string(kSavedMessage);
+  if (latest_job_) {
+    // The file as written, without the logo the preview shows: the status line's verdict when it
+    // is of that picture, else read now.
+    Verdict saved;
+    if (verdict_ && !latest_job_->logo) {
+      saved = *verdict_;
+    } else {
+      VerdictJob job = *latest_job_;
+      job.logo.reset();
+      job.saved_picture = *kept_picture_;
+      saved = RunVerdictJob(job);
+    }
+    if (const std::string warning = WrittenFileWarning(saved); !warning.empty()) {
+      result.message += "\n" + warning;
+    }
+    if (logo_) result.message += "\n" + std::string(kSavedWithoutLogoNote);
+  }
   // A job not yet taken keeps the picture it is to read.
   if (latest_job_ && !job_taken_ && latest_job_->saved_picture.pixels.empty()) {
     latest_job_->saved_picture = std::move(*kept_picture_);
   }
   kept_picture_.reset();
   result.saved = true;
-  result.message = fall_back ? std::string(kSavedToFolderMessage) + Utf8FromPath(fallback_folder)
-                             : std::string(kSavedMessage);
   return result;
 }
 

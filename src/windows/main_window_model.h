@@ -27,6 +27,9 @@ inline constexpr std::string_view kDefaultText = "https://example.com/";
 
 // Messages of the save button.
 inline constexpr std::string_view kSavedMessage = "OK！生成的二维码图片已成功保存到程序当前目录中";
+// The line the save button's message adds while a logo is shown.
+inline constexpr std::string_view kSavedWithoutLogoNote =
+    "注意：保存的图片不含 Logo，另存为 可以包含 Logo";
 inline constexpr std::string_view kSaveErrorPrefix = "保存图片时出现错误：";
 // When the program's folder cannot be written the picture goes to the user's pictures folder,
 // and the message names it: this text, then the folder.
@@ -107,6 +110,8 @@ struct LogoRefusal {
     kTooSlow,        // decoding took longer than kLogoDecodeTimeLimitMs and was stopped
     kDecoderFailed,  // the decoder program ended without an answer
     kNoDecoder,      // the decoder program could not be started
+    kMissing,        // no file of that name (said once typing has paused)
+    kNotPicture,     // a file, but no picture the loader takes
   };
   Reason reason = Reason::kDecoderFailed;
   int width = 0;
@@ -140,8 +145,10 @@ class MainWindowModel {
   // Writes the kept picture as a 24-bit BMP "二维码" + size item + ".BMP" in the program's
   // folder, replacing an older file through a temporary file. When that folder cannot be written
   // (ProgramFolderIsWritable) and fallback_folder is given, the same file goes there instead (the
-  // folder is created when missing) and the message names it. A successful save consumes the
-  // kept picture. Never throws; the result's message says what happened.
+  // folder is created when missing) and the message names it. When the saved picture may not
+  // scan, the message adds the line Save As adds (WrittenFileWarning); while a logo is shown, it
+  // adds kSavedWithoutLogoNote. A successful save consumes the kept picture. Never throws; the
+  // result's message says what happened.
   SaveResult Save(const std::filesystem::path& fallback_folder = {});
 
   const std::string& text() const { return text_; }
@@ -195,6 +202,8 @@ class MainWindowModel {
   // A note of what the window changed by itself (the encoding a payload needs): the status line
   // shows it, and the symbol's line in its tooltip, until the next generation.
   void SetNotice(std::string notice) { notice_ = std::move(notice); }
+  // The text box cut a paste at limit characters: the status line says so until the next text.
+  void NoteTruncated(int limit) { truncated_at_ = limit; }
   // The status line for the latest run: the symbol and its verdict, or why there is none.
   StatusLine status_line() const;
   int discarded_verdicts() const { return discarded_verdicts_; }
@@ -206,6 +215,9 @@ class MainWindowModel {
 
  private:
   void NewVerdictJob(const Generation& generation, int code_page);
+  // For a text that did not fit at request's level and encoding: the highest lower level that
+  // holds it, else the other encoding (without characters lost to it), at any version.
+  std::optional<FitHint> HintFor(const GenerationRequest& request);
 
   std::filesystem::path program_folder_;
   int ansi_code_page_;
@@ -223,6 +235,8 @@ class MainWindowModel {
   std::optional<Picture> preview_;
   std::optional<Picture> kept_picture_;
   std::optional<EncodeFailure> last_failure_;
+  std::optional<FitHint> fit_hint_;  // what would hold the text of last_failure_
+  std::optional<int> truncated_at_;
   int generation_runs_ = 0;
   std::shared_ptr<const LogoImage> logo_;
   std::optional<LogoRefusal> logo_refusal_;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "windows/status_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
 
 #include "generation/generation.h"
+#include "generation/text_encoding.h"
 #include "render/symbol_picture.h"
 
 namespace pelorim {
@@ -51,6 +53,81 @@ std::string Summary(const Symbol& symbol) {
 // A logo the symbol's correction absorbs is worth knowing, not a warning.
 bool IsWarning(const VerdictReason& reason) {
   return reason.kind != VerdictReason::Kind::kLogo || reason.beyond_correction;
+}
+
+// How serious a reason is, 0 the most: what stops a reading, then the text shown, then the margin,
+// then characters lost to the code page (the text shown says less about those).
+int Rank(const VerdictReason& reason) {
+  switch (reason.kind) {
+    case VerdictReason::Kind::kModulesTooSmall:
+    case VerdictReason::Kind::kLowContrast:
+    case VerdictReason::Kind::kLightOnDark:
+    case VerdictReason::Kind::kLogo:
+    case VerdictReason::Kind::kTranslucentForeground:
+      return 0;
+    case VerdictReason::Kind::kTextShown:
+      return 2;
+    case VerdictReason::Kind::kSmallMargin:
+      return 3;
+    case VerdictReason::Kind::kReplacedCharacters:
+      return 4;
+  }
+  return 4;
+}
+
+// The encoding's name as the warning gives it.
+std::string EncodingName(int code_page) {
+  switch (code_page) {
+    case 936:
+      return "GBK";
+    case 950:
+      return "Big5";
+    case 949:
+      return "EUC-KR";
+    case 932:
+      return "Shift JIS";
+    case 54936:
+      return "GB 18030";
+    default:
+      if (code_page == 874 || (code_page >= 1250 && code_page <= 1258)) {
+        return "Windows-" + std::to_string(code_page);
+      }
+      return "代码页 " + std::to_string(code_page);
+  }
+}
+
+// Each reader's answer for the tooltip: "zxing：读出", "zbar：未读出（no QR Code found）".
+std::string ReadersText(const Verdict& verdict) {
+  std::string text;
+  for (const ReaderVerdict& reader : verdict.readers) {
+    if (!text.empty()) text += "；";
+    text += std::string(ReaderNameText(reader.reader)) + "：";
+    if (!reader.applicable) {
+      text += "不读这种码";
+      continue;
+    }
+    switch (reader.readability) {
+      case Readability::kReadable:
+        text += "读出";
+        break;
+      case Readability::kUnreadable:
+        text += "未读出（" + reader.detail + "）";
+        break;
+      case Readability::kUnknown:
+        text += "无法确认（" + reader.detail + "）";
+        break;
+    }
+  }
+  return text;
+}
+
+std::string Joined(const std::string& head, const std::vector<std::string>& warnings,
+                   std::size_t shown) {
+  std::string text = head;
+  for (std::size_t i = 0; i < shown; ++i)
+    text += std::string(kSeparator) + warnings[i];
+  if (shown < warnings.size()) text += " +" + std::to_string(warnings.size() - shown);
+  return text;
 }
 
 // Rec. 601 luma, the grey the reader is given.
@@ -180,6 +257,7 @@ Verdict RunVerdictJob(const VerdictJob& job) {
     }
     request.replaced_characters = job.replaced_characters;
     request.code_page = job.code_page;
+    request.text = job.text;
     return JudgeSymbol(request);
   } catch (const std::exception& error) {
     Verdict verdict;
@@ -213,8 +291,44 @@ std::string ReasonText(const VerdictReason& reason) {
     case VerdictReason::Kind::kTranslucentForeground:
       return "⚠ 前景色半透明，模块会变淡（白底上 " + Fixed1(reason.contrast_over_white) +
              ":1，黑底上 " + Fixed1(reason.contrast_over_black) + ":1）";
+    case VerdictReason::Kind::kTextShown:
+      if (reason.eci == 32) return "⚠ 多数读码器不认识 ECI 32（GB 18030）";
+      if (reason.eci < 0 && reason.code_page != kCodePageUtf8) {
+        return "⚠ 读码器会把 " + EncodingName(reason.code_page) + " 文字显示成乱码：请选 UTF-8";
+      }
+      return "⚠ 读码器显示的文字与输入不同";
+    case VerdictReason::Kind::kSmallMargin: {
+      std::string text = "⚠ 余量很小：打印或缩小后可能读不出";
+      if (reason.suggested_size > 0) text += "：请选 " + Side(reason.suggested_size);
+      return text;
+    }
   }
   return {};
+}
+
+std::string FittedText(const StatusLine& line,
+                       const std::function<bool(const std::string&)>& fits) {
+  for (std::size_t shown = line.warnings.size(); shown > 0; --shown) {
+    std::string text = Joined(line.head, line.warnings, shown);
+    if (fits(text)) return text;
+  }
+  return Joined(line.head, line.warnings, 0);
+}
+
+void AddWarning(StatusLine& line, std::string warning, int rank) {
+  // Warnings keep their ranks in a parallel list only while the line is built: ranks are small
+  // and few, so the place is found by counting the warnings of each rank before it.
+  line.tooltip += "\n" + warning;
+  line.warnings.push_back(std::move(warning));
+  line.ranks.push_back(rank);
+  for (std::size_t i = line.warnings.size() - 1; i > 0 && line.ranks[i - 1] > line.ranks[i]; --i) {
+    std::swap(line.warnings[i - 1], line.warnings[i]);
+    std::swap(line.ranks[i - 1], line.ranks[i]);
+  }
+  if (line.severity == Severity::kOk || line.severity == Severity::kNone) {
+    line.severity = Severity::kWarning;
+  }
+  line.text = Joined(line.head, line.warnings, line.warnings.size());
 }
 
 StatusLine DescribeSymbolStatus(const Symbol& symbol, const std::optional<Verdict>& verdict) {
@@ -227,54 +341,77 @@ StatusLine DescribeSymbolStatus(const Symbol& symbol, const std::optional<Verdic
   }
   StatusLine line;
   if (!verdict) {
-    line.text = summary + std::string(kSeparator) + "正在读回…";
+    line.head = summary + std::string(kSeparator) + "正在读回…";
+    line.text = line.head;
     line.tooltip = summary + "\n" + segments;
     return line;
   }
+  const bool explained = std::any_of(verdict->reasons.begin(), verdict->reasons.end(), IsWarning);
   std::string mark;
   std::string outcome;
   switch (verdict->readability) {
     case Readability::kReadable:
       mark = "✓ 已读回";
       outcome = "读回：与编码的数据一致";
+      line.severity = Severity::kOk;
       break;
     case Readability::kUnreadable:
-      mark = "✗ 未能读回";
+      // Without a reason the readers' failure is all there is: it is said as such.
+      mark = explained ? "✗ 未能读回" : "✗ 未能读回（未找到原因）";
       outcome = "读回：失败（" + verdict->detail + "）";
+      line.severity = Severity::kError;
       break;
     case Readability::kUnknown:
       mark = "? 无法确认";
       outcome = "读回：无法确认（" + verdict->detail + "）";
+      line.severity = Severity::kWarning;
       break;
   }
-  line.text = summary + std::string(kSeparator) + mark;
-  line.tooltip = line.text + "\n" + segments + "\n" + outcome;
-  bool first_warning = true;
+  line.head = summary + std::string(kSeparator) + mark;
+  line.text = line.head;
+  line.tooltip = line.head + "\n" + segments + "\n" + outcome;
+  if (!verdict->readers.empty()) line.tooltip += "\n" + ReadersText(*verdict);
+  const Severity severity = line.severity;
   for (const VerdictReason& reason : verdict->reasons) {
-    line.tooltip += "\n" + ReasonText(reason);
-    if (IsWarning(reason) && first_warning) {
-      line.text = ReasonText(reason);
-      first_warning = false;
+    if (IsWarning(reason)) {
+      AddWarning(line, ReasonText(reason), Rank(reason));
+    } else {
+      line.tooltip += "\n" + ReasonText(reason);
     }
   }
+  if (severity == Severity::kError) line.severity = Severity::kError;
   return line;
 }
 
-StatusLine DescribeFailureStatus(const EncodeFailure& failure) {
+StatusLine DescribeFailureStatus(const EncodeFailure& failure, const std::optional<FitHint>& hint) {
   const std::string level(1, LevelLetter(failure.level));
   StatusLine line;
   if (failure.reason == EncodeFailure::Reason::kNegativeVersion) {
-    line.text = "✗ 没有生成二维码";
+    line.head = "✗ 没有生成二维码";
   } else if (failure.requested_version >= 1 && failure.requested_version <= 40) {
-    line.text = "✗ 文本太长：版本 " + std::to_string(failure.requested_version) + " 在容错 " +
+    line.head = "✗ 文本太长：版本 " + std::to_string(failure.requested_version) + " 在容错 " +
                 level + " 下放不下";
-    line.text += failure.smallest_fitting_version > 0
+    line.head += failure.smallest_fitting_version > 0
                      ? "（版本 " + std::to_string(failure.smallest_fitting_version) + " 可以）"
                      : "（任何版本都放不下）";
   } else {
-    line.text = "✗ 文本太长：在容错 " + level + " 下任何版本都放不下";
+    line.head = "✗ 文本太长：在容错 " + level + " 下任何版本都放不下";
   }
+  if (hint) {
+    switch (hint->kind) {
+      case FitHint::Kind::kLevel:
+        line.head += "；容错 " + std::string(1, LevelLetter(hint->level)) + " 可以放下，版本 " +
+                     std::to_string(hint->version);
+        break;
+      case FitHint::Kind::kEncoding:
+        line.head += std::string("；改用 ") + (hint->utf8 ? "UTF-8" : "ANSI") +
+                     " 编码可以放下，版本 " + std::to_string(hint->version);
+        break;
+    }
+  }
+  line.text = line.head;
   line.tooltip = line.text;
+  line.severity = Severity::kError;
   return line;
 }
 

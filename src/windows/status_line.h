@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -33,22 +34,56 @@ struct VerdictJob {
   std::shared_ptr<const LogoImage> logo;  // the logo over the preview, if any
   int replaced_characters = 0;
   int code_page = 0;
+  std::string text;  // as typed (UTF-8): what a reader should show
 };
 
 // Runs on any thread; never throws (a failure is a kUnknown verdict).
 Verdict RunVerdictJob(const VerdictJob& job);
 
-// What the status line shows: the line itself and its tooltip, both UTF-8.
+// How serious the line is, which its colour shows.
+enum class Severity : std::uint8_t {
+  kNone,     // nothing decided yet (the read-back runs)
+  kOk,       // ✓ and no warning
+  kWarning,  // ⚠: a warning, or the read-back could not decide
+  kError,    // ✗: it does not read, or no symbol
+};
+
+// What the status line shows, all UTF-8: the head (the summary and the verdict's mark, or why
+// there is no symbol), the warnings after it, the most serious first, the whole line (head and
+// every warning) and the tooltip, which gives every reason in full.
 struct StatusLine {
   std::string text;
   std::string tooltip;
+  Severity severity = Severity::kNone;
+  std::string head;
+  std::vector<std::string> warnings;
+  std::vector<int> ranks;  // of each warning, as AddWarning was given it
   friend bool operator==(const StatusLine&, const StatusLine&) = default;
 };
 
+// The line with as many of its warnings as fit, in order, and "+N" for the N left out: fits says
+// whether a text fits the line. The head is always kept.
+std::string FittedText(const StatusLine& line, const std::function<bool(const std::string&)>& fits);
+
+// Adds a warning (with its mark) to the line in its place by seriousness (rank 0 the most
+// serious, as the verdict's reasons that stop a reading), and to the tooltip.
+void AddWarning(StatusLine& line, std::string warning, int rank);
+
 // The line for a symbol: verdict empty while the read-back is running.
 StatusLine DescribeSymbolStatus(const Symbol& symbol, const std::optional<Verdict>& verdict);
+
+// What would hold a text that does not fit (besides a larger version, which the failure names):
+// a lower level, or else the other encoding, each with the version it takes.
+struct FitHint {
+  enum class Kind : std::uint8_t { kLevel, kEncoding };
+  Kind kind = Kind::kLevel;
+  int level = 0;      // kLevel: 1 ... 4
+  int version = 0;    // the version that holds it
+  bool utf8 = false;  // kEncoding: UTF-8 holds it, else "ANSI"
+};
 // The line at once when the text did not fit.
-StatusLine DescribeFailureStatus(const EncodeFailure& failure);
+StatusLine DescribeFailureStatus(const EncodeFailure& failure,
+                                 const std::optional<FitHint>& hint = std::nullopt);
 
 // A reason in the window's words, with its "⚠" ("✗" never: the verdict decides that).
 std::string ReasonText(const VerdictReason& reason);

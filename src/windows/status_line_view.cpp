@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "windows/status_line_view.h"
 
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <utility>
 
+#include "windows/controls.h"
 #include "windows/fonts.h"
 #include "windows/geometry.h"
 #include "windows/main_window.h"
+#include "windows/main_window_model.h"
 
 namespace pelorim {
 
@@ -38,19 +43,44 @@ std::shared_ptr<const LogoImage> LogoImageOf(const QImage& image) {
   return logo;
 }
 
+QColor SeverityColour(Severity severity) {
+  switch (severity) {
+    case Severity::kNone:
+      break;
+    case Severity::kOk:
+      return kStatusOkColour;
+    case Severity::kWarning:
+      return kStatusWarningColour;
+    case Severity::kError:
+      return kStatusErrorColour;
+  }
+  return kStatusNeutralColour;
+}
+
 StatusLineView::StatusLineView(QWidget* parent) : QLabel(parent) {
   setObjectName(QStringLiteral("statusLine"));
   setFocusPolicy(Qt::NoFocus);
   setTextInteractionFlags(Qt::NoTextInteraction);
   setFont(SongTiFont(9));
-  QPalette colours = palette();
-  colours.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0xFF));  // cyan, as the labels
-  setPalette(colours);
+  setWordWrap(true);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Show(StatusLine{});
+}
+
+bool StatusLineView::Fits(const QString& text) const {
+  const QRect room = contentsRect();
+  return fontMetrics()
+             .boundingRect(QRect(0, 0, room.width(), 1 << 16), Qt::TextWordWrap, text)
+             .height() <= room.height();
 }
 
 void StatusLineView::Show(const StatusLine& line) {
-  setText(FromUtf8(line.text));
+  setText(
+      FromUtf8(FittedText(line, [&](const std::string& text) { return Fits(FromUtf8(text)); })));
   setToolTip(FromUtf8(line.tooltip));
+  QPalette colours = palette();
+  colours.setColor(QPalette::WindowText, SeverityColour(line.severity));
+  setPalette(colours);
 }
 
 VerdictRunner::VerdictRunner(Done done) : done_(std::move(done)) {
@@ -85,6 +115,17 @@ void MainWindow::BuildStatusLine() {
   });
   SetWrittenFileCheck(
       [this](const QString& path, bool with_logo) { return CheckWrittenFile(path, with_logo); });
+  logo_pause_ = new QTimer(this);
+  logo_pause_->setSingleShot(true);
+  logo_pause_->setInterval(kLogoTypingPauseMs);
+  connect(logo_pause_, &QTimer::timeout, this, &MainWindow::OnLogoPathPaused);
+}
+
+void MainWindow::OnLogoPathPaused() {
+  const QString path = logo_path_->text();
+  if (path.isEmpty() || logo_loader_->Busy() || QFileInfo::exists(path)) return;
+  model_.RefuseLogo({LogoRefusal::Reason::kMissing});
+  ShowStatus();
 }
 
 QString MainWindow::CheckWrittenFile(const QString& path, bool with_logo) const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "verdict/reader_protocol.h"
@@ -21,6 +22,8 @@ enum Behaviour {
   kStatusOne,      // takes the picture, exits with status 1
   kAnswerLingers,  // answers "found", closes its output, then never exits
   kFoundOther,     // answers "found" with the bytes "other"
+  kArguments,      // answers "found" with its arguments as the bytes, one space between them
+  kInSequence,     // answers "found" with the bytes "part", symbol 2 of 3 of sequence "42"
 };
 
 void TakePicture() {
@@ -55,7 +58,7 @@ void Write(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using pelorim::reader::ReaderAnswer;
   switch (FAKE_READER) {
     case kAbort: {
@@ -88,6 +91,26 @@ int main() {
       Write(pelorim::reader::AnswerMessage(
           {ReaderAnswer::Status::kFound, {'o', 't', 'h', 'e', 'r'}}));
       return 0;
+    case kArguments: {
+      TakePicture();
+      std::string joined;
+      for (int i = 1; i < argc; ++i)
+        joined += (i > 1 ? " " : "") + std::string(argv[i]);
+      ReaderAnswer answer(ReaderAnswer::Status::kFound, {joined.begin(), joined.end()});
+      answer.text = joined;
+      Write(pelorim::reader::AnswerMessage(answer));
+      return 0;
+    }
+    case kInSequence: {
+      TakePicture();
+      ReaderAnswer answer(ReaderAnswer::Status::kFound, {'p', 'a', 'r', 't'});
+      answer.text = "part";
+      answer.sequence_index = 1;
+      answer.sequence_count = 3;
+      answer.sequence_id = "42";
+      Write(pelorim::reader::AnswerMessage(answer));
+      return 0;
+    }
   }
   return 2;
 }

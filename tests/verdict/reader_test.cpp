@@ -70,9 +70,33 @@ TEST(ReaderProtocol, PictureHeadersWithinTheLimitsOnly) {
   EXPECT_FALSE(reader::PictureMessage(grey, -3, -2).has_value());
 }
 
+// An answer message: the fields' lengths and bytes, then the place and the length of the
+// sequence.
+Bytes Answer(std::uint8_t status, const std::string& bytes, const std::string& text,
+             const std::string& id, std::uint32_t index, std::uint32_t count,
+             std::uint32_t announced = 0) {
+  Bytes message = {'P', 'Q', 'A', '2', status};
+  const auto word = [&message](std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+      message.push_back(static_cast<std::uint8_t>(value >> shift));
+  };
+  for (const std::string* field : {&bytes, &text, &id}) {
+    word(field == &bytes && announced > 0 ? announced : static_cast<std::uint32_t>(field->size()));
+    message.insert(message.end(), field->begin(), field->end());
+  }
+  word(index);
+  word(count);
+  return message;
+}
+
 TEST(ReaderProtocol, AnswersParseOnlyWhenWhole) {
   const Bytes found = reader::AnswerMessage({ReaderAnswer::Status::kFound, {'a', 'b'}});
-  EXPECT_EQ(found, (Bytes{'P', 'Q', 'A', '1', 1, 2, 0, 0, 0, 'a', 'b'}));
+  EXPECT_EQ(found, Answer(1, "ab", "", "", 0xFFFFFFFF, 0xFFFFFFFF));
+  ReaderAnswer in_sequence(ReaderAnswer::Status::kFound, {'a'});
+  in_sequence.text = "\xC3\xA4";
+  in_sequence.sequence_index = 2;
+  in_sequence.sequence_count = 3;
+  in_sequence.sequence_id = "17";
   struct Case {
     const char* name;
     Bytes message;
@@ -80,10 +104,12 @@ TEST(ReaderProtocol, AnswersParseOnlyWhenWhole) {
   };
   Bytes longer = found;
   longer.push_back('c');
-  Bytes beyond = {'P', 'Q', 'A', '1', 1, 1, 0, 1, 0};  // 65537 bytes announced
-  beyond.resize(beyond.size() + 65537, 'x');
+  Bytes beyond = Answer(1, "", "", "", 0, 0, 65537);  // 65537 bytes announced
+  beyond.insert(beyond.begin() + 13, 65537, 'x');
   const Case cases[] = {
       {"found", found, ReaderAnswer{ReaderAnswer::Status::kFound, {'a', 'b'}}},
+      {"found in a sequence, with its text", Answer(1, "a", "\xC3\xA4", "17", 2, 3), in_sequence},
+      {"written and parsed", reader::AnswerMessage(in_sequence), in_sequence},
       {"not found", reader::AnswerMessage({}), ReaderAnswer{}},
       {"failed", reader::AnswerMessage({ReaderAnswer::Status::kFailed, {'w'}}),
        ReaderAnswer{ReaderAnswer::Status::kFailed, {'w'}}},
@@ -91,9 +117,13 @@ TEST(ReaderProtocol, AnswersParseOnlyWhenWhole) {
       {"one byte short", Bytes(found.begin(), found.end() - 1), std::nullopt},
       {"one byte more", longer, std::nullopt},
       {"header only, short", Bytes(found.begin(), found.begin() + 8), std::nullopt},
-      {"other status", Bytes{'P', 'Q', 'A', '1', 3, 0, 0, 0, 0}, std::nullopt},
-      {"bytes after not found", Bytes{'P', 'Q', 'A', '1', 0, 1, 0, 0, 0, 'a'}, std::nullopt},
+      {"other status", Answer(3, "", "", "", 0, 0), std::nullopt},
+      {"bytes after not found", Answer(0, "a", "", "", 0, 0), std::nullopt},
+      {"text after not found", Answer(0, "", "a", "", 0, 0), std::nullopt},
+      {"a place below -1", Answer(1, "a", "", "", 0xFFFFFFFE, 3), std::nullopt},
       {"longer than any answer", beyond, std::nullopt},
+      {"the first version's answer", Bytes{'P', 'Q', 'A', '1', 1, 2, 0, 0, 0, 'a', 'b'},
+       std::nullopt},
       {"other magic", Bytes{'P', 'Q', 'G', '1', 0, 0, 0, 0, 0}, std::nullopt},
   };
   for (const Case& c : cases) {

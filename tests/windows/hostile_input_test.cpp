@@ -171,7 +171,9 @@ TEST_F(WindowFixture, TypingALongTextAt128x128KeepsTheWindowAndSaysTheModulesAre
   ASSERT_EQ(edit->text(), typed);
   QLabel* status = Find<QLabel>("statusLine");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().contains(u'…'); }, 20000));
-  EXPECT_TRUE(status->text().startsWith(QStringLiteral("⚠ 128x128 时每个模块不足 2 像素")))
+  EXPECT_TRUE(status->toolTip().contains(QStringLiteral("⚠ 128x128 时每个模块不足 2 像素")))
+      << status->toolTip().toStdString();
+  EXPECT_TRUE(status->text().contains(QStringLiteral("✗ 未能读回")))
       << status->text().toStdString();
   EXPECT_TRUE(
       status->toolTip().contains(QStringLiteral("读回：失败（modules smaller than a pixel）")))

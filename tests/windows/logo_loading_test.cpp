@@ -118,6 +118,7 @@ class LogoLoadingTest : public test_support::WindowTest<test_support::NoDialogs>
   QLineEdit* LogoPath() { return Find<QLineEdit>("logoPath"); }
   QImage LogoShown() { return Find<QLabel>("logoPreview")->pixmap().toImage(); }
   QString StatusText() { return Find<QLabel>("statusLine")->text(); }
+  QString StatusTip() { return Find<QLabel>("statusLine")->toolTip(); }
   // A red logo, loaded and shown.
   QImage SetGoodLogo() {
     LogoPath()->setText(Write(QStringLiteral("good.png"), Encoded(Filled(40, 40, Qt::red), "PNG")));
@@ -155,20 +156,22 @@ TEST_F(LogoLoadingTest, SlowLogoLeavesTheWindowWorkingKeepsTheOldOneAndIsRefused
   EXPECT_FALSE(StatusText().contains(QStringLiteral("Logo")));
 
   const QString refusal = QStringLiteral("⚠ Logo 图片解码超过 2 秒，未载入");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return StatusText() == refusal; }, 15000))
-      << StatusText().toStdString();
+  // The line keeps the symbol's summary and verdict; the refusal follows them, in full in the
+  // tooltip.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return StatusTip().contains(refusal); }, 15000))
+      << StatusTip().toStdString();
   const qint64 waited = clock.elapsed();
   EXPECT_GE(waited, kLogoDecodeTimeLimitMs * 9 / 10);  // not stopped before its time
   EXPECT_GT(ticks, 20);  // the timer ran all along (about 100 ticks in 2 s)
   RecordProperty("longest_event_loop_gap_ms", static_cast<int>(longest_gap));
-  EXPECT_TRUE(Find<QLabel>("statusLine")->toolTip().startsWith(refusal));
+  EXPECT_TRUE(StatusText().startsWith(QStringLiteral("版本 ")));
   EXPECT_EQ(LogoShown(), before);  // the old logo stays
   EXPECT_FALSE(window_->LogoLoading());
   EXPECT_EQ(DecodersRunning(), 0);  // the decoder was stopped, and reaped
 
   // The next change of the symbol says what it is again.
   QTest::keyClick(text, Qt::Key_A);
-  EXPECT_NE(StatusText(), refusal);
+  EXPECT_FALSE(StatusTip().contains(refusal));
   EXPECT_EQ(LogoShown(), before);
 }
 
@@ -204,7 +207,7 @@ TEST_F(LogoLoadingTest, LogosPastTheLimitsAreRefusedWithTheReason) {
     SCOPED_TRACE(c.path.toStdString());
     LogoPath()->setText(c.path);
     WaitForLogo();
-    EXPECT_EQ(StatusText(), c.reason);
+    EXPECT_TRUE(StatusTip().contains(c.reason)) << StatusTip().toStdString();
     EXPECT_EQ(LogoShown(), before);
     // A logo that loads takes the reason away.
     SetGoodLogo();

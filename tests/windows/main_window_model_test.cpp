@@ -414,6 +414,8 @@ TEST(MainWindowModelTest, RefusedLogoIsSaidUntilTheNextChange) {
       {{LogoRefusal::Reason::kFileTooLarge}, "⚠ Logo 文件超过 64 MB，未载入"},
       {{LogoRefusal::Reason::kDecoderFailed}, "⚠ Logo 图片解码失败，未载入"},
       {{LogoRefusal::Reason::kNoDecoder}, "⚠ 无法启动 Logo 解码程序，未载入"},
+      {{LogoRefusal::Reason::kMissing}, "⚠ Logo 文件读不出：文件不存在"},
+      {{LogoRefusal::Reason::kNotPicture}, "⚠ Logo 文件读不出：不是能载入的图片"},
   };
   auto logo = std::make_shared<LogoImage>();
   logo->width = 1;
@@ -431,17 +433,17 @@ TEST(MainWindowModelTest, RefusedLogoIsSaidUntilTheNextChange) {
       SCOPED_TRACE(c.text + ", change " + std::to_string(change));
       model.RefuseLogo(c.refusal);
       const StatusLine line = model.status_line();
-      EXPECT_EQ(line.text, c.text);
-      EXPECT_EQ(line.tooltip.rfind(c.text + "\n", 0), 0u) << line.tooltip;
-      // The symbol's own line follows in the tooltip.
+      // The symbol's own line stays and the refusal follows it, on the line and in the tooltip.
       const StatusLine own = [&] {
         MainWindowModel copy = model;
         copy.ClearLogoRefusal();
         return copy.status_line();
       }();
-      EXPECT_NE(line.tooltip.find(own.tooltip), std::string::npos) << line.tooltip;
+      EXPECT_EQ(line.text, own.text + " · " + c.text);
+      EXPECT_EQ(line.tooltip, own.tooltip + "\n" + c.text);
+      EXPECT_EQ(line.severity, Severity::kWarning);
       changes[change](model);
-      EXPECT_NE(model.status_line().text, c.text);
+      EXPECT_EQ(model.status_line().text.find(c.text), std::string::npos);
     }
   }
 }

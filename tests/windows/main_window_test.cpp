@@ -120,10 +120,10 @@ class MainWindowTest : public test_support::WindowTest<test_support::ScriptedDia
 
 TEST_F(MainWindowTest, StateAfterLoad) {
   EXPECT_EQ(window_->windowTitle(), Q(kWindowTitle));
-  // The form: 494 x 349 and the status line below the save frame; the menu bar above it.
+  // The form: 494 x 349 and the status line's two rows below the save frame; the menu bar above.
   ASSERT_NE(window_->formArea(), nullptr);
-  EXPECT_EQ(window_->formArea()->size(), QSize(494, 369));
-  EXPECT_EQ(window_->size(), QSize(494, 369 + window_->menuBar()->height()));
+  EXPECT_EQ(window_->formArea()->size(), QSize(494, 385));
+  EXPECT_EQ(window_->size(), QSize(494, 385 + window_->menuBar()->height()));
   EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window_->windowIcon().isNull());

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <stdexcept>
@@ -52,7 +55,8 @@ TEST(StatusLineTest, EachCaseSaysWhatItMadeOrWhyItMayNotScan) {
          m.SelectPosition(OptionList::kVersion, 40);
          m.ChooseSize("256x256");
        },
-       "⚠ 256x256 时每个模块不足 2 像素，扫描器可能读不出：请选 512x512"},
+       "版本 40-H · 掩码 0 · 177×177 模块 · 数据 180/10208 位 · ✗ 未能读回 · ⚠ 256x256 "
+       "时每个模块不足 2 像素，扫描器可能读不出：请选 512x512"},
       // Byte mode's count takes 16 bits from version 10: 4 + 16 + 160 bits.
       {"version 40 at 512x512",
        [](MainWindowModel& m) {
@@ -61,19 +65,22 @@ TEST(StatusLineTest, EachCaseSaysWhatItMadeOrWhyItMayNotScan) {
        },
        "版本 40-H · 掩码 0 · 177×177 模块 · 数据 180/10208 位 · ✓ 已读回"},
       {"black background, black foreground", [](MainWindowModel& m) { m.ChooseBackground("黑色"); },
-       "⚠ 前景与背景对比度太低（1.0:1）"},
+       "版本 3-H · 掩码 0 · 29×29 模块 · 数据 172/208 位 · ✗ 未能读回 · ⚠ "
+       "前景与背景对比度太低（1.0:1）"},
       {"white on black",
        [](MainWindowModel& m) {
          m.ChooseBackground("黑色");
          m.ApplyDialogColour(kWhite);
        },
-       "⚠ 浅色码在深色背景上，许多扫描器读不出"},
+       "版本 3-H · 掩码 0 · 29×29 模块 · 数据 172/208 位 · ✗ 未能读回 · ⚠ "
+       "浅色码在深色背景上，许多扫描器读不出"},
       {"ANSI under the C locale",
        [](MainWindowModel& m) {
          m.SelectPosition(OptionList::kEncoding, 0);
          m.SetText("二维码 https://example.com/");
        },
-       "⚠ 3 个字符不在代码页 1252 中，已变成 ?"},
+       "版本 3-H · 掩码 0 · 29×29 模块 · 数据 204/208 位 · ✓ 已读回 · ⚠ 3 个字符不在代码页 1252 "
+       "中，已变成 ?"},
       {"does not fit version 1",
        [](MainWindowModel& m) {
          m.SelectPosition(OptionList::kVersion, 1);
@@ -82,7 +89,18 @@ TEST(StatusLineTest, EachCaseSaysWhatItMadeOrWhyItMayNotScan) {
        "✗ 文本太长：版本 1 在容错 H 下放不下（版本 5 可以）"},
       {"automatic version shown", [](MainWindowModel& m) { m.SetText(kFortyCharacters); },
        "版本 5-H · 掩码 0 · 37×37 模块 · 数据 332/368 位 · ✓ 已读回"},
+      // What holds it: the highest level that does, and the version it takes.
       {"does not fit any version", [](MainWindowModel& m) { m.SetText(std::string(1300, 'a')); },
+       "✗ 文本太长：在容错 H 下任何版本都放不下；容错 Q 可以放下，版本 36"},
+      {"2000 letters at H", [](MainWindowModel& m) { m.SetText(std::string(2000, 'a')); },
+       "✗ 文本太长：在容错 H 下任何版本都放不下；容错 M 可以放下，版本 38"},
+      {"forced version 1: the smallest version",
+       [](MainWindowModel& m) {
+         m.SelectPosition(OptionList::kVersion, 1);
+         m.SetText(std::string(2000, 'a'));
+       },
+       "✗ 文本太长：版本 1 在容错 H 下放不下（任何版本都放不下）；容错 M 可以放下，版本 38"},
+      {"fits no level", [](MainWindowModel& m) { m.SetText(std::string(3000, 'a')); },
        "✗ 文本太长：在容错 H 下任何版本都放不下"},
   };
   for (const Case& c : cases) {
@@ -129,7 +147,10 @@ TEST(StatusLineTest, LogoAgainstTheLevel) {
     Readability readability;
   };
   for (const Case& c :
-       {Case{0, "⚠ Logo 遮住 6% 的模块；第 1 块 12/7，超出纠错能力", Readability::kUnreadable},
+       {Case{0,
+             "版本 3-L · 掩码 0 · 29×29 模块 · 数据 332/440 位 · ✗ 未能读回 · ⚠ Logo 遮住 6% "
+             "的模块；第 1 块 12/7，超出纠错能力",
+             Readability::kUnreadable},
         Case{3, "版本 5-H · 掩码 0 · 37×37 模块 · 数据 332/368 位 · ✓ 已读回",
              Readability::kReadable}}) {
     SCOPED_TRACE(c.level_position);
@@ -271,6 +292,177 @@ TEST(StatusLineTest, WrittenFileReadsBackAsTheFileHoldsIt) {
   EXPECT_EQ(model.CheckWrittenFile(picture_file), beyond);
   // A file that did not load cannot be confirmed.
   EXPECT_EQ(model.CheckWrittenFile(WrittenFile{}), "⚠ 无法确认能否扫描");
+}
+
+// The line keeps the summary and the verdict's mark and lists every warning after them, the most
+// serious first; its severity gives the colour.
+TEST(StatusLineTest, EverythingShowsTheMostSeriousFirst) {
+  const std::string summary = "版本 3-H · 掩码 0 · 29×29 模块 · 数据 172/208 位";
+  struct Case {
+    const char* name;
+    int ansi_code_page;
+    std::function<void(MainWindowModel&)> change;
+    std::string text;
+    Severity severity;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 Chinese reads and shows", 936,
+       [](MainWindowModel& m) { m.SetText("中文二维码测试"); },
+       "版本 3-H · 掩码 0 · 29×29 模块 · 数据 180/208 位 · ✓ 已读回", Severity::kOk},
+      {"GBK without ECI: the bytes read, the text shown does not", 936,
+       [](MainWindowModel& m) {
+         m.SelectPosition(OptionList::kEncoding, 0);
+         m.SetText("中文二维码测试");
+       },
+       "版本 2-H · 掩码 0 · 25×25 模块 · 数据 124/128 位 · ✓ 已读回 · ⚠ 读码器会把 GBK "
+       "文字显示成乱码：请选 UTF-8",
+       Severity::kWarning},
+      {"Big5 without ECI", 950,
+       [](MainWindowModel& m) {
+         m.SelectPosition(OptionList::kEncoding, 0);
+         m.SetText("中文條碼測試");
+       },
+       "版本 2-H · 掩码 0 · 25×25 模块 · 数据 108/128 位 · ✓ 已读回 · ⚠ 读码器会把 Big5 "
+       "文字显示成乱码：请选 UTF-8",
+       Severity::kWarning},
+      {"black on black, characters lost and a logo refused: three at once", 1252,
+       [](MainWindowModel& m) {
+         m.SelectPosition(OptionList::kEncoding, 0);
+         m.SetText("二维码 https://example.com/");
+         m.ChooseBackground("黑色");
+         m.RefuseLogo({LogoRefusal::Reason::kNotPicture});
+       },
+       "版本 3-H · 掩码 0 · 29×29 模块 · 数据 204/208 位 · ✗ 未能读回 · ⚠ "
+       "前景与背景对比度太低（1.0:1） · ⚠ Logo 文件读不出：不是能载入的图片 · ⚠ 3 "
+       "个字符不在代码页 1252 中，已变成 ?",
+       Severity::kError},
+      {"a paste cut at the box's limit", 1252, [](MainWindowModel& m) { m.NoteTruncated(32767); },
+       summary + " · ✓ 已读回 · ⚠ 已截断到 32767 个字符", Severity::kWarning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainWindowModel model("/nonexistent", c.ansi_code_page);
+    for (OptionList list :
+         {OptionList::kVersion, OptionList::kLevel, OptionList::kMask, OptionList::kEncoding}) {
+      model.SelectPosition(list, DefaultPosition(list));
+    }
+    c.change(model);
+    const StatusLine line = Settled(model);
+    EXPECT_EQ(line.text, c.text);
+    EXPECT_EQ(line.severity, c.severity);
+    // The tooltip gives every warning in full.
+    for (const std::string& warning : line.warnings)
+      EXPECT_NE(line.tooltip.find(warning), std::string::npos) << line.tooltip;
+  }
+}
+
+TEST(StatusLineTest, WarningsThatDoNotFitAreCounted) {
+  StatusLine line;
+  line.head = "head";
+  line.severity = Severity::kOk;
+  AddWarning(line, "⚠ c", 3);
+  AddWarning(line, "⚠ a", 0);
+  AddWarning(line, "⚠ b", 1);
+  EXPECT_EQ(line.text, "head · ⚠ a · ⚠ b · ⚠ c");
+  EXPECT_EQ(line.severity, Severity::kWarning);
+  struct Case {
+    std::size_t room;  // bytes
+    std::string text;
+  };
+  for (const Case& c : {Case{100, "head · ⚠ a · ⚠ b · ⚠ c"}, Case{25, "head · ⚠ a · ⚠ b +1"},
+                        Case{18, "head · ⚠ a +2"}, Case{5, "head +3"}}) {
+    SCOPED_TRACE(c.room);
+    EXPECT_EQ(FittedText(line, [&](const std::string& text) { return text.size() <= c.room; }),
+              c.text);
+  }
+}
+
+// The save button's message keeps its first line and adds what Save As says of a file that may
+// not scan, and that its picture carries no logo while one is shown.
+TEST(StatusLineTest, SaveMessageTellsTheTruth) {
+  auto logo = std::make_shared<LogoImage>();
+  logo->width = 1;
+  logo->height = 1;
+  logo->grey = {0};
+  logo->opaque = {1};
+  const std::string saved(kSavedMessage);
+  struct Case {
+    const char* name;
+    std::function<void(MainWindowModel&)> change;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"readable", [](MainWindowModel&) {}, saved},
+      {"version 40 at 256x256",
+       [](MainWindowModel& m) {
+         m.SelectPosition(OptionList::kVersion, 40);
+         m.ChooseSize("256x256");
+       },
+       saved +
+           "\n⚠ 该文件可能无法扫描：256x256 时每个模块不足 2 像素，扫描器可能读不出：请选 512x512"},
+      {"black on black", [](MainWindowModel& m) { m.ChooseBackground("黑色"); },
+       saved + "\n⚠ 该文件可能无法扫描：前景与背景对比度太低（1.0:1）"},
+      {"a logo shown", [&logo](MainWindowModel& m) { m.SetLogo(logo); },
+       saved + "\n" + std::string(kSavedWithoutLogoNote)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pelorim-save-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    MainWindowModel model(folder, AnsiCodePageForLocale("C"));
+    for (OptionList list :
+         {OptionList::kVersion, OptionList::kLevel, OptionList::kMask, OptionList::kEncoding}) {
+      model.SelectPosition(list, DefaultPosition(list));
+    }
+    c.change(model);
+    // Saved before and after the status line's own read-back came back.
+    for (bool settled : {false, true}) {
+      if (settled) Settled(model);
+      model.Regenerate();
+      if (settled) Settled(model);
+      const SaveResult result = model.Save();
+      EXPECT_TRUE(result.saved);
+      EXPECT_EQ(result.message, c.message);
+    }
+    std::filesystem::remove_all(folder);
+  }
+}
+
+TEST(StatusLineTest, TextAndMarginWarningsNameCauseAndRemedy) {
+  const auto text_shown = [](int code_page, int eci) {
+    VerdictReason reason;
+    reason.kind = VerdictReason::Kind::kTextShown;
+    reason.code_page = code_page;
+    reason.eci = eci;
+    reason.readers = 1;
+    return reason;
+  };
+  const auto margin = [](int suggested) {
+    VerdictReason reason;
+    reason.kind = VerdictReason::Kind::kSmallMargin;
+    reason.picture_size = 256;
+    reason.suggested_size = suggested;
+    return reason;
+  };
+  struct Case {
+    VerdictReason reason;
+    std::string text;
+  };
+  const Case cases[] = {
+      {text_shown(936, kNoEci), "⚠ 读码器会把 GBK 文字显示成乱码：请选 UTF-8"},
+      {text_shown(950, kNoEci), "⚠ 读码器会把 Big5 文字显示成乱码：请选 UTF-8"},
+      {text_shown(949, kNoEci), "⚠ 读码器会把 EUC-KR 文字显示成乱码：请选 UTF-8"},
+      {text_shown(1251, kNoEci), "⚠ 读码器会把 Windows-1251 文字显示成乱码：请选 UTF-8"},
+      {text_shown(54936, 32), "⚠ 多数读码器不认识 ECI 32（GB 18030）"},
+      {text_shown(936, 29), "⚠ 读码器显示的文字与输入不同"},
+      {margin(512), "⚠ 余量很小：打印或缩小后可能读不出：请选 512x512"},
+      {margin(0), "⚠ 余量很小：打印或缩小后可能读不出"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReasonText(c.reason), c.text);
+  }
 }
 
 }  // namespace
