@@ -85,11 +85,11 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
         generation.failure ? "the data " + generation.failure->Describe() : "no symbol was made";
     return rendered;
   }
-  return RenderGenerated(options, code_page, generation, request.eci);
+  return RenderGenerated(options, code_page, generation, request.eci, text);
 }
 
 Rendered RenderGenerated(const Options& options, int code_page, const Generation& generation,
-                         int eci) {
+                         int eci, std::optional<std::string_view> text) {
   Rendered rendered;
   const Symbol& symbol = *generation.symbol;
   if (auto problem = PayloadSymbolProblem(options, symbol.level(), symbol.version())) {

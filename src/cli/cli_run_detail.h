@@ -45,9 +45,10 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
 
 // Turns a symbol made (generation.symbol is set) into the output form options ask for, with its
 // --info line and its read-back (CheckWritten, read_back.h: the verdict of generation.bytes, for
-// one part of a sequence that part's bytes).
+// one part of a sequence that part's bytes). text: the text given, which the text the readers
+// show is compared with; std::nullopt for a part of a sequence.
 Rendered RenderGenerated(const Options& options, int code_page, const Generation& generation,
-                         int eci);
+                         int eci, std::optional<std::string_view> text);
 
 // Where the text comes from: standard input (a stream whose buffer may throw std::system_error
 // with the reason) or a file named on the command line.

@@ -57,8 +57,9 @@ int Rank(int status) {
 
 }  // namespace
 
-ReadBack CheckWritten(const Options& options, int code_page, int eci, std::string_view text,
-                      const Generation& generation, const Picture* written) {
+ReadBack CheckWritten(const Options& options, int code_page, int eci,
+                      std::optional<std::string_view> text, const Generation& generation,
+                      const Picture* written) {
   ReadBack read_back;
   read_back.replaced_characters = generation.replaced_characters;
   if (!generation.symbol) return read_back;
@@ -71,7 +72,7 @@ ReadBack CheckWritten(const Options& options, int code_page, int eci, std::strin
   request.replaced_characters = generation.replaced_characters;
   request.code_page = code_page;
   request.eci = eci;
-  request.text = std::string(text);
+  if (text) request.text = std::string(*text);
   request.background = coloured ? options.background : kWhite;
   request.foreground = coloured ? options.foreground : kBlack;
   request.foreground_alpha = coloured ? options.foreground_alpha : 255;

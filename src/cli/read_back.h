@@ -28,9 +28,11 @@ struct ReadBack {
 // written: the bmp or png picture as written, nullptr for every other type (read back drawn at 4
 // pixels a module with a 4-module margin).
 // code_page: the one the text was converted to; eci: the designator written before it, if any;
-// text: the text given (UTF-8), which the text each reader shows is compared with.
-ReadBack CheckWritten(const Options& options, int code_page, int eci, std::string_view text,
-                      const Generation& generation, const Picture* written);
+// text: the text given (UTF-8), which the text each reader shows is compared with; std::nullopt
+// for a part of a Structured Append sequence, whose bytes alone are compared.
+ReadBack CheckWritten(const Options& options, int code_page, int eci,
+                      std::optional<std::string_view> text, const Generation& generation,
+                      const Picture* written);
 
 namespace detail {
 

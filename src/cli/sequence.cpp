@@ -42,7 +42,8 @@ int RunSequence(const Options& options, int code_page, std::istream& in, std::os
     // Each part's read-back is asked here, inside RenderGenerated: CheckWritten judges the
     // part's own bytes (generation.bytes) and has its header in generation.structured_append.
     rendered.push_back(RenderGenerated(options, code_page,
-                                       sequence.parts[static_cast<std::size_t>(i)], request.eci));
+                                       sequence.parts[static_cast<std::size_t>(i)], request.eci,
+                                       std::nullopt));
     if (rendered.back().status != 0) {
       err << kPrefix << "symbol " << i + 1 << " of " << symbols << ": " << rendered.back().message
           << '\n';

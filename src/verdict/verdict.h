@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "encoder/qr_code.h"
+#include "encoder/symbol_kind.h"
 #include "render/picture.h"
 
 namespace pelorim {
@@ -34,12 +35,9 @@ inline constexpr ReaderName kReaders[] = {ReaderName::kZxing, ReaderName::kZbar}
 // "zxing", "zbar".
 const char* ReaderNameText(ReaderName reader);
 
-// The kind of symbol in the picture; each reader reads some of them.
-enum class SymbolKind : std::uint8_t {
-  kQr,       // zxing-cpp and zbar
-  kMicroQr,  // zxing-cpp only
-  kRmqr,     // neither reader of Debian 12: always kUnknown
-};
+// The kind of symbol in the picture (encoder/symbol_kind.h) decides the readers: zxing-cpp and zbar
+// read QR Code symbols, zxing-cpp alone Micro QR Code, and neither reader of Debian 12 rMQR, whose
+// verdict is always kUnknown.
 
 // How the picture's size was chosen, which decides what a too-small module suggests.
 enum class SizeChoiceKind : std::uint8_t {

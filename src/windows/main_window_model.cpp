@@ -323,17 +323,12 @@ StatusLine MainWindowModel::status_line() const {
     AddWarning(line, "⚠ 已截断到 " + std::to_string(*truncated_at_) + " 个字符", kActionRank);
   }
   if (latest_job_) {
-    const std::string warning =
+    std::string warning =
         TransferSymbolWarning(text_, latest_job_->symbol.level(), latest_job_->symbol.version());
-    if (!warning.empty()) {
-      line.tooltip = line.text + "\n" + line.tooltip;
-      line.text = warning;
-    }
+    if (!warning.empty()) AddWarning(line, std::move(warning), kActionRank);
   }
-  if (!notice_.empty()) {
-    line.tooltip = line.text.empty() ? line.tooltip : line.text + "\n" + line.tooltip;
-    line.text = notice_;
-  }
+  // What the window changed by itself for a payload follows, until the next generation.
+  if (!notice_.empty()) AddWarning(line, notice_, kActionRank);
   return line;
 }
 

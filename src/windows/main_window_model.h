@@ -200,7 +200,7 @@ class MainWindowModel {
   void RefuseLogo(const LogoRefusal& refusal) { logo_refusal_ = refusal; }
   void ClearLogoRefusal() { logo_refusal_.reset(); }
   // A note of what the window changed by itself (the encoding a payload needs): the status line
-  // shows it, and the symbol's line in its tooltip, until the next generation.
+  // shows it after the symbol's summary, until the next generation.
   void SetNotice(std::string notice) { notice_ = std::move(notice); }
   // The text box cut a paste at limit characters: the status line says so until the next text.
   void NoteTruncated(int limit) { truncated_at_ = limit; }

@@ -67,7 +67,7 @@ struct Place {
 const Place kPlaces[] = {
     {"generationOptions", 260, 160, 6915, 3615},
     {"saveOptions", 260, 3900, 6915, 1185},
-    {"statusLine", 260, 5160, 6915, 300},
+    {"statusLine", 260, 5160, 6915, 540},
     {"textLabel", 360, 375, 1215, 255},
     {"textInput", 1560, 300, 5065, 335},
     {"versionLabel", 360, 900, 1215, 255},
@@ -103,10 +103,10 @@ TEST_F(MenuBarTest, FormKeepsItsSizeAndEveryControlItsPlaceBelowTheBar) {
   EXPECT_EQ(bar->geometry(), QRect(0, 0, window_->width(), bar->height()));
   EXPECT_TRUE(bar->isVisible());
   EXPECT_FALSE(bar->isNativeMenuBar());
-  // The client area of the form: 494 x 349 and the status line's 20 pixels, right below the bar;
-  // the window is that and the bar.
-  EXPECT_EQ(form->geometry(), QRect(0, bar->height(), 494, 369));
-  EXPECT_EQ(window_->size(), QSize(494, 369 + bar->height()));
+  // The client area of the form: 494 x 349 and the status line's two rows (36 pixels), right below
+  // the bar; the window is that and the bar.
+  EXPECT_EQ(form->geometry(), QRect(0, bar->height(), 494, 385));
+  EXPECT_EQ(window_->size(), QSize(494, 385 + bar->height()));
   for (const Place& place : kPlaces) {
     SCOPED_TRACE(place.name);
     QWidget* control = Find<QWidget>(place.name);

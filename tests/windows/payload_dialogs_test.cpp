@@ -471,15 +471,15 @@ TEST_F(PayloadDialogsTest, TextBeyondAsciiSwitchesAnsiToUtf8AndSaysSo) {
   EXPECT_EQ(window_->model().position(OptionList::kEncoding), 1);
   const QString notice =
       QStringLiteral("已改用 UTF-8 编码：内容含有非 ASCII 字符，手机按 UTF-8 读取");
-  EXPECT_EQ(status_->text(), notice);
-  // The symbol's own line stays in the tooltip, and comes back with the next change.
-  EXPECT_TRUE(status_->toolTip().contains(QStringLiteral("版本")));
+  // The notice follows the symbol's summary, which stays in front, and goes with the next change.
+  EXPECT_TRUE(status_->text().startsWith(QStringLiteral("版本"))) << status_->text().toStdString();
+  EXPECT_TRUE(status_->toolTip().contains(notice));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !status_->toolTip().contains(u'…'); }, 5000));
-  EXPECT_EQ(status_->text(), notice);
+  EXPECT_TRUE(status_->toolTip().contains(notice));
   text_->setFocus();
   QTest::keyClick(text_, Qt::Key_End);
   QTest::keyClicks(text_, QStringLiteral("!"));
-  EXPECT_NE(status_->text(), notice);
+  EXPECT_FALSE(status_->toolTip().contains(notice));
 }
 
 TEST_F(PayloadDialogsTest, TransferSwitchesToLevelMAndSaysSo) {
@@ -493,22 +493,24 @@ TEST_F(PayloadDialogsTest, TransferSwitchesToLevelMAndSaysSo) {
   EXPECT_EQ(window_->model().position(OptionList::kLevel), 1);
   EXPECT_EQ(Find<QComboBox>("versionList")->currentIndex(), 0);
   EXPECT_EQ(window_->model().position(OptionList::kVersion), 0);
-  EXPECT_EQ(status_->text(),
-            QStringLiteral("已改用容错 M和自动版本：银行转账二维码须为容错 M、版本不超过 13"));
+  EXPECT_TRUE(status_->toolTip().contains(
+      QStringLiteral("已改用容错 M和自动版本：银行转账二维码须为容错 M、版本不超过 13")));
   ASSERT_TRUE(window_->model().preview().has_value());
 
-  // Chosen back to H: the line warns for as long as the transfer is in such a symbol; the symbol's
-  // own line moves to the tooltip.
+  // Chosen back to H: the line warns, after the symbol's summary, for as long as the transfer is
+  // in such a symbol.
   Choose("levelList", 3);
   const QRegularExpressionMatch symbol =
-      QRegularExpression(QStringLiteral("^版本 (\\d+)-H ")).match(status_->toolTip());
-  ASSERT_TRUE(symbol.hasMatch()) << status_->toolTip().toStdString();
-  EXPECT_EQ(status_->text(),
-            QStringLiteral("⚠ 银行转账须用容错 M、版本不超过 13 的二维码（现为 %1-H），"
-                           "银行应用可能不收")
-                .arg(symbol.captured(1)));
+      QRegularExpression(QStringLiteral("^版本 (\\d+)-H ")).match(status_->text());
+  ASSERT_TRUE(symbol.hasMatch()) << status_->text().toStdString();
+  const QString warning = QStringLiteral(
+                              "⚠ 银行转账须用容错 M、版本不超过 13 的二维码（现为 %1-H），"
+                              "银行应用可能不收")
+                              .arg(symbol.captured(1));
+  EXPECT_TRUE(status_->toolTip().contains(warning)) << status_->toolTip().toStdString();
   Choose("levelList", 1);
   EXPECT_TRUE(status_->text().startsWith(QStringLiteral("版本 "))) << status_->text().toStdString();
+  EXPECT_FALSE(status_->toolTip().contains(QStringLiteral("银行应用可能不收")));
 }
 
 // Every file under folder whose bytes hold needle.
