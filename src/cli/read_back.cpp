@@ -10,15 +10,42 @@ namespace pelorim::cli {
 
 namespace detail {
 
-Verdict JudgeOtherKind(const VerdictRequest& request) {
-  // No reader is asked yet for Micro QR Code and rMQR symbols: the verdict says so plainly.
-  Verdict verdict;
-  verdict.readability = Readability::kUnknown;
-  verdict.reasons = ExplainSymbol(request);
-  verdict.detail = "no reader is wired in for " +
-                   std::string(request.symbol->kind() == SymbolKind::kRmqr ? "rMQR" : "Micro QR") +
-                   " symbols";
-  return verdict;
+void CheckSequenceRead(Verdict& verdict, const StructuredAppendHeader& header) {
+  if (verdict.readability != Readability::kReadable) return;
+  const ReaderVerdict::Sequence expected{header.index, header.count,
+                                         std::to_string(static_cast<int>(header.parity))};
+  bool any = false;
+  for (ReaderVerdict& reader : verdict.readers) {
+    if (reader.readability != Readability::kReadable) continue;
+    // zbar gives no Structured Append header; a reader that gives one must give this one.
+    if (!reader.sequence) {
+      if (reader.reader == ReaderName::kZbar) {
+        any = true;
+        continue;
+      }
+      reader.readability = Readability::kUnreadable;
+      reader.detail = "read the bytes but no Structured Append header";
+      continue;
+    }
+    if (*reader.sequence != expected) {
+      reader.readability = Readability::kUnreadable;
+      reader.detail = "read Structured Append symbol " +
+                      std::to_string(reader.sequence->index + 1) + " of " +
+                      std::to_string(reader.sequence->count) + ", parity " + reader.sequence->id +
+                      "; expected symbol " + std::to_string(header.index + 1) + " of " +
+                      std::to_string(header.count) + ", parity " + expected.id;
+      continue;
+    }
+    any = true;
+  }
+  if (any) return;
+  verdict.readability = Readability::kUnreadable;
+  verdict.detail.clear();
+  for (const ReaderVerdict& reader : verdict.readers) {
+    if (reader.detail.empty()) continue;
+    if (!verdict.detail.empty()) verdict.detail += "; ";
+    verdict.detail += std::string(ReaderNameText(reader.reader)) + ": " + reader.detail;
+  }
 }
 
 }  // namespace detail
@@ -68,6 +95,7 @@ ReadBack CheckWritten(const Options& options, int code_page, int eci,
   std::optional<Picture> drawn;
   VerdictRequest request;
   request.symbol = &*generation.symbol;
+  request.symbol_kind = generation.symbol->kind();
   request.bytes = generation.bytes;
   request.replaced_characters = generation.replaced_characters;
   request.code_page = code_page;
@@ -91,9 +119,10 @@ ReadBack CheckWritten(const Options& options, int code_page, int eci,
   }
   read_back.verify_text = options.verify_text;
   if (options.verify) {
-    Verdict verdict = generation.symbol->kind() == SymbolKind::kQr
-                          ? JudgeSymbol(request)
-                          : detail::JudgeOtherKind(request);
+    Verdict verdict = JudgeSymbol(request);
+    if (generation.structured_append) {
+      detail::CheckSequenceRead(verdict, *generation.structured_append);
+    }
     read_back.reasons = verdict.reasons;
     read_back.verdict = std::move(verdict);
   } else {

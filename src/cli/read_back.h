@@ -36,10 +36,10 @@ ReadBack CheckWritten(const Options& options, int code_page, int eci,
 
 namespace detail {
 
-// The verdict on a symbol of another kind than QR (Micro QR Code, rMQR): the one place where
-// --verify asks about them. For now Readability::kUnknown with the reasons and a detail that no
-// reader is wired in.
-Verdict JudgeOtherKind(const VerdictRequest& request);
+// A part of a Structured Append sequence reads only when a reader that gives the header gives
+// this one (index, count, parity); zbar, which gives none, counts by its bytes. Marks the readers
+// that gave another header, or none, unreadable with a detail saying what they read.
+void CheckSequenceRead(Verdict& verdict, const StructuredAppendHeader& header);
 
 }  // namespace detail
 

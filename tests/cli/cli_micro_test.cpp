@@ -146,13 +146,12 @@ TEST(CliMicroQr, EveryOutputTypeDrawsTheGridWithItsMargin) {
   }
 }
 
-// --verify asks no reader about Micro QR yet: it says so and the status stays 0.
-TEST(CliMicroQr, VerifySaysUnknownPlainly) {
+// --verify reads Micro QR back with zxing-cpp; zbar reads no Micro QR and is not listed.
+TEST(CliMicroQr, VerifyReadsBackWithZxingOnly) {
   const Outcome run = RunInProcess({"--symbol", "micro", "--verify", "--info", "-t", "png", "1"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("\"readable\":null"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("no reader is wired in for Micro QR symbols"), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("\"readable\":true"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\"readers\":{\"zxing\":true}"), std::string::npos) << run.err;
 }
 
 // The README's picture: PELORIM_MICRO_QR_PICTURE=docs/micro-qr.png build/bin/cli_test

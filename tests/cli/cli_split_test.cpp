@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/read_back.h"
 #include "encoder/structured_append.h"
 #include "generation/text_encoding.h"
 #include "render/png_file.h"
@@ -168,6 +169,47 @@ TEST_F(SplitTest, PicturesVerifiedPartByPart) {
   const Outcome fewer = RunInProcess(
       {"--split", std::to_string(info.size() - 1), "-l", "Q", "-o", Path("f%d.png"), text});
   EXPECT_EQ(fewer.status, 2) << fewer.err;
+}
+
+// --verify takes a part as read only when the header a reader gives is the part's own: its index,
+// the count and the parity of the whole message. zbar gives none and counts by its bytes.
+TEST(SequenceReadBack, ReaderHeadersAgainstThePart) {
+  const StructuredAppendHeader header{1, 3, 140};
+  using Sequence = ReaderVerdict::Sequence;
+  struct Case {
+    const char* name;
+    std::optional<Sequence> zxing;  // the header zxing gave, when it read the bytes
+    bool zbar_read;
+    Readability expected;
+    const char* detail;  // in the verdict's detail when unreadable
+  };
+  const std::vector<Case> cases = {
+      {"its own header", Sequence{1, 3, "140"}, false, Readability::kReadable, ""},
+      {"another index", Sequence{0, 3, "140"}, false, Readability::kUnreadable, "symbol 1 of 3"},
+      {"another count", Sequence{1, 4, "140"}, false, Readability::kUnreadable, "of 4"},
+      {"another parity", Sequence{1, 3, "141"}, false, Readability::kUnreadable, "parity 141"},
+      {"no header", std::nullopt, false, Readability::kUnreadable, "no Structured Append"},
+      {"a wrong header, but zbar read the bytes", Sequence{2, 3, "140"}, true,
+       Readability::kReadable, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Verdict verdict;
+    verdict.readability = Readability::kReadable;
+    ReaderVerdict zxing;
+    zxing.reader = ReaderName::kZxing;
+    zxing.readability = Readability::kReadable;
+    zxing.sequence = c.zxing;
+    ReaderVerdict zbar;
+    zbar.reader = ReaderName::kZbar;
+    zbar.readability = c.zbar_read ? Readability::kReadable : Readability::kUnreadable;
+    verdict.readers = {zxing, zbar};
+    cli::detail::CheckSequenceRead(verdict, header);
+    EXPECT_EQ(verdict.readability, c.expected);
+    if (c.expected == Readability::kUnreadable) {
+      EXPECT_NE(verdict.detail.find(c.detail), std::string::npos) << verdict.detail;
+    }
+  }
 }
 
 TEST_F(SplitTest, AutoMakesOnePlainSymbolWhenOneHoldsIt) {
