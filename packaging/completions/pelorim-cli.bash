@@ -74,7 +74,7 @@ _pelorim_cli() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-V --symbol-version -l --level -m --mask -e --encoding -o --output
-      -t --type --scale -s --size --margin --foreground --background --info --verify --batch
+      -t --type --scale -s --size --margin --foreground --background --info --verify --verify=text --batch
       -j --jobs -r --read --dpi --eci --symbol --split
       --wifi --ssid --password --auth --hidden --vcard --mecard --name --org --title --tel
       --email --url --adr --note --event --summary --start --end --location --description

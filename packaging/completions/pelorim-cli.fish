@@ -21,6 +21,7 @@ complete -c pelorim-cli -l foreground -x -a "$colours" -d 'Dark colour, #RRGGBB 
 complete -c pelorim-cli -l background -x -a "$colours" -d 'Light colour, #RRGGBB or a name'
 complete -c pelorim-cli -l info -d 'One JSON line about each symbol on standard error'
 complete -c pelorim-cli -l verify -d 'Read back what was written; exit status 3 if it does not'
+complete -c pelorim-cli -l verify=text -d 'As --verify; exit status 3 also when a reader shows other text'
 complete -c pelorim-cli -l batch -d 'One symbol per input line'
 complete -c pelorim-cli -l dpi -x -d 'Dots per inch for png and bmp'
 complete -c pelorim-cli -l eci -d 'An ECI designator for the encoding before the data'
