@@ -106,7 +106,8 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     case FileType::kSvg:
       rendered.content =
           EncodeSvg(DrawSymbol(symbol, options.margin, 1, options.background, options.foreground),
-                    options.scale, options.background_alpha, options.foreground_alpha);
+                    options.scale, options.background_alpha, options.foreground_alpha,
+                    options.dpi.value_or(0));
       break;
     case FileType::kBmp:
     case FileType::kPng: {

@@ -184,8 +184,8 @@ TEST(ColourValues, SvgCarriesTheOpacity) {
   const Outcome run =
       RunInProcess({"-t", "svg", "--background", "transparent", "--foreground", "#33669980", "x"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find(R"(fill="#ffffff" fill-opacity="0.0000"/>)"), std::string::npos);
-  EXPECT_NE(run.out.find(R"(<path fill="#336699" fill-opacity="0.5020" d=")"), std::string::npos);
+  EXPECT_NE(run.out.find(R"(fill="#fff" fill-opacity="0.0000"/>)"), std::string::npos);
+  EXPECT_NE(run.out.find(R"(<path stroke="#369" stroke-opacity="0.5020" d=")"), std::string::npos);
   const Outcome opaque = RunInProcess({"-t", "svg", "x"});
   EXPECT_EQ(opaque.out.find("opacity"), std::string::npos);
 }

@@ -25,7 +25,9 @@
 #include "support/decode.h"
 #include "support/file_contents.h"
 #include "support/scratch_folder.h"
+#include "support/svg_modules.h"
 #include "support/text_modules.h"
+#include "support/zbar.h"
 
 namespace pelorim {
 namespace {
@@ -315,29 +317,45 @@ TEST_F(CliProcessTest, WritesSvgAsOnePathSizedInModulesTimesScale) {
   const ToolRun run = RunTool({"--scale", "4", "--margin", "3", "-o", Path("a.svg"), "HELLO"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string svg = test_support::ReadFileText(Path("a.svg"));
-  EXPECT_NE(svg.find("width=\"108\" height=\"108\""), std::string::npos);  // (21 + 6) * 4
+  EXPECT_NE(svg.find("width=\"108\" height=\"108\" viewBox=\"0 0 27 27\""),
+            std::string::npos);  // (21 + 6) * 4
   EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
-  std::smatch path;
-  ASSERT_TRUE(std::regex_search(svg, path, std::regex("<path [^>]*d=\"([^\"]*)\"")));
-  EXPECT_EQ(svg.find("<path", svg.find("<path") + 1), std::string::npos);
-  // Draw the path's rectangles into a picture and read it.
-  Picture picture;
-  picture.width = picture.height = 108;
-  picture.pixels.assign(108 * 108, 0);
-  const std::string d = path[1];
-  const std::regex rectangle(R"(M(\d+),(\d+)h(\d+)v(\d+)h-\d+z)");
-  for (auto it = std::sregex_iterator(d.begin(), d.end(), rectangle); it != std::sregex_iterator();
-       ++it) {
-    const int x = std::stoi((*it)[1]);
-    const int y = std::stoi((*it)[2]);
-    for (int dy = 0; dy < std::stoi((*it)[4]); ++dy) {
-      for (int dx = 0; dx < std::stoi((*it)[3]); ++dx)
-        picture.pixels[(y + dy) * 108 + x + dx] = 1;
-    }
-  }
-  const test_support::Decoded decoded = test_support::DecodeQr(picture);
+  // The path's lines drawn as modules, and read.
+  const std::optional<Picture> modules = test_support::SvgModules(svg);
+  ASSERT_TRUE(modules.has_value()) << svg;
+  const test_support::Decoded decoded = test_support::DecodeQr(*modules);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, AsBytes("HELLO"));
+}
+
+// An SVG file rendered by librsvg (rsvg-convert) at its own size is the PNG file of the same
+// symbol pixel for pixel, at one and at several pixels a module, and both readers read it.
+TEST_F(CliProcessTest, SvgRendersToThePixelsOfThePng) {
+  for (const char* scale : {"1", "3", "8"}) {
+    SCOPED_TRACE(scale);
+    const std::string text = "https://example.com/svg";
+    for (const char* type : {"svg", "png"}) {
+      const ToolRun run = RunTool({"--scale", scale, "-l", "M", "-o",
+                                   Path(std::string("s.") + type), text});
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+    }
+    const std::string command = "rsvg-convert -o '" + Path("r.png") + "' '" + Path("s.svg") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::optional<Rgb> rendered = ReadPng(test_support::ReadFileText(Path("r.png")));
+    const std::optional<Rgb> png = ReadPng(test_support::ReadFileText(Path("s.png")));
+    ASSERT_TRUE(rendered.has_value());
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(rendered->width, png->width);
+    EXPECT_EQ(rendered->height, png->height);
+    EXPECT_TRUE(rendered->pixels == png->pixels) << "the rendered SVG differs from the PNG";
+    const test_support::Decoded decoded = DecodeRgbImage(*rendered);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(decoded.bytes, AsBytes(text));
+    // zbarimg finds no symbol at one pixel a module, in any file.
+    if (std::string(scale) != "1") {
+      EXPECT_EQ(test_support::ZbarTextOfFile(Path("r.png")), text);
+    }
+  }
 }
 
 TEST_F(CliProcessTest, WritesTheModulesAsTextAndAsBlockCharacters) {
