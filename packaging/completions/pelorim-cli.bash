@@ -45,7 +45,7 @@ _pelorim_cli() {
       COMPREPLY=($(compgen -W "$colours" -- "$cur"))
       return
       ;;
-    --scale | -s | --size | --margin | -j | --jobs | --dpi)
+    --scale | -s | --size | --margin | -j | --jobs | --dpi | --first-line)
       return
       ;;
   esac
@@ -53,7 +53,7 @@ _pelorim_cli() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-V --symbol-version -l --level -m --mask -e --encoding -o --output
       -t --type --scale -s --size --margin --foreground --background --info --verify --batch
-      -j --jobs -r --read --dpi --eci
+      -j --jobs --first-line -r --read --dpi --eci
       -h --help --version" -- "$cur"))
     return
   fi

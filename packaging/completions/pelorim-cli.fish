@@ -25,5 +25,6 @@ complete -c pelorim-cli -l dpi -x -d 'Dots per inch for png and bmp'
 complete -c pelorim-cli -l eci -d 'An ECI designator for the encoding before the data'
 complete -c pelorim-cli -s r -l read -r -F -d "One symbol's text from a file"
 complete -c pelorim-cli -s j -l jobs -x -d 'Threads for --batch'
+complete -c pelorim-cli -l first-line -x -d 'The number of the first --batch line'
 complete -c pelorim-cli -s h -l help -d 'Print the options and exit'
 complete -c pelorim-cli -l version -d 'Print the version and exit'

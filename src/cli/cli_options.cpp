@@ -28,6 +28,7 @@ enum class Key {
   kVerify,
   kBatch,
   kJobs,
+  kFirstLine,
   kRead,
   kDpi,
   kEci,
@@ -42,7 +43,7 @@ struct OptionDefinition {
   Key key;
 };
 
-constexpr std::array<OptionDefinition, 20> kOptionDefinitions{{
+constexpr std::array<OptionDefinition, 21> kOptionDefinitions{{
     {"symbol-version", 'V', true, Key::kVersion},
     {"level", 'l', true, Key::kLevel},
     {"mask", 'm', true, Key::kMask},
@@ -61,6 +62,7 @@ constexpr std::array<OptionDefinition, 20> kOptionDefinitions{{
     {"dpi", 0, true, Key::kDpi},
     {"eci", 0, false, Key::kEci},
     {"jobs", 'j', true, Key::kJobs},
+    {"first-line", 0, true, Key::kFirstLine},
     {"help", 'h', false, Key::kHelp},
     {"version", 0, false, Key::kProgramVersion},
 }};
@@ -139,6 +141,7 @@ struct Given {
   bool scale = false;
   bool margin = false;
   bool jobs = false;
+  bool first_line = false;
 };
 
 // Applies one option's value; returns an error message or an empty string.
@@ -249,6 +252,13 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
         return {};
       }
       return bad("1 to " + std::to_string(kMaxJobs) + " threads");
+    case Key::kFirstLine:
+      if (auto number = ParseInteger(value, 1, kMaxFirstLine)) {
+        options.first_line = *number;
+        given.first_line = true;
+        return {};
+      }
+      return bad("1 to " + std::to_string(kMaxFirstLine));
     case Key::kInfo:
       options.info = true;
       return {};
@@ -294,6 +304,7 @@ std::string Finish(Options& options, const Given& given) {
     }
   }
   if (given.jobs && !options.batch) return "--jobs applies to --batch only";
+  if (given.first_line && !options.batch) return "--first-line applies to --batch only";
   if (options.foreground_alpha != 255 || options.background_alpha != 255) {
     if (options.type != FileType::kPng && options.type != FileType::kSvg) {
       return "a transparent colour needs png or svg; the other types have no transparency";
@@ -462,6 +473,8 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            number from 1; to standard output only the text
                            types (txt, utf8, utf8i, ascii, ansi)
   -j, --jobs N             threads for --batch          [every processor available]
+      --first-line N       the number of the first --batch line (in file names
+                           and messages), for blocks of a larger input      [1]
       --eci                an ECI designator for the encoding before the data
                            (UTF-8 26, Shift JIS 20, cp1252 23, big5 28,
                            gb18030 29 when all its characters are in GB 2312,

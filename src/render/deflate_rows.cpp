@@ -23,15 +23,14 @@ constexpr std::size_t kTokensPerBlock = 1 << 16;
 constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
                                                        15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                                        67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-                                                       1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
-                                                       4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 // The first distance of each distance symbol 0..29 and its extra bits.
 constexpr std::array<std::uint16_t, 30> kDistanceBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,
-                                                         4, 4, 5, 5, 6, 6, 7,  7,  8,  8,
+constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                         4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                                          9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which the code lengths of the code-length alphabet are sent.
 constexpr std::array<std::uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -67,14 +66,15 @@ struct Costs {
 // symbol the costs give no code for (0) counts as dear.
 bool Cheaper(const Costs& costs, const std::uint8_t* bytes, std::size_t length,
              std::size_t distance) {
-  auto bits = [](std::uint8_t length_of_code) { return length_of_code == 0 ? 20u : length_of_code; };
+  auto bits = [](std::uint8_t length_of_code) {
+    return length_of_code == 0 ? 20u : length_of_code;
+  };
   const int length_index = LengthSymbolIndex(length);
   const int distance_symbol = DistanceSymbol(distance);
-  const std::size_t reference =
-      bits(costs.literal[static_cast<std::size_t>(257 + length_index)]) +
-      kLengthExtra[static_cast<std::size_t>(length_index)] +
-      bits(costs.distance[static_cast<std::size_t>(distance_symbol)]) +
-      kDistanceExtra[static_cast<std::size_t>(distance_symbol)];
+  const std::size_t reference = bits(costs.literal[static_cast<std::size_t>(257 + length_index)]) +
+                                kLengthExtra[static_cast<std::size_t>(length_index)] +
+                                bits(costs.distance[static_cast<std::size_t>(distance_symbol)]) +
+                                kDistanceExtra[static_cast<std::size_t>(distance_symbol)];
   std::size_t literals = 0;
   for (std::size_t i = 0; i < length && literals <= reference; ++i)
     literals += bits(costs.literal[bytes[i]]);
@@ -237,7 +237,8 @@ std::vector<std::uint16_t> Codes(std::span<const std::uint8_t> lengths) {
     const std::uint16_t value = next[length]++;
     std::uint16_t reversed = 0;
     for (int bit = 0; bit < length; ++bit)
-      reversed = static_cast<std::uint16_t>(reversed | (((value >> bit) & 1u) << (length - 1 - bit)));
+      reversed =
+          static_cast<std::uint16_t>(reversed | (((value >> bit) & 1u) << (length - 1 - bit)));
     codes[s] = reversed;
   }
   return codes;
@@ -376,8 +377,9 @@ void WriteBlock(BitWriter& bits, std::span<const Token> tokens, bool last) {
   std::size_t distance_count = kDistanceSymbols;
   while (distance_count > 1 && distance_lengths[distance_count - 1] == 0)
     --distance_count;
-  std::vector<std::uint8_t> both(literal_lengths.begin(),
-                                 literal_lengths.begin() + static_cast<std::ptrdiff_t>(literal_count));
+  std::vector<std::uint8_t> both(
+      literal_lengths.begin(),
+      literal_lengths.begin() + static_cast<std::ptrdiff_t>(literal_count));
   both.insert(both.end(), distance_lengths.begin(),
               distance_lengths.begin() + static_cast<std::ptrdiff_t>(distance_count));
   const std::vector<LengthCode> coded = RunLengthCoded(both);

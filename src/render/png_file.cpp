@@ -29,8 +29,8 @@ void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
   const std::size_t type_at = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  const uLong crc = crc32(crc32(0L, Z_NULL, 0), out.data() + type_at,
-                          static_cast<uInt>(out.size() - type_at));
+  const uLong crc =
+      crc32(crc32(0L, Z_NULL, 0), out.data() + type_at, static_cast<uInt>(out.size() - type_at));
   PutBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
@@ -123,8 +123,10 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture, const PngSettings& s
   // Black and white: one-bit greyscale (0 black, 1 white), which needs no palette chunk.
   // Otherwise one bit a pixel over a palette of the background (index 0) and the foreground
   // (index 1), the pixel values themselves.
-  const bool black_on_white = opaque && picture.background == kWhite && picture.foreground == kBlack;
-  const bool white_on_black = opaque && picture.background == kBlack && picture.foreground == kWhite;
+  const bool black_on_white =
+      opaque && picture.background == kWhite && picture.foreground == kBlack;
+  const bool white_on_black =
+      opaque && picture.background == kBlack && picture.foreground == kWhite;
   const bool grey = black_on_white || white_on_black;
 
   std::size_t repeat = 0;
@@ -148,9 +150,9 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture, const PngSettings& s
   header.insert(header.end(), {1, static_cast<std::uint8_t>(grey ? 0 : 3), 0, 0, 0});
   PutChunk(out, "IHDR", header);
   if (!grey) {
-    const std::uint8_t palette[6] = {
-        picture.background.red, picture.background.green, picture.background.blue,
-        picture.foreground.red, picture.foreground.green, picture.foreground.blue};
+    const std::uint8_t palette[6] = {picture.background.red,   picture.background.green,
+                                     picture.background.blue,  picture.foreground.red,
+                                     picture.foreground.green, picture.foreground.blue};
     PutChunk(out, "PLTE", palette);
     if (!opaque) {
       const std::uint8_t alpha[2] = {settings.background_alpha, settings.foreground_alpha};

@@ -65,8 +65,7 @@ QByteArray PdfWithLogo(const ExportSource& source, int scale) {
       const uchar* line = rgb.constScanLine(y);
       logo.rgb.insert(logo.rgb.end(), line, line + 3 * rgb.width());
     }
-    // The document's units are modules (its viewBox); scale sizes it.
-  const QRectF place = LogoRect(static_cast<double>(source.symbol_picture.width));
+    const QRectF place = LogoRect(static_cast<double>(source.symbol_picture.width) * scale);
     logo.left = place.x();
     logo.top = place.y();
     logo.shown_width = place.width();

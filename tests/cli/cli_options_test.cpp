@@ -135,6 +135,10 @@ TEST(ParseOptions, ReadsEachOptionInItsForms) {
        {"--batch", "-t", "utf8"},
        [](const Options& o) { return o.batch && !o.pattern.has_value(); }},
       {"BatchJobs", {"--batch", "-j", "3"}, [](const Options& o) { return o.jobs == 3; }},
+      {"BatchFirstLine",
+       {"--batch", "--first-line", "4001"},
+       [](const Options& o) { return o.first_line == 4001; }},
+      {"BatchFirstLineByDefault", {"--batch"}, [](const Options& o) { return o.first_line == 1; }},
       {"Help", {"-h"}, [](const Options& o) { return o.action == Action::kHelp; }},
       {"HelpWinsOverLaterChecks",
        {"--size", "5", "--help", "-t", "svg"},
@@ -196,7 +200,9 @@ TEST(ParseOptions, RejectsBadInputWithAClearMessage) {
       {"BatchTwoPlaceholders", {"--batch", "-o", "%d-%02d.png"}, "exactly one %d"},
       {"BatchPictureToStandardOutput", {"--batch", "-t", "png"}, "--batch writes bmp, png and svg"},
       {"JobsWithoutBatch", {"-j", "2"}, "--jobs applies to --batch only"},
+      {"FirstLineWithoutBatch", {"--first-line", "2"}, "--first-line applies to --batch only"},
       {"JobsZero", {"--batch", "-j", "0"}, "bad value '0'"},
+      {"FirstLineZero", {"--batch", "--first-line", "0"}, "bad value '0' for --first-line"},
       {"ControlCharactersQuoted", {"--bad\nname"}, "unknown option '--bad\\x0aname'"},
   };
   for (const Case& c : cases) {

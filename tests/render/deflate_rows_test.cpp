@@ -48,10 +48,10 @@ TEST(DeflateRows, InflatesToTheSameBytes) {
   // One-byte rows; rows of a few bytes whose repeats are shorter than a back-reference; runs
   // longer than 258 bytes; rows too long for the window (no back-reference to the row above);
   // many blocks of tokens; random bytes.
-  for (const Case c : {Case{1, 1, 1, 2}, Case{1, 50, 3, 2}, Case{2, 7, 2, 3}, Case{3, 9, 5, 2},
-                       Case{23, 31, 4, 4}, Case{182, 181, 8, 2}, Case{700, 20, 16, 1},
-                       Case{40000, 3, 2, 2}, Case{33000, 4, 1, 1}, Case{91, 2000, 1, 256},
-                       Case{301, 400, 7, 4}}) {
+  for (const Case c :
+       {Case{1, 1, 1, 2}, Case{1, 50, 3, 2}, Case{2, 7, 2, 3}, Case{3, 9, 5, 2}, Case{23, 31, 4, 4},
+        Case{182, 181, 8, 2}, Case{700, 20, 16, 1}, Case{40000, 3, 2, 2}, Case{33000, 4, 1, 1},
+        Case{91, 2000, 1, 256}, Case{301, 400, 7, 4}}) {
     SCOPED_TRACE(::testing::Message() << c.row_length << " x " << c.rows << " x" << c.repeat);
     const Bytes data = Rows(c.row_length, c.rows, c.repeat, c.values, 7u);
     EXPECT_EQ(Inflate(DeflateRows(data, c.row_length), data.size()), data);

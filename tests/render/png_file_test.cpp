@@ -128,7 +128,8 @@ TEST(EncodePng, SymbolsReadBackWithLibpngAndZxing) {
     Colour background;
     Colour foreground;
   };
-  const Colours colours[] = {{kWhite, kBlack}, {kBlack, kWhite}, {{0xFF, 0xF0, 0xC0}, {0, 0, 0x80}}};
+  const Colours colours[] = {
+      {kWhite, kBlack}, {kBlack, kWhite}, {{0xFF, 0xF0, 0xC0}, {0, 0, 0x80}}};
   for (const Case c : {Case{&text, 3}, Case{&text, 10}, Case{&long_text, 40}}) {
     for (int scale = 1; scale <= 16; ++scale) {
       const Colours pair = colours[static_cast<std::size_t>(scale) % 3];
