@@ -2,6 +2,7 @@
 #include "cli/cli_run.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -307,6 +308,18 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
     err << kPrefix << "unexpected failure\n";
   }
   return 2;
+}
+
+bool MayWriteTemporaries(const std::vector<std::string>& arguments) {
+  const ParseResult parsed = ParseOptions(arguments);
+  const Options* options = std::get_if<Options>(&parsed);
+  if (options == nullptr || options->action != Action::kEncode) return false;
+  if (options->batch) return options->pattern.has_value();
+  if (options->output == "-") return false;
+  // A new file or a regular one is written through a temporary; something there that is not a
+  // regular file (a terminal, /dev/null, a pipe) is written into directly, a folder refused.
+  struct stat existing {};
+  return ::stat(options->output.c_str(), &existing) != 0 || S_ISREG(existing.st_mode);
 }
 
 int AvailableProcessors() {
