@@ -59,6 +59,7 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
   request.size = options.size.value_or(0);
   request.background = options.background;
   request.foreground = options.foreground;
+  request.one_pixel_picture = false;  // each type draws what it needs from the symbol
   Generation generation = Generate(encoder, request);
 
   Rendered rendered;
@@ -69,7 +70,7 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
     return rendered;
   }
   const Symbol& symbol = *generation.symbol;
-  rendered.info = InfoJson(symbol, options.mask == kMaskEvaluate, eci);
+  if (options.info) rendered.info = InfoJson(symbol, options.mask == kMaskEvaluate, eci);
   std::optional<Picture> drawn;
   const Picture* written = nullptr;  // the bmp or png picture
   auto assign = [&rendered](const std::vector<std::uint8_t>& bytes) {
@@ -150,7 +151,7 @@ Rendered Render(QRCode& encoder, const Options& options, int code_page, std::str
         "most readers do not know ECI 32 (GB 18030) and may show other text; text of GB 2312 "
         "characters only would get ECI 29, which more of them know");
   }
-  rendered.info = InfoWithReadBack(std::move(rendered.info), rendered.read_back);
+  if (options.info) rendered.info = InfoWithReadBack(std::move(rendered.info), rendered.read_back);
   return rendered;
 }
 

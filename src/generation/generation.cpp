@@ -39,6 +39,7 @@ Generation Generate(QRCode& encoder, const GenerationRequest& request) {
     return generation;
   }
   generation.symbol = std::move(std::get<Symbol>(result));
+  if (!request.one_pixel_picture && request.size <= 0) return generation;
   generation.picture = SymbolPicture(*generation.symbol, request.background, request.foreground);
   if (request.size > 0)
     generation.saved_picture = ScaleForSaving(*generation.picture, request.size);

@@ -26,6 +26,7 @@ struct GenerationRequest {
                           // above kMaxDrawnSide: std::invalid_argument
   Colour background = kWhite;
   Colour foreground = kBlack;
+  bool one_pixel_picture = true;  // false: no picture at one pixel a module, unless size > 0
 };
 
 struct Generation {
@@ -33,7 +34,7 @@ struct Generation {
   int replaced_characters = 0;           // characters of the text that became "?" in bytes
   std::optional<Symbol> symbol;          // empty when the text does not fit
   std::optional<EncodeFailure> failure;  // why, when symbol is empty
-  std::optional<Picture> picture;        // (n+4) x (n+4), one pixel per module
+  std::optional<Picture> picture;        // (n+4) x (n+4), one pixel per module, when asked for
   std::optional<Picture> saved_picture;  // size x size, as the save button writes it
 };
 
