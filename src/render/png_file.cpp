@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <span>
@@ -83,8 +84,14 @@ std::vector<std::uint8_t> FilteredRows(const Picture& picture, bool invert, std:
 // noise-like module data between them literals; level 6 walks chains long enough to reach the row
 // above at 16 pixels a module and more. Rows drawn once take the default strategy.
 std::vector<std::uint8_t> ZlibDeflate(const std::vector<std::uint8_t>& data, bool repeated_rows) {
+  // A window no larger than the data, and a hash table to match, so that a small picture does not
+  // pay for setting up (and clearing) the state of a large one; the output is the same.
+  int window_bits = 9;
+  while (window_bits < 15 && (std::size_t{1} << window_bits) < data.size())
+    ++window_bits;
+  const int memory_level = std::clamp(window_bits - 6, 1, 8);
   z_stream stream{};
-  if (deflateInit2(&stream, 6, Z_DEFLATED, 15, 8,
+  if (deflateInit2(&stream, 6, Z_DEFLATED, window_bits, memory_level,
                    repeated_rows ? Z_FILTERED : Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("cannot start the PNG writer");
   std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(data.size())));
