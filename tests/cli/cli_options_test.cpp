@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -362,6 +363,37 @@ TEST(SmallestSavedSize, IsWhereTheSavedPictureFirstDrawsEveryModule) {
     EXPECT_FALSE(draws_every_module(smallest - 1));
     for (int size = smallest; size <= smallest + 3; ++size)
       EXPECT_TRUE(draws_every_module(size)) << size;
+  }
+}
+
+// Only a run that may put a temporary file beside an output file needs the thread that takes the
+// ending signals: a new or regular output file, or a batch with file names.
+TEST(MayWriteTemporaries, OnlyForOutputFilesThatAreNewOrRegular) {
+  const std::string scratch = ::testing::TempDir() + "/may-write-temporaries.png";
+  {
+    std::ofstream file(scratch);
+    file << "old";
+  }
+  const struct {
+    const char* name;
+    Arguments arguments;
+    bool expected;
+  } cases[] = {
+      {"StandardOutput", {"x"}, false},
+      {"StandardOutputNamed", {"-o", "-", "x"}, false},
+      {"Device", {"-t", "png", "-o", "/dev/null", "x"}, false},
+      {"NewFile", {"-o", ::testing::TempDir() + "/no-such-file.png", "x"}, true},
+      {"RegularFile", {"-o", scratch, "x"}, true},
+      {"Folder", {"-t", "png", "-o", ::testing::TempDir(), "x"}, false},
+      {"BatchFiles", {"--batch", "-o", "%d.png"}, true},
+      {"BatchToStandardOutput", {"--batch", "-t", "txt"}, false},
+      {"Help", {"--help"}, false},
+      {"Version", {"--version"}, false},
+      {"UsageError", {"--no-such-option", "-o", scratch}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MayWriteTemporaries(c.arguments), c.expected);
   }
 }
 
