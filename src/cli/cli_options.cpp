@@ -310,9 +310,9 @@ std::string Finish(Options& options, const Given& given) {
       return "a transparent colour needs png or svg; the other types have no transparency";
     }
   }
-  if (options.dpi && !IsPixelType(options.type) && options.type != FileType::kEps &&
-      options.type != FileType::kPdf) {
-    return "--dpi applies to bmp, png, eps and pdf only";
+  if (options.dpi && !IsPixelType(options.type) && options.type != FileType::kSvg &&
+      options.type != FileType::kEps && options.type != FileType::kPdf) {
+    return "--dpi applies to bmp, png, svg, eps and pdf only";
   }
   if (options.read) {
     if (options.batch) return "--read takes one symbol's text; --batch reads its FILE of lines";
@@ -463,8 +463,9 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            灰色 黑色 浅绿 亮绿 纯绿 深绿 黑绿 浅粉 紫红 紫色
                            酱紫                                                [白色]
       --dpi N              dots per inch written into png (pHYs) and bmp
-                           (pixels per metre); the print size of eps and pdf
-                                                    [bmp 96, png none, eps/pdf 72]
+                           (pixels per metre); the print size of svg (in
+                           inches), eps and pdf
+                                     [bmp 96, png none, svg pixels, eps/pdf 72]
       --info               one JSON line about each symbol on standard error
       --verify             read back what was written (svg, txt and utf8 drawn at
                            4 pixels a module, 4-module margin) and compare bytes
