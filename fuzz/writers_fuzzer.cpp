@@ -145,11 +145,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int dpi = provider.ConsumeIntegral<int>();
   const std::uint32_t pixels_per_metre = provider.ConsumeIntegral<std::uint32_t>();
   const double points_per_pixel = FuzzedPointsPerPixel(provider);
+  // Each row drawn 1 to 8 times, as a symbol drawn at that many pixels a module repeats its rows
+  // (the PNG writer codes repeated rows apart).
+  const int repeat = provider.ConsumeIntegralInRange(1, 8);
   // The pixels from the rest, eight a byte; what the input lacks is light.
   picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, 0);
   const std::vector<std::uint8_t> bits = provider.ConsumeRemainingBytes<std::uint8_t>();
   for (std::size_t i = 0; i < picture.pixels.size() && i / 8 < bits.size(); ++i)
     picture.pixels[i] = (bits[i / 8] >> (i % 8)) & 1;
+  if (repeat > 1) {
+    std::vector<std::uint8_t> repeated;
+    const auto width = static_cast<std::size_t>(picture.width);
+    for (int y = 0; y < picture.height; ++y) {
+      const auto row = picture.pixels.begin() + static_cast<std::ptrdiff_t>(y * width);
+      for (int k = 0; k < repeat; ++k)
+        repeated.insert(repeated.end(), row, row + static_cast<std::ptrdiff_t>(width));
+    }
+    picture.pixels = std::move(repeated);
+    picture.height *= repeat;
+  }
 
   CheckBmp(picture, pixels_per_metre);
   CheckPng(picture, pelorim::PngSettings{background_alpha, foreground_alpha, dpi});

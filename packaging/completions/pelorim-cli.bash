@@ -53,7 +53,7 @@ _pelorim_cli() {
       COMPREPLY=($(compgen -W "7 9 11 13 15 17" -- "$cur"))
       return
       ;;
-    --scale | -s | --size | --margin | -j | --jobs | --dpi)
+    --scale | -s | --size | --margin | -j | --jobs | --dpi | --first-line)
       return
       ;;
     --split)
@@ -75,7 +75,7 @@ _pelorim_cli() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "-V --symbol-version -l --level -m --mask -e --encoding -o --output
       -t --type --scale -s --size --margin --foreground --background --info --verify --verify=text --batch
-      -j --jobs -r --read --dpi --eci --symbol --split
+      -j --jobs --first-line -r --read --dpi --eci --symbol --split
       --wifi --ssid --password --auth --hidden --vcard --mecard --name --org --title --tel
       --email --url --adr --note --event --summary --start --end --location --description
       --geo --call --sms --body --mailto --subject --epc --iban --bic --amount --purpose

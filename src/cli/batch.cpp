@@ -94,9 +94,15 @@ struct LineOutcome {
   std::optional<PendingFile> file;
 };
 
+// The number a line of the input is named by: from --first-line on.
+long long NumberOf(const Options& options, long long line) {
+  return line + options.first_line - 1;
+}
+
 LineOutcome ProcessLine(QRCode& encoder, const Options& options, int code_page,
-                        std::string_view text, long long line) {
+                        std::string_view text, long long input_line) {
   LineOutcome outcome;
+  const long long line = NumberOf(options, input_line);
   const std::string where = std::string(kPrefix) + "line " + std::to_string(line) + ": ";
   try {
     Rendered rendered = Render(encoder, options, code_page, text);
@@ -221,7 +227,7 @@ class Batch {
       worker.join();
     // Every worker has ended: what is left is this thread's.
     if (worker_failed) {
-      err_ << kPrefix << "line " << reported_ + 1
+      err_ << kPrefix << "line " << NumberOf(options_, reported_ + 1)
            << ": a worker thread failed; the batch stopped\n";
       status_ = 2;
     }
@@ -417,7 +423,7 @@ class Batch {
         }
       }
       if (outcome.file) {
-        group_.Add(std::move(*outcome.file), line);
+        group_.Add(std::move(*outcome.file), NumberOf(options_, line));
         if (group_.Full()) status_ = WorseStatus(status_, group_.PutInPlace(err_));
       }
       if (!outcome.out.empty()) {

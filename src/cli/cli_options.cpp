@@ -29,6 +29,7 @@ enum class Key {
   kVerify,
   kBatch,
   kJobs,
+  kFirstLine,
   kRead,
   kDpi,
   kEci,
@@ -46,7 +47,7 @@ struct OptionDefinition {
   Key key;
 };
 
-constexpr std::array<OptionDefinition, 23> kOptionDefinitions{{
+constexpr std::array<OptionDefinition, 24> kOptionDefinitions{{
     {"symbol-version", 'V', true, Key::kVersion},
     {"level", 'l', true, Key::kLevel},
     {"mask", 'm', true, Key::kMask},
@@ -68,6 +69,7 @@ constexpr std::array<OptionDefinition, 23> kOptionDefinitions{{
     {"split", 0, true, Key::kSplit},
     {"symbol", 0, true, Key::kSymbol},
     {"rmqr-height", 0, true, Key::kRmqrHeight},
+    {"first-line", 0, true, Key::kFirstLine},
     {"help", 'h', false, Key::kHelp},
     {"version", 0, false, Key::kProgramVersion},
 }};
@@ -150,6 +152,7 @@ struct Given {
   bool margin = false;
   bool jobs = false;
   bool level = false;
+  bool first_line = false;
 };
 
 // Applies one option's value; returns an error message or an empty string.
@@ -280,6 +283,13 @@ std::string Apply(const OptionDefinition& definition, std::string_view name, std
         return {};
       }
       return bad("1 to " + std::to_string(kMaxJobs) + " threads");
+    case Key::kFirstLine:
+      if (auto number = ParseInteger(value, 1, kMaxFirstLine)) {
+        options.first_line = *number;
+        given.first_line = true;
+        return {};
+      }
+      return bad("1 to " + std::to_string(kMaxFirstLine));
     case Key::kInfo:
       options.info = true;
       return {};
@@ -403,14 +413,15 @@ std::string Finish(Options& options, const Given& given) {
     }
   }
   if (given.jobs && !options.batch) return "--jobs applies to --batch only";
+  if (given.first_line && !options.batch) return "--first-line applies to --batch only";
   if (options.foreground_alpha != 255 || options.background_alpha != 255) {
     if (options.type != FileType::kPng && options.type != FileType::kSvg) {
       return "a transparent colour needs png or svg; the other types have no transparency";
     }
   }
-  if (options.dpi && !IsPixelType(options.type) && options.type != FileType::kEps &&
-      options.type != FileType::kPdf) {
-    return "--dpi applies to bmp, png, eps and pdf only";
+  if (options.dpi && !IsPixelType(options.type) && options.type != FileType::kSvg &&
+      options.type != FileType::kEps && options.type != FileType::kPdf) {
+    return "--dpi applies to bmp, png, svg, eps and pdf only";
   }
   if (options.read) {
     if (options.batch) return "--read takes one symbol's text; --batch reads its FILE of lines";
@@ -628,8 +639,9 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            灰色 黑色 浅绿 亮绿 纯绿 深绿 黑绿 浅粉 紫红 紫色
                            酱紫                                                [白色]
       --dpi N              dots per inch written into png (pHYs) and bmp
-                           (pixels per metre); the print size of eps and pdf
-                                                    [bmp 96, png none, eps/pdf 72]
+                           (pixels per metre); the print size of svg (in
+                           inches), eps and pdf
+                                     [bmp 96, png none, svg pixels, eps/pdf 72]
       --info               one JSON line about each symbol on standard error
       --verify             read back what was written (svg, txt and utf8 drawn at
                            4 pixels a module, 4-module margin) and compare bytes
@@ -647,6 +659,8 @@ With --batch, every line of FILE (or of standard input) is one symbol.
                            few as do. FILE of --output must hold one %d or %0Nd,
                            the symbol's number from 1; to standard output only
                            the text types, an empty line between two symbols
+      --first-line N       the number of the first --batch line (in file names
+                           and messages), for blocks of a larger input      [1]
       --eci                an ECI designator for the encoding before the data
                            (UTF-8 26, Shift JIS 20, cp1252 23, big5 28,
                            gb18030 29 when all its characters are in GB 2312,

@@ -35,6 +35,8 @@ inline constexpr int kMaxScale = 100;
 inline constexpr int kMaxMargin = 100;
 inline constexpr int kMaxPixelSide = 8192;
 inline constexpr int kMaxJobs = 1024;
+// The largest --first-line: line numbers stay well inside a long long.
+inline constexpr int kMaxFirstLine = 2000000000;
 inline constexpr int kMaxDpi = 100000;
 
 // An output FILE of --batch cut at its placeholder "%d" or "%0Nd": prefix, the line number written
@@ -76,7 +78,8 @@ struct Options {
   // --verify=text: also the text each reader shows for the bytes must be the text given
   bool verify_text = false;
   bool batch = false;
-  int jobs = 0;  // --batch threads; 0 every processor this process may run on
+  int first_line = 1;  // --batch: the number of the first line
+  int jobs = 0;        // --batch threads; 0 every processor this process may run on
   // TEXT, or with --batch the FILE of lines ("-" standard input); std::nullopt: standard input.
   std::optional<std::string> input;
   std::optional<std::string> read;  // --read FILE: one symbol's text from FILE, bytes unchanged

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,6 +64,7 @@ GenerationRequest RequestOf(const Options& options, int code_page, std::string_v
   request.size = options.size.value_or(0);
   request.background = options.background;
   request.foreground = options.foreground;
+  request.one_pixel_picture = false;  // each type draws what it needs from the symbol
   return request;
 }
 
@@ -97,9 +99,11 @@ Rendered RenderGenerated(const Options& options, int code_page, const Generation
     rendered.message = *problem;
     return rendered;
   }
-  rendered.info = InfoWithPayload(InfoJson(symbol, options.mask == kMaskEvaluate, eci), options);
-  if (generation.structured_append) {
-    rendered.info = InfoWithSequence(std::move(rendered.info), *generation.structured_append);
+  if (options.info) {
+    rendered.info = InfoWithPayload(InfoJson(symbol, options.mask == kMaskEvaluate, eci), options);
+    if (generation.structured_append) {
+      rendered.info = InfoWithSequence(std::move(rendered.info), *generation.structured_append);
+    }
   }
   std::optional<Picture> drawn;
   const Picture* written = nullptr;  // the bmp or png picture
@@ -138,7 +142,8 @@ Rendered RenderGenerated(const Options& options, int code_page, const Generation
     case FileType::kSvg:
       rendered.content =
           EncodeSvg(DrawSymbol(symbol, options.margin, 1, options.background, options.foreground),
-                    options.scale, options.background_alpha, options.foreground_alpha);
+                    options.scale, options.background_alpha, options.foreground_alpha,
+                    options.dpi.value_or(0));
       break;
     case FileType::kBmp:
     case FileType::kPng: {
@@ -181,7 +186,7 @@ Rendered RenderGenerated(const Options& options, int code_page, const Generation
         "most readers do not know ECI 32 (GB 18030) and may show other text; text of GB 2312 "
         "characters only would get ECI 29, which more of them know");
   }
-  rendered.info = InfoWithReadBack(std::move(rendered.info), rendered.read_back);
+  if (options.info) rendered.info = InfoWithReadBack(std::move(rendered.info), rendered.read_back);
   return rendered;
 }
 
@@ -342,6 +347,18 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
     err << kPrefix << "unexpected failure\n";
   }
   return 2;
+}
+
+bool MayWriteTemporaries(const std::vector<std::string>& arguments) {
+  const ParseResult parsed = ParseOptions(arguments);
+  const Options* options = std::get_if<Options>(&parsed);
+  if (options == nullptr || options->action != Action::kEncode) return false;
+  if (options->batch) return options->pattern.has_value();
+  if (options->output == "-") return false;
+  // A new file or a regular one is written through a temporary; something there that is not a
+  // regular file (a terminal, /dev/null, a pipe) is written into directly, a folder refused.
+  struct stat existing {};
+  return ::stat(options->output.c_str(), &existing) != 0 || S_ISREG(existing.st_mode);
 }
 
 int AvailableProcessors() {

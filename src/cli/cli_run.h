@@ -18,6 +18,12 @@ namespace pelorim::cli {
 int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
            std::ostream& err);
 
+// Whether a run with these arguments may put a temporary file beside an output file (a file
+// written whole through a temporary, see render/atomic_file.h): false for standard output, a
+// device or pipe named as the output, --help, --version and a usage error. Only such a run needs
+// to take the signals that end it, so as to remove its temporaries first.
+bool MayWriteTemporaries(const std::vector<std::string>& arguments);
+
 // The processors this process may run on (its CPU affinity), at least 1.
 int AvailableProcessors();
 

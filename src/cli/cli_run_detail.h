@@ -24,7 +24,7 @@ std::string OneLine(std::string_view text);
 struct Rendered {
   int status = 0;       // 0 made, 1 does not fit, 2 cannot be drawn at this size
   std::string message;  // why not, when status != 0
-  std::string info;     // the --info line
+  std::string info;     // the --info line, with --info only
   std::string content;  // the file's or standard output's bytes
   ReadBack read_back;   // what to say about it once written
 };

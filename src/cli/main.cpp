@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <system_error>
@@ -89,6 +90,13 @@ class DescriptorOutput : public std::streambuf {
   std::array<char, 65536> buffer_{};
 };
 
+// A write to a closed pipe fails with EPIPE and one past the file size limit with EFBIG, instead of
+// ending the process: both are reported.
+void IgnorePipeAndFileSize() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 // The signals whose default action ends the process and that can be held back, taken here so
 // that the temporary files of the writes in flight are removed first. Not among them: the signals
 // a fault raises in the thread that caused it (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS),
@@ -114,8 +122,7 @@ std::vector<int> EndingSignals() {
 class EndOnSignalsWithoutTemporaries {
  public:
   EndOnSignalsWithoutTemporaries() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    IgnorePipeAndFileSize();
     sigemptyset(&signals_);
     for (const int signal : EndingSignals()) {
       struct sigaction current {};
@@ -173,8 +180,16 @@ class EndOnSignalsWithoutTemporaries {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const EndOnSignalsWithoutTemporaries signals;
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // The thread that takes the signals is started only for a run that may leave temporary files
+  // (before any other thread, which inherits the blocking); any other run lets the signals act as
+  // they would.
+  std::optional<EndOnSignalsWithoutTemporaries> signals;
+  if (pelorim::cli::MayWriteTemporaries(arguments)) {
+    signals.emplace();
+  } else {
+    IgnorePipeAndFileSize();
+  }
   DescriptorInput input_buffer(STDIN_FILENO);
   DescriptorOutput output_buffer(STDOUT_FILENO);
   std::istream in(&input_buffer);

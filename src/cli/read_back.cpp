@@ -106,6 +106,14 @@ ReadBack CheckWritten(const Options& options, int code_page, int eci,
   request.foreground_alpha = coloured ? options.foreground_alpha : 255;
   if (written != nullptr) {
     request.picture = written;
+    // A picture drawn at more pixels a module than the read-back's own scale (not --size) holds
+    // the same modules as one drawn at that scale with the same margin and colours, which reads
+    // the same and gives the reader a fraction of the pixels.
+    if (options.verify && !options.size && options.scale > kDrawnReadBackScale) {
+      drawn = DrawSymbol(*generation.symbol, options.margin, kDrawnReadBackScale,
+                         request.background, request.foreground);
+      request.picture = &*drawn;
+    }
     request.size_kind = options.size ? SizeChoiceKind::kFreeSize : SizeChoiceKind::kScale;
     request.margin_modules = options.size ? 2 : options.margin;
   } else {

@@ -44,6 +44,7 @@ void CheckSize(const GenerationRequest& request) {
 
 // Both pictures of the symbol made.
 void DrawPictures(Generation& generation, const GenerationRequest& request) {
+  if (!request.one_pixel_picture && request.size <= 0) return;
   generation.picture = SymbolPicture(*generation.symbol, request.background, request.foreground);
   if (request.size > 0)
     generation.saved_picture = ScaleForSaving(*generation.picture, request.size);

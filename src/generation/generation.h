@@ -29,6 +29,7 @@ struct GenerationRequest {
                              // above kMaxDrawnSide: std::invalid_argument
   Colour background = kWhite;
   Colour foreground = kBlack;
+  bool one_pixel_picture = true;  // false: no picture at one pixel a module, unless size > 0
 };
 
 struct Generation {
@@ -36,7 +37,8 @@ struct Generation {
   int replaced_characters = 0;           // characters of the text that became "?" in bytes
   std::optional<Symbol> symbol;          // empty when the text does not fit
   std::optional<EncodeFailure> failure;  // why, when symbol is empty
-  std::optional<Picture> picture;        // (width+4) x (height+4), one pixel per module
+  std::optional<Picture> picture;        // (width+4) x (height+4), one pixel per module, when
+                                         // asked for
   std::optional<Picture> saved_picture;  // size x size, as the save button writes it
   // When the symbol is one part of a Structured Append sequence (GenerateSequence): its header;
   // bytes are then this part's bytes.

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -293,6 +294,9 @@ int FlushData(const std::filesystem::path& file) {
   return descriptor.Close();
 }
 
+// How many threads flush a group of files at once.
+constexpr std::size_t kFlushThreads = 8;
+
 }  // namespace
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
@@ -351,12 +355,31 @@ PendingFile WriteTemporary(const std::filesystem::path& path, std::span<const st
 
 void PutInPlace(std::span<PendingFile> files) {
   // Every flush first, then the renames: a name never points at data that is not on disk.
-  for (PendingFile& file : files) {
+  for (PendingFile& file : files)
     file.error_.clear();
-    if (file.temporary_.empty()) continue;
-    if (const int error = FlushData(file.temporary_))
-      file.error_ = std::error_code(error, std::generic_category());
+  // The flushes of many files from several threads at once: a journalling file system commits
+  // the flushes that wait together in one go, where one after another each waits for its own.
+  auto flush_every = [&files](std::size_t first, std::size_t step) {
+    for (std::size_t i = first; i < files.size(); i += step) {
+      PendingFile& file = files[i];
+      if (file.temporary_.empty()) continue;
+      if (const int error = FlushData(file.temporary_))
+        file.error_ = std::error_code(error, std::generic_category());
+    }
+  };
+  const std::size_t threads = std::min<std::size_t>(kFlushThreads, files.size() / 4);
+  std::vector<std::thread> flushers;
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      flushers.emplace_back(flush_every, t, threads);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one flushes its share.
+      flush_every(t, threads);
+    }
   }
+  flush_every(0, std::max<std::size_t>(threads, 1));
+  for (std::thread& flusher : flushers)
+    flusher.join();
   std::vector<std::filesystem::path> folders;
   for (PendingFile& file : files) {
     if (file.temporary_.empty() || file.error_) continue;

@@ -64,42 +64,62 @@ std::string EncodeSvg(const Picture& picture, int scale) {
 }
 
 std::string EncodeSvg(const Picture& picture, int scale, std::uint8_t background_alpha,
-                      std::uint8_t foreground_alpha) {
+                      std::uint8_t foreground_alpha, int dpi) {
   CheckPicture(picture);
-  // fill-opacity as alpha / 255 with four decimals; nothing for an opaque colour.
-  auto opacity = [](std::uint8_t alpha) {
+  if (scale < 1) throw std::invalid_argument("the scale must be at least 1");
+  if (dpi < 0) throw std::invalid_argument("the resolution must be positive");
+  // opacity as alpha / 255 with four decimals; nothing for an opaque colour.
+  auto opacity = [](const char* attribute, std::uint8_t alpha) {
     if (alpha == 255) return std::string();
-    char text[40];
-    std::snprintf(text, sizeof text, "\" fill-opacity=\"%.4f", alpha / 255.0);
+    char text[48];
+    std::snprintf(text, sizeof text, "\" %s=\"%.4f", attribute, alpha / 255.0);
     return std::string(text);
   };
-  if (scale < 1) throw std::invalid_argument("the scale must be at least 1");
+  // #rgb where each of the three is a doubled digit, else #rrggbb.
   auto hex = [](Colour colour) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+    if (colour.red % 17 == 0 && colour.green % 17 == 0 && colour.blue % 17 == 0) {
+      std::snprintf(text, sizeof text, "#%x%x%x", colour.red / 17, colour.green / 17,
+                    colour.blue / 17);
+    } else {
+      std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+    }
     return std::string(text);
   };
-  const long long width = static_cast<long long>(picture.width) * scale;
-  const long long height = static_cast<long long>(picture.height) * scale;
+  // The size in pixels (scale a module), or in inches at dpi dots per inch.
+  auto length = [&](int pixels) {
+    const long long dots = static_cast<long long>(pixels) * scale;
+    if (dpi == 0) return std::to_string(dots);
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(dots) / dpi);
+    return std::string(text) + "in";
+  };
   std::string svg;
+  svg.reserve(256 + static_cast<std::size_t>(picture.width) * picture.height / 2);
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-         std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
-         std::to_string(width) + " " + std::to_string(height) +
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + length(picture.width) +
+         "\" height=\"" + length(picture.height) + "\" viewBox=\"0 0 " +
+         std::to_string(picture.width) + " " + std::to_string(picture.height) +
          "\" shape-rendering=\"crispEdges\">\n";
-  svg += "<rect width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-         "\" fill=\"" + hex(picture.background) + opacity(background_alpha) + "\"/>\n";
-  // One closed rectangle per run of dark pixels in a row.
-  svg += "<path fill=\"" + hex(picture.foreground) + opacity(foreground_alpha) + "\" d=\"";
+  svg += "<rect width=\"100%\" height=\"100%\" fill=\"" + hex(picture.background) +
+         opacity("fill-opacity", background_alpha) + "\"/>\n";
+  // One path in module units: each run of dark modules in a row is a line one module wide along
+  // the middle of the row, and each line starts with a move relative to where the last ended.
+  svg += "<path stroke=\"" + hex(picture.foreground) + opacity("stroke-opacity", foreground_alpha) +
+         "\" d=\"";
   bool first = true;
-  const std::string step = std::to_string(scale);
+  int at_x = 0;
+  int at_y = 0;
   detail::ForEachDarkRun(picture, [&](int y, int start, int end) {
-    const std::string run = std::to_string(static_cast<long long>(end - start) * scale);
-    if (!first) svg += ' ';
+    if (first) {
+      svg += 'M' + std::to_string(start) + ' ' + std::to_string(y) + ".5";
+    } else {
+      svg += 'm' + std::to_string(start - at_x) + ' ' + std::to_string(y - at_y);
+    }
     first = false;
-    svg += 'M' + std::to_string(static_cast<long long>(start) * scale) + ',' +
-           std::to_string(static_cast<long long>(y) * scale) + 'h' + run + 'v' + step + "h-" + run +
-           'z';
+    svg += 'h' + std::to_string(end - start);
+    at_x = end;
+    at_y = y;
   });
   svg += "\"/>\n</svg>\n";
   return svg;

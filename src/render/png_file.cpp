@@ -1,105 +1,110 @@
 // SPDX-License-Identifier: MIT
 #include "render/png_file.h"
 
-#include <png.h>
 #include <zlib.h>
 
-#include <csetjmp>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <span>
 #include <stdexcept>
-#include <string>
 
 #include "bits/swar.h"
+#include "render/deflate_rows.h"
 #include "render/image_files.h"
 
 namespace pelorim {
 
 namespace {
 
-struct PngOutput {
-  std::vector<std::uint8_t>* bytes;
-  char message[160];
-};
-
-void PngWrite(png_structp png, png_bytep data, png_size_t length) {
-  auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
-  try {
-    output->bytes->insert(output->bytes->end(), data, data + length);
-  } catch (...) {
-    // No exception may cross libpng's C frames: report through libpng's own error path.
-    png_error(png, "out of memory");
-  }
+void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void PngFlush(png_structp) {}
-
-void PngFail(png_structp png, png_const_charp message) {
-  auto* output = static_cast<PngOutput*>(png_get_error_ptr(png));
-  std::snprintf(output->message, sizeof output->message, "%s", message);
-  png_longjmp(png, 1);
+// A chunk: its length, type, data and the CRC-32 of type and data.
+void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
+              std::span<const std::uint8_t> data) {
+  if (data.size() > 0x7FFFFFFFu) throw std::runtime_error("PNG chunk too large");
+  PutBigEndian(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t type_at = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  const uLong crc =
+      crc32(crc32(0L, Z_NULL, 0), out.data() + type_at, static_cast<uInt>(out.size() - type_at));
+  PutBigEndian(out, static_cast<std::uint32_t>(crc));
 }
-
-void PngWarn(png_structp, png_const_charp) {}
 
 // Eight pixels (0 background, anything else foreground) as the bits of one byte, the first pixel
 // in the most significant bit.
-png_byte PackEight(const std::uint8_t* pixels) {
+std::uint8_t PackEight(const std::uint8_t* pixels) {
   return bits::PackBitsMsbFirst(bits::NonZeroBytesToOne(bits::Load8(pixels)));
 }
 
-// Every libpng call that can fail sits in this function, between setjmp and its return. No object
-// with a destructor lives in it, so the long jump of an error skips nothing that must be undone.
-bool WritePngImage(png_structp png, png_infop info, const Picture& picture,
-                   const PngSettings& settings, png_bytep row) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  // Two colours: one bit a pixel over a palette of the background (index 0) and the foreground
-  // (index 1), the pixel values themselves.
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 1, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[2] = {
-      {picture.background.red, picture.background.green, picture.background.blue},
-      {picture.foreground.red, picture.foreground.green, picture.foreground.blue},
-  };
-  png_set_PLTE(png, info, palette, 2);
-  if (settings.background_alpha != 255 || settings.foreground_alpha != 255) {
-    png_byte alpha[2] = {settings.background_alpha, settings.foreground_alpha};
-    png_set_tRNS(png, info, alpha, 2, nullptr);
-  }
-  if (settings.dpi > 0) {
-    const png_uint_32 per_metre = PixelsPerMetre(settings.dpi);
-    png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
-  }
-  // A symbol drawn at K pixels a module repeats each pixel row K times. Rows go unfiltered, so a
-  // repeated row is the row before it again, which deflate (its default 32 KiB window holds many
-  // rows) stores as one or two back-references. Z_FILTERED keeps only matches of six bytes or
-  // more and codes the noise-like module data between them as literals; level 6 walks chains
-  // long enough to reach the row above at 16 pixels a module and more, where level 5 does not.
-  // Filtering the repeated rows with Up (all zeros) makes the files larger, not smaller; Z_RLE,
-  // which sees only runs of one byte, stores every repeated row again (files 2 to 6 times as
-  // large, written 1.3 to 2.5 times as fast for a large symbol).
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 6);
-  png_set_compression_strategy(png, Z_FILTERED);
-  png_write_info(png, info);
-  const std::size_t row_bytes = (static_cast<std::size_t>(picture.width) + 7) / 8;
-  for (int y = 0; y < picture.height; ++y) {
-    const std::uint8_t* pixels =
-        picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
-    // Eight pixels a byte, the leftmost in the most significant bit.
-    const std::size_t whole = static_cast<std::size_t>(picture.width) / 8;
+// The image data before compression: each row its filter byte (0, none) and its pixels at one bit
+// each, inverted when invert is set. Sets repeat to the greatest common divisor of the lengths of
+// the runs of equal rows: K for a symbol drawn at K pixels a module.
+std::vector<std::uint8_t> FilteredRows(const Picture& picture, bool invert, std::size_t& repeat) {
+  const std::size_t width = static_cast<std::size_t>(picture.width);
+  const std::size_t row_bytes = (width + 7) / 8;
+  const std::size_t row_length = row_bytes + 1;
+  std::vector<std::uint8_t> rows(row_length * static_cast<std::size_t>(picture.height));
+  const std::uint8_t flip = invert ? 0xFF : 0x00;
+  const std::size_t whole = width / 8;
+  repeat = 0;
+  std::size_t run = 0;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+    const std::uint8_t* pixels = picture.pixels.data() + y * width;
+    std::uint8_t* row = rows.data() + y * row_length;
+    // A pixel row equal to the one above packs to the same bytes.
+    if (y > 0 && std::memcmp(pixels, pixels - width, width) == 0) {
+      std::memcpy(row, row - row_length, row_length);
+      ++run;
+      continue;
+    }
+    repeat = std::gcd(repeat, run);
+    run = 1;
+    row[0] = 0;  // filter: none
     for (std::size_t b = 0; b < whole; ++b)
-      row[b] = PackEight(pixels + 8 * b);
+      row[1 + b] = static_cast<std::uint8_t>(PackEight(pixels + 8 * b) ^ flip);
     if (whole < row_bytes) {
       std::uint8_t last[8] = {};
-      std::memcpy(last, pixels + 8 * whole, static_cast<std::size_t>(picture.width) - 8 * whole);
-      row[whole] = PackEight(last);
+      std::memcpy(last, pixels + 8 * whole, width - 8 * whole);
+      // The bits past the last pixel stay 0.
+      const unsigned unused = static_cast<unsigned>(8 * row_bytes - width);
+      row[1 + whole] = static_cast<std::uint8_t>((PackEight(last) ^ flip) & (0xFFu << unused));
     }
-    png_write_row(png, row);
   }
-  png_write_end(png, info);
-  return true;
+  repeat = std::gcd(repeat, run);
+  return rows;
+}
+
+// zlib's deflate at level 6. For rows drawn more than once, Z_FILTERED keeps only matches of six
+// bytes or more, so a repeated row becomes one or two back-references to the row above and the
+// noise-like module data between them literals; level 6 walks chains long enough to reach the row
+// above at 16 pixels a module and more. Rows drawn once take the default strategy.
+std::vector<std::uint8_t> ZlibDeflate(const std::vector<std::uint8_t>& data, bool repeated_rows) {
+  // A window no larger than the data, and a hash table to match, so that a small picture does not
+  // pay for setting up (and clearing) the state of a large one; the output is the same.
+  int window_bits = 9;
+  while (window_bits < 15 && (std::size_t{1} << window_bits) < data.size())
+    ++window_bits;
+  const int memory_level = std::clamp(window_bits - 6, 1, 8);
+  z_stream stream{};
+  if (deflateInit2(&stream, 6, Z_DEFLATED, window_bits, memory_level,
+                   repeated_rows ? Z_FILTERED : Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("cannot start the PNG writer");
+  std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(data.size())));
+  stream.next_in = const_cast<Bytef*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  const std::size_t written = stream.total_out;
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("PNG writer failed: deflate");
+  out.resize(written);
+  return out;
 }
 
 }  // namespace
@@ -115,21 +120,63 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture) {
 
 std::vector<std::uint8_t> EncodePng(const Picture& picture, const PngSettings& settings) {
   CheckPicture(picture);
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::uint8_t> row((static_cast<std::size_t>(picture.width) + 7) / 8);
-  PngOutput output{&bytes, {}};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, PngFail, PngWarn);
-  if (png == nullptr) throw std::runtime_error("cannot start the PNG writer");
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("cannot start the PNG writer");
+  if (static_cast<std::uint64_t>(picture.width) > 0x7FFFFFFFu ||
+      static_cast<std::uint64_t>(picture.height) > 0x7FFFFFFFu ||
+      static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height) >
+          std::uint64_t{1} << 34) {
+    throw std::invalid_argument("picture too large for PNG");
   }
-  png_set_write_fn(png, &output, PngWrite, PngFlush);
-  const bool written = WritePngImage(png, info, picture, settings, row.data());
-  png_destroy_write_struct(&png, &info);
-  if (!written) throw std::runtime_error(std::string("PNG writer failed: ") + output.message);
-  return bytes;
+  const bool opaque = settings.background_alpha == 255 && settings.foreground_alpha == 255;
+  // Black and white: one-bit greyscale (0 black, 1 white), which needs no palette chunk.
+  // Otherwise one bit a pixel over a palette of the background (index 0) and the foreground
+  // (index 1), the pixel values themselves.
+  const bool black_on_white =
+      opaque && picture.background == kWhite && picture.foreground == kBlack;
+  const bool white_on_black =
+      opaque && picture.background == kBlack && picture.foreground == kWhite;
+  const bool grey = black_on_white || white_on_black;
+
+  std::size_t repeat = 0;
+  const std::vector<std::uint8_t> rows = FilteredRows(picture, black_on_white, repeat);
+  const std::size_t row_length = (static_cast<std::size_t>(picture.width) + 7) / 8 + 1;
+  // A symbol drawn at 4 or 8 pixels a module (each byte two modules or one) goes through
+  // DeflateRows, which codes each repeated row as back-references to the row above in one pass,
+  // 5 to 9 times as fast as zlib and smaller; at other scales its files are 5 to 35 % larger than
+  // zlib's, so they, and pictures of single rows, go through zlib.
+  const std::vector<std::uint8_t> compressed = repeat == 4 || repeat == 8
+                                                   ? detail::DeflateRows(rows, row_length)
+                                                   : ZlibDeflate(rows, repeat > 1);
+
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.reserve(compressed.size() + 128);
+  std::vector<std::uint8_t> header;
+  PutBigEndian(header, static_cast<std::uint32_t>(picture.width));
+  PutBigEndian(header, static_cast<std::uint32_t>(picture.height));
+  // Bit depth 1; colour type 0 (greyscale) or 3 (palette); deflate; adaptive filters; no
+  // interlace.
+  header.insert(header.end(), {1, static_cast<std::uint8_t>(grey ? 0 : 3), 0, 0, 0});
+  PutChunk(out, "IHDR", header);
+  if (!grey) {
+    const std::uint8_t palette[6] = {picture.background.red,   picture.background.green,
+                                     picture.background.blue,  picture.foreground.red,
+                                     picture.foreground.green, picture.foreground.blue};
+    PutChunk(out, "PLTE", palette);
+    if (!opaque) {
+      const std::uint8_t alpha[2] = {settings.background_alpha, settings.foreground_alpha};
+      PutChunk(out, "tRNS", alpha);
+    }
+  }
+  if (settings.dpi > 0) {
+    std::vector<std::uint8_t> physical;
+    const std::uint32_t per_metre = PixelsPerMetre(settings.dpi);
+    PutBigEndian(physical, per_metre);
+    PutBigEndian(physical, per_metre);
+    physical.push_back(1);  // the unit is the metre
+    PutChunk(out, "pHYs", physical);
+  }
+  PutChunk(out, "IDAT", compressed);
+  PutChunk(out, "IEND", {});
+  return out;
 }
 
 }  // namespace pelorim

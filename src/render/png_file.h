@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// PNG files of a two-colour picture, written with libpng.
+// PNG files of a two-colour picture: chunks written here, deflate by DeflateRows (rows drawn a
+// few times each) or zlib.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,10 @@
 
 namespace pelorim {
 
-// A PNG of picture: one bit a pixel over a palette of the background (index 0) and the
-// foreground colour (index 1). Throws std::invalid_argument for an empty or incomplete picture
-// and std::runtime_error when libpng fails.
+// A PNG of picture at one bit a pixel: greyscale for black on white and white on black, else a
+// palette of the background (index 0) and the foreground colour (index 1). Throws
+// std::invalid_argument for an empty, incomplete or too large picture and std::runtime_error
+// when zlib fails.
 std::vector<std::uint8_t> EncodePng(const Picture& picture);
 
 struct PngSettings {

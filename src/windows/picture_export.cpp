@@ -39,7 +39,8 @@ QRectF LogoRect(double side) {
 QByteArray SvgWithLogo(const ExportSource& source, int scale) {
   QByteArray svg = QByteArray::fromStdString(EncodeSvg(source.symbol_picture, scale));
   if (!source.logo) return svg;
-  const QRectF place = LogoRect(static_cast<double>(source.symbol_picture.width) * scale);
+  // The document's units are modules (its viewBox); scale sizes it.
+  const QRectF place = LogoRect(static_cast<double>(source.symbol_picture.width));
   const QByteArray image = QByteArrayLiteral("<image x=\"") + QByteArray::number(place.x()) +
                            "\" y=\"" + QByteArray::number(place.y()) + "\" width=\"" +
                            QByteArray::number(place.width()) + "\" height=\"" +

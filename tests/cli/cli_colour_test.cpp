@@ -184,8 +184,8 @@ TEST(ColourValues, SvgCarriesTheOpacity) {
   const Outcome run =
       RunInProcess({"-t", "svg", "--background", "transparent", "--foreground", "#33669980", "x"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find(R"(fill="#ffffff" fill-opacity="0.0000"/>)"), std::string::npos);
-  EXPECT_NE(run.out.find(R"(<path fill="#336699" fill-opacity="0.5020" d=")"), std::string::npos);
+  EXPECT_NE(run.out.find(R"(fill="#fff" fill-opacity="0.0000"/>)"), std::string::npos);
+  EXPECT_NE(run.out.find(R"(<path stroke="#369" stroke-opacity="0.5020" d=")"), std::string::npos);
   const Outcome opaque = RunInProcess({"-t", "svg", "x"});
   EXPECT_EQ(opaque.out.find("opacity"), std::string::npos);
 }
@@ -212,6 +212,18 @@ TEST(Dpi, WrittenIntoPngAndBmp) {
   }
 }
 
+// With --dpi an SVG is sized in inches: the symbol's modules (21 + 2 x 2 margin) at --scale
+// pixels each, --dpi pixels an inch; its viewBox stays in modules.
+TEST(Dpi, SizesSvgInInches) {
+  const Outcome svg = RunInProcess({"-t", "svg", "--scale", "10", "--dpi", "100", "-V", "1", "x"});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  EXPECT_NE(svg.out.find(R"(width="2.5in" height="2.5in" viewBox="0 0 25 25")"), std::string::npos)
+      << svg.out;
+  const Outcome pixels = RunInProcess({"-t", "svg", "--scale", "10", "-V", "1", "x"});
+  EXPECT_NE(pixels.out.find(R"(width="250" height="250" viewBox="0 0 25 25")"), std::string::npos)
+      << pixels.out;
+}
+
 TEST(ColourValues, BadValuesAreOneLineAndStatusTwo) {
   struct Case {
     std::vector<std::string> arguments;
@@ -233,8 +245,7 @@ TEST(ColourValues, BadValuesAreOneLineAndStatusTwo) {
       {{"--dpi", "100001", "-t", "png", "x"},
        "bad value '100001' for --dpi (1 to 100000 dots per inch)"},
       {{"--dpi", "3e2", "-t", "png", "x"}, "bad value '3e2' for --dpi (1 to 100000 dots per inch)"},
-      {{"--dpi", "300", "-t", "svg", "x"}, "--dpi applies to bmp, png, eps and pdf only"},
-      {{"--dpi", "300", "x"}, "--dpi applies to bmp, png, eps and pdf only"},
+      {{"--dpi", "300", "x"}, "--dpi applies to bmp, png, svg, eps and pdf only"},
       {{"--background", "transparent", "-t", "pdf", "x"}, alpha},
       {{"--foreground", "#00000001", "-t", "eps", "x"}, alpha},
   };

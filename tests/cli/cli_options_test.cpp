@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -137,6 +138,10 @@ TEST(ParseOptions, ReadsEachOptionInItsForms) {
        {"--batch", "-t", "utf8"},
        [](const Options& o) { return o.batch && !o.pattern.has_value(); }},
       {"BatchJobs", {"--batch", "-j", "3"}, [](const Options& o) { return o.jobs == 3; }},
+      {"BatchFirstLine",
+       {"--batch", "--first-line", "4001"},
+       [](const Options& o) { return o.first_line == 4001; }},
+      {"BatchFirstLineByDefault", {"--batch"}, [](const Options& o) { return o.first_line == 1; }},
       {"Help", {"-h"}, [](const Options& o) { return o.action == Action::kHelp; }},
       {"HelpWinsOverLaterChecks",
        {"--size", "5", "--help", "-t", "svg"},
@@ -199,7 +204,9 @@ TEST(ParseOptions, RejectsBadInputWithAClearMessage) {
       {"BatchTwoPlaceholders", {"--batch", "-o", "%d-%02d.png"}, "exactly one %d"},
       {"BatchPictureToStandardOutput", {"--batch", "-t", "png"}, "--batch writes bmp, png and svg"},
       {"JobsWithoutBatch", {"-j", "2"}, "--jobs applies to --batch only"},
+      {"FirstLineWithoutBatch", {"--first-line", "2"}, "--first-line applies to --batch only"},
       {"JobsZero", {"--batch", "-j", "0"}, "bad value '0'"},
+      {"FirstLineZero", {"--batch", "--first-line", "0"}, "bad value '0' for --first-line"},
       {"ControlCharactersQuoted", {"--bad\nname"}, "unknown option '--bad\\x0aname'"},
   };
   for (const Case& c : cases) {
@@ -359,6 +366,37 @@ TEST(SmallestSavedSize, IsWhereTheSavedPictureFirstDrawsEveryModule) {
     EXPECT_FALSE(draws_every_module(smallest - 1));
     for (int size = smallest; size <= smallest + 3; ++size)
       EXPECT_TRUE(draws_every_module(size)) << size;
+  }
+}
+
+// Only a run that may put a temporary file beside an output file needs the thread that takes the
+// ending signals: a new or regular output file, or a batch with file names.
+TEST(MayWriteTemporaries, OnlyForOutputFilesThatAreNewOrRegular) {
+  const std::string scratch = ::testing::TempDir() + "/may-write-temporaries.png";
+  {
+    std::ofstream file(scratch);
+    file << "old";
+  }
+  const struct {
+    const char* name;
+    Arguments arguments;
+    bool expected;
+  } cases[] = {
+      {"StandardOutput", {"x"}, false},
+      {"StandardOutputNamed", {"-o", "-", "x"}, false},
+      {"Device", {"-t", "png", "-o", "/dev/null", "x"}, false},
+      {"NewFile", {"-o", ::testing::TempDir() + "/no-such-file.png", "x"}, true},
+      {"RegularFile", {"-o", scratch, "x"}, true},
+      {"Folder", {"-t", "png", "-o", ::testing::TempDir(), "x"}, false},
+      {"BatchFiles", {"--batch", "-o", "%d.png"}, true},
+      {"BatchToStandardOutput", {"--batch", "-t", "txt"}, false},
+      {"Help", {"--help"}, false},
+      {"Version", {"--version"}, false},
+      {"UsageError", {"--no-such-option", "-o", scratch}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MayWriteTemporaries(c.arguments), c.expected);
   }
 }
 

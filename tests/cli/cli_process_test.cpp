@@ -25,7 +25,9 @@
 #include "support/decode.h"
 #include "support/file_contents.h"
 #include "support/scratch_folder.h"
+#include "support/svg_modules.h"
 #include "support/text_modules.h"
+#include "support/zbar.h"
 
 namespace pelorim {
 namespace {
@@ -315,29 +317,95 @@ TEST_F(CliProcessTest, WritesSvgAsOnePathSizedInModulesTimesScale) {
   const ToolRun run = RunTool({"--scale", "4", "--margin", "3", "-o", Path("a.svg"), "HELLO"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string svg = test_support::ReadFileText(Path("a.svg"));
-  EXPECT_NE(svg.find("width=\"108\" height=\"108\""), std::string::npos);  // (21 + 6) * 4
+  EXPECT_NE(svg.find("width=\"108\" height=\"108\" viewBox=\"0 0 27 27\""),
+            std::string::npos);  // (21 + 6) * 4
   EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
-  std::smatch path;
-  ASSERT_TRUE(std::regex_search(svg, path, std::regex("<path [^>]*d=\"([^\"]*)\"")));
-  EXPECT_EQ(svg.find("<path", svg.find("<path") + 1), std::string::npos);
-  // Draw the path's rectangles into a picture and read it.
-  Picture picture;
-  picture.width = picture.height = 108;
-  picture.pixels.assign(108 * 108, 0);
-  const std::string d = path[1];
-  const std::regex rectangle(R"(M(\d+),(\d+)h(\d+)v(\d+)h-\d+z)");
-  for (auto it = std::sregex_iterator(d.begin(), d.end(), rectangle); it != std::sregex_iterator();
-       ++it) {
-    const int x = std::stoi((*it)[1]);
-    const int y = std::stoi((*it)[2]);
-    for (int dy = 0; dy < std::stoi((*it)[4]); ++dy) {
-      for (int dx = 0; dx < std::stoi((*it)[3]); ++dx)
-        picture.pixels[(y + dy) * 108 + x + dx] = 1;
-    }
-  }
-  const test_support::Decoded decoded = test_support::DecodeQr(picture);
+  // The path's lines drawn as modules, and read.
+  const std::optional<Picture> modules = test_support::SvgModules(svg);
+  ASSERT_TRUE(modules.has_value()) << svg;
+  const test_support::Decoded decoded = test_support::DecodeQr(*modules);
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.bytes, AsBytes("HELLO"));
+}
+
+// The readers are never loaded by pelorim-cli itself: the dynamic loader, asked to
+// (LD_DEBUG=libs), names every library the process loads, its id first on the line. Without
+// --verify no reader (zxing-cpp, zbar) is among them; with --verify the symbol is read back (by
+// the reader program, in a process of its own) and pelorim-cli still loads none.
+TEST_F(CliProcessTest, LoadsTheReadersOnlyForVerifyAndOnlyInTheReaderProcess) {
+  // The libraries a process loads, by its id, from the loader's "calling init: PATH" lines.
+  auto loaded = [](const std::string& err) {
+    std::vector<std::pair<std::string, std::string>> libraries;
+    const std::regex line(R"re((\d+):\s+calling init: (\S+))re");
+    for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator();
+         ++it) {
+      libraries.emplace_back((*it)[1], (*it)[2]);
+    }
+    return libraries;
+  };
+  auto reader = [](const std::string& path) {
+    return path.find("ZXing") != std::string::npos || path.find("zbar") != std::string::npos;
+  };
+  for (const char* type : {"png", "txt", "svg"}) {
+    SCOPED_TRACE(type);
+    Launch plain;
+    plain.arguments = {"-t", type, "-o", Path(std::string("plain.") + type),
+                       "https://example.com/"};
+    plain.environment = {"LD_DEBUG=libs"};
+    const ToolRun run = RunTool(plain);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto libraries = loaded(run.err);
+    ASSERT_FALSE(libraries.empty()) << "the loader said nothing: " << run.err;
+    EXPECT_TRUE(std::any_of(libraries.begin(), libraries.end(), [](const auto& library) {
+      return library.second.find("libstdc++") != std::string::npos;
+    }));
+    for (const auto& [process, path] : libraries)
+      EXPECT_FALSE(reader(path)) << path << " loaded without --verify";
+
+    Launch verify = plain;
+    verify.arguments.insert(verify.arguments.begin(), {"--verify", "--info"});
+    const ToolRun verified = RunTool(verify);
+    ASSERT_EQ(verified.exit_code, 0) << verified.err;
+    EXPECT_NE(verified.err.find("\"readable\":true"), std::string::npos) << verified.err;
+    const auto with_reader = loaded(verified.err);
+    ASSERT_FALSE(with_reader.empty());
+    const std::string cli = with_reader.front().first;
+    for (const auto& [process, path] : with_reader) {
+      if (process == cli) {
+        EXPECT_FALSE(reader(path)) << path << " loaded by pelorim-cli itself";
+      }
+    }
+  }
+}
+
+// An SVG file rendered by librsvg (rsvg-convert) at its own size is the PNG file of the same
+// symbol pixel for pixel, at one and at several pixels a module, and both readers read it.
+TEST_F(CliProcessTest, SvgRendersToThePixelsOfThePng) {
+  for (const char* scale : {"1", "3", "8"}) {
+    SCOPED_TRACE(scale);
+    const std::string text = "https://example.com/svg";
+    for (const char* type : {"svg", "png"}) {
+      const ToolRun run =
+          RunTool({"--scale", scale, "-l", "M", "-o", Path(std::string("s.") + type), text});
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+    }
+    const std::string command = "rsvg-convert -o '" + Path("r.png") + "' '" + Path("s.svg") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::optional<Rgb> rendered = ReadPng(test_support::ReadFileText(Path("r.png")));
+    const std::optional<Rgb> png = ReadPng(test_support::ReadFileText(Path("s.png")));
+    ASSERT_TRUE(rendered.has_value());
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(rendered->width, png->width);
+    EXPECT_EQ(rendered->height, png->height);
+    EXPECT_TRUE(rendered->pixels == png->pixels) << "the rendered SVG differs from the PNG";
+    const test_support::Decoded decoded = DecodeRgbImage(*rendered);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(decoded.bytes, AsBytes(text));
+    // zbarimg finds no symbol at one pixel a module, in any file.
+    if (std::string(scale) != "1") {
+      EXPECT_EQ(test_support::ZbarTextOfFile(Path("r.png")), text);
+    }
+  }
 }
 
 TEST_F(CliProcessTest, WritesTheModulesAsTextAndAsBlockCharacters) {
@@ -833,6 +901,54 @@ TEST_F(CliProcessTest, BatchKeepsTheOrderOnStandardOutputAndStandardError) {
       EXPECT_EQ(messages[i].rfind("{\"version\":", 0), 0u) << messages[i];
     }
   }
+}
+
+// A large input split into blocks by GNU parallel, each block a --batch of its own that numbers its
+// lines from --first-line on (the README's "Millions of codes"), gives exactly the files of one
+// --batch over the whole input: the same names, the same bytes.
+TEST_F(CliProcessTest, BatchBlocksUnderGnuParallelGiveTheFilesOfOneBatch) {
+  ASSERT_EQ(std::system("parallel --version >/dev/null 2>&1"), 0) << "GNU parallel is missing";
+  constexpr int kLines = 3000;
+  constexpr int kBlock = 400;  // not a divisor of kLines: the last block is short
+  std::string lines;
+  for (int i = 1; i <= kLines; ++i)
+    lines += "https://example.com/item/" + std::to_string(i * 7919 % 100003) + "\n";
+  {
+    std::ofstream file(Path("lines.txt"), std::ios::binary);
+    file << lines;
+  }
+  fs::create_directory(Path("one"));
+  fs::create_directory(Path("blocks"));
+  const ToolRun one = RunTool(
+      {"--batch", "-l", "L", "--scale", "4", "-o", Path("one/%05d.png"), Path("lines.txt")});
+  ASSERT_EQ(one.exit_code, 0) << one.err;
+  const std::string command =
+      "parallel --will-cite --halt now,fail=1 --pipe -N " + std::to_string(kBlock) +
+      " -j 2 '" PELORIM_CLI_PATH
+      " --batch -j 1 -l L --scale 4 --first-line {= $_ = ($job->seq() - 1) * " +
+      std::to_string(kBlock) + " + 1 =} -o " + Path("blocks/%05d.png") + "' < '" +
+      Path("lines.txt") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Path("one")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(kLines));
+  EXPECT_EQ(names.front(), "00001.png");
+  EXPECT_EQ(names.back(), "03000.png");
+  std::vector<std::string> block_names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Path("blocks")))
+    block_names.push_back(entry.path().filename().string());
+  std::sort(block_names.begin(), block_names.end());
+  EXPECT_EQ(block_names, names);
+  int differing = 0;
+  for (const std::string& name : names) {
+    if (test_support::ReadFileText(Path("one/" + name)) !=
+        test_support::ReadFileText(Path("blocks/" + name))) {
+      ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(CliProcessTest, BatchGivesTheSameSymbolsOnOneThreadAndOnMany) {

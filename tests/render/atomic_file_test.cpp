@@ -155,6 +155,35 @@ TEST_F(WriteFileAtomicallyTest, AGroupIsPutInPlaceTogetherAndAFailingFileStaysOu
   EXPECT_EQ(names, (std::vector<std::string>{"2.png", "4.png"}));
 }
 
+// A full group is flushed from several threads at once; each file's failure is still its own:
+// files whose temporary is gone before the flush are reported, every other one is in place.
+TEST_F(WriteFileAtomicallyTest, AFullGroupFlushedTogetherReportsEachFailingFile) {
+  constexpr int kFiles = 128;
+  std::vector<PendingFile> files;
+  for (int i = 0; i < kFiles; ++i) {
+    files.push_back(
+        WriteTemporary(folder_ / (std::to_string(i) + ".png"),
+                       Bytes(static_cast<std::size_t>(i % 7 + 1), static_cast<std::uint8_t>(i))));
+  }
+  for (int i = 5; i < kFiles; i += 37)
+    fs::remove(files[static_cast<std::size_t>(i)].temporary());
+  PutInPlace(files);
+  for (int i = 0; i < kFiles; ++i) {
+    SCOPED_TRACE(i);
+    const bool removed = i >= 5 && (i - 5) % 37 == 0;
+    const fs::path path = folder_ / (std::to_string(i) + ".png");
+    EXPECT_EQ(static_cast<bool>(files[static_cast<std::size_t>(i)].error()), removed);
+    if (removed) {
+      EXPECT_FALSE(fs::exists(path));
+    } else {
+      EXPECT_EQ(test_support::ReadFileBytes(path),
+                Bytes(static_cast<std::size_t>(i % 7 + 1), static_cast<std::uint8_t>(i)));
+    }
+  }
+  files.clear();
+  EXPECT_EQ(Entries().size(), static_cast<std::size_t>(kFiles - 4));
+}
+
 TEST_F(WriteFileAtomicallyTest, ADroppedPendingFileLeavesNothing) {
   { PendingFile file = WriteTemporary(folder_ / "x.bmp", Bytes(1000, 1)); }
   EXPECT_TRUE(Entries().empty());

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "support/svg_modules.h"
 
 namespace pelorim {
 namespace {
@@ -89,42 +92,42 @@ TEST(ImageFiles, RejectEmptyPictures) {
 
 // --- SVG ---------------------------------------------------------------------------------------
 
-// Reads back the "M x,y h w v s h -w z" rectangles of the path into a grid of scale-sized cells.
-std::vector<std::uint8_t> PathCells(const std::string& d, int width, int height, int scale) {
-  std::vector<std::uint8_t> cells(static_cast<std::size_t>(width) * height, 0);
-  const std::regex rectangle(R"(M(\d+),(\d+)h(\d+)v(\d+)h-(\d+)z)");
-  for (auto it = std::sregex_iterator(d.begin(), d.end(), rectangle); it != std::sregex_iterator();
-       ++it) {
-    const int x = std::stoi((*it)[1]);
-    const int y = std::stoi((*it)[2]);
-    const int w = std::stoi((*it)[3]);
-    const int h = std::stoi((*it)[4]);
-    EXPECT_EQ(std::stoi((*it)[5]), w);
-    EXPECT_EQ(h, scale);
-    EXPECT_EQ(x % scale, 0);
-    EXPECT_EQ(y % scale, 0);
-    EXPECT_EQ(w % scale, 0);
-    for (int cx = x / scale; cx < (x + w) / scale; ++cx) {
-      if (cx < width && y / scale < height) ++cells[(y / scale) * width + cx];
-    }
-  }
-  return cells;
-}
-
-TEST(EncodeSvg, IsOnePathOfTheDarkPixelsSizedByScale) {
+TEST(EncodeSvg, IsOnePathOfTheDarkPixelsInModuleUnitsSizedByScale) {
   const Picture picture = Pattern(29, 29, 3);
   const int scale = 6;
   const std::string svg = EncodeSvg(picture, scale);
   EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
-  EXPECT_NE(svg.find("width=\"174\" height=\"174\""), std::string::npos);
+  EXPECT_NE(svg.find("width=\"174\" height=\"174\" viewBox=\"0 0 29 29\""), std::string::npos);
   EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
-  EXPECT_NE(svg.find("fill=\"#00ff40\""), std::string::npos);  // background
-  EXPECT_NE(svg.find("fill=\"#80107f\""), std::string::npos);  // dark modules
-  std::smatch path;
-  ASSERT_TRUE(std::regex_search(svg, path, std::regex("<path [^>]*d=\"([^\"]*)\"")));
-  EXPECT_EQ(svg.find("<path", svg.find("<path") + 1), std::string::npos) << "more than one path";
-  const std::vector<std::uint8_t> cells = PathCells(path[1], 29, 29, scale);
-  EXPECT_EQ(cells, picture.pixels);  // each dark pixel exactly once, each light one never
+  EXPECT_NE(svg.find("fill=\"#00ff40\""), std::string::npos);    // background
+  EXPECT_NE(svg.find("stroke=\"#80107f\""), std::string::npos);  // dark modules
+  const std::optional<Picture> modules = test_support::SvgModules(svg);
+  ASSERT_TRUE(modules.has_value()) << svg;
+  EXPECT_EQ(modules->width, 29);
+  EXPECT_EQ(modules->height, 29);
+  EXPECT_EQ(modules->pixels, picture.pixels);  // each dark pixel exactly once, each light one never
+}
+
+// The document is the same at every scale but for its size; with a resolution the size is in
+// inches. Colours whose digits pair up take the short form.
+TEST(EncodeSvg, SizeInPixelsOrInchesAndShortColours) {
+  Picture picture = Pattern(25, 25, 2);
+  picture.background = kWhite;
+  picture.foreground = kBlack;
+  const std::string one = EncodeSvg(picture, 1);
+  const std::string eight = EncodeSvg(picture, 8);
+  EXPECT_NE(one.find("width=\"25\" height=\"25\""), std::string::npos);
+  EXPECT_NE(eight.find("width=\"200\" height=\"200\""), std::string::npos);
+  EXPECT_EQ(eight.size(), one.size() + 2);
+  EXPECT_NE(one.find("fill=\"#fff\""), std::string::npos);
+  EXPECT_NE(one.find("stroke=\"#000\""), std::string::npos);
+  const std::string inches = EncodeSvg(picture, 10, 255, 255, 100);
+  EXPECT_NE(inches.find("width=\"2.5in\" height=\"2.5in\" viewBox=\"0 0 25 25\""),
+            std::string::npos);
+  const std::string translucent = EncodeSvg(picture, 4, 0, 128);
+  EXPECT_NE(translucent.find("fill-opacity=\"0.0000\""), std::string::npos);
+  EXPECT_NE(translucent.find("stroke-opacity=\"0.5020\""), std::string::npos);
+  EXPECT_EQ(test_support::SvgModules(translucent)->pixels, picture.pixels);
 }
 
 }  // namespace

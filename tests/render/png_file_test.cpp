@@ -40,11 +40,12 @@ Picture RandomRows(int width, int height, unsigned seed, int repeat = 1) {
 }
 
 // A symbol of text at level L (version chosen to fit, mask 0), scale pixels a module.
-Picture SymbolAtScale(const std::string& text, int version, int scale) {
+Picture SymbolAtScale(const std::string& text, int version, int scale, Colour background = kWhite,
+                      Colour foreground = kBlack) {
   const Bytes data(text.begin(), text.end());
   QRCode encoder;
   const std::optional<Picture> symbol =
-      Encode(encoder, data, version, 1, 0, KanjiMode::kOff, kWhite, kBlack);
+      Encode(encoder, data, version, 1, 0, KanjiMode::kOff, background, foreground);
   if (!symbol) throw std::logic_error("the text does not fit");
   return StretchNearest(*symbol, symbol->width * scale, symbol->height * scale);
 }
@@ -122,10 +123,19 @@ TEST(EncodePng, SymbolsReadBackWithLibpngAndZxing) {
     const std::string* text;
     int version;
   };
+  // Black on white and white on black are written as greyscale, other colours over a palette.
+  struct Colours {
+    Colour background;
+    Colour foreground;
+  };
+  const Colours colours[] = {
+      {kWhite, kBlack}, {kBlack, kWhite}, {{0xFF, 0xF0, 0xC0}, {0, 0, 0x80}}};
   for (const Case c : {Case{&text, 3}, Case{&text, 10}, Case{&long_text, 40}}) {
-    for (int scale : {1, 3, 4, 8}) {
+    for (int scale = 1; scale <= 16; ++scale) {
+      const Colours pair = colours[static_cast<std::size_t>(scale) % 3];
       SCOPED_TRACE(::testing::Message() << "version " << c.version << " scale " << scale);
-      const Picture picture = SymbolAtScale(*c.text, c.version, scale);
+      const Picture picture =
+          SymbolAtScale(*c.text, c.version, scale, pair.background, pair.foreground);
       const DecodedPng decoded = ReadPng(EncodePng(picture));
       ASSERT_TRUE(decoded.ok);
       ASSERT_EQ(decoded.width, picture.width);
@@ -133,6 +143,7 @@ TEST(EncodePng, SymbolsReadBackWithLibpngAndZxing) {
       EXPECT_EQ(WrongPixels(picture, decoded), 0);
       const test_support::Decoded read = test_support::DecodeRgb(decoded.rgb.data(), decoded.width,
                                                                  decoded.height, decoded.width * 3);
+      if (pair.background == kBlack) continue;  // light on dark: the reader is not asked to invert
       ASSERT_TRUE(read.ok) << read.error;
       EXPECT_EQ(read.bytes, Bytes(c.text->begin(), c.text->end()));
     }
