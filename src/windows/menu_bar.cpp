@@ -101,8 +101,8 @@ void MainWindow::BuildMenuBar() {
   bar_palette.setResolveMask(~QPalette::ResolveMask(0));
   menu_bar_->setPalette(bar_palette);
 
-  const auto add = [this](QMenu* menu, const char* name, const char* caption, QKeySequence keys,
-                          const char* what) {
+  const auto add = [](QMenu* menu, const char* name, const char* caption, QKeySequence keys,
+                      const char* what) {
     QAction* action = menu->addAction(QString::fromUtf8(caption));
     action->setObjectName(QString::fromUtf8(name));
     action->setShortcut(keys);

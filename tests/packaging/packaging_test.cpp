@@ -449,7 +449,8 @@ TEST(Package, ControlFieldsBringWhatTheWindowNeeds) {
   // (dpkg-shlibdeps): the readers' among them.
   const fs::path root = fs::path(PELORIM_DEB_FOLDER) / "root";
   std::vector<fs::path> programs = {root / "usr/bin/pelorim-cli",
-                                    root / "usr/libexec/pelorim/pelorim-read"};
+                                    root / "usr/libexec/pelorim/pelorim-read",
+                                    root / "usr/libexec/pelorim/pelorim-read-zbar"};
   if (kWithGui) {
     programs.push_back(root / "usr/bin/pelorim");
     programs.push_back(root / "usr/libexec/pelorim/pelorim-decode-logo");
@@ -466,7 +467,7 @@ TEST(Package, ControlFieldsBringWhatTheWindowNeeds) {
       libraries.insert((*it)[1]);
     }
   }
-  for (const char* library : {"libZXing.so", "libQt6Widgets.so", "libpng16.so"}) {
+  for (const char* library : {"libZXing.so", "libzbar.so", "libQt6Widgets.so", "libz.so"}) {
     EXPECT_TRUE(std::any_of(libraries.begin(), libraries.end(),
                             [&](const std::string& l) { return l.rfind(library, 0) == 0; }) ||
                 (!kWithGui && std::string(library) == "libQt6Widgets.so"))
