@@ -6,7 +6,8 @@
 #
 #   bench/peer_pairs.sh [PELORIM_CLI [EARLIER_PELORIM_CLI]]   (default: build/bin/pelorim-cli)
 #
-# Each PELORIM_CLI needs its pelorim-read beside it (for --verify). Cases: a short address to
+# Each PELORIM_CLI needs its pelorim-read and pelorim-read-zbar beside it (for --verify; without
+# the second, --verify reads with one reader and its times mean little). Cases: a short address to
 # text (qrencode -t ASCII), to PNG on standard output and to a PNG file on the disk (qrencode,
 # the same picture: level L, 3 px a module, margin 4), version 40-L (2953 bytes) to PNG at 4 px a
 # module (qrencode -8), --verify of version 40-L at 8 and 16 px a module (ours only), and

@@ -40,7 +40,9 @@ class DescriptorInput : public std::streambuf {
 
  private:
   int fd_;
-  std::array<char, 65536> buffer_{};
+  // Left unset: only the bytes read or put in are ever looked at, and a run that reads or writes
+  // a few bytes touches one page of each rather than clearing 64 KiB.
+  std::array<char, 65536> buffer_;
 };
 
 class DescriptorOutput : public std::streambuf {
@@ -87,7 +89,8 @@ class DescriptorOutput : public std::streambuf {
   }
 
   int fd_;
-  std::array<char, 65536> buffer_{};
+  // Left unset, as in DescriptorInput.
+  std::array<char, 65536> buffer_;
 };
 
 // A write to a closed pipe fails with EPIPE and one past the file size limit with EFBIG, instead of
@@ -196,6 +199,8 @@ int main(int argc, char** argv) {
   std::ostream out(&output_buffer);
   in.exceptions(std::ios::badbit);
   out.exceptions(std::ios::badbit);
-  std::ios::sync_with_stdio(false);
+  // std::cerr stays synchronised with C's unbuffered stderr: standard input and output above do
+  // not go through the standard streams, so unsynchronising them would gain nothing and would
+  // build six stream buffers (with a buffer each) on every run.
   return pelorim::cli::RunCli(arguments, in, out, std::cerr);
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pelorim {
 
@@ -60,37 +61,51 @@ bool FiniteField::Init(int size, int polynomial, int generator) {
                             " outside 0 ... 16383");
   }
 
-  // Built in a copy so that an element escaping the tables (a generator outside the field)
-  // leaves this instance as it was. Entries at Size and above keep their earlier values.
-  FiniteField next(*this);
-  next.size_ = size;
-  next.polynomial_ = binary ? polynomial : size;
-  if (generator == 0) generator = next.FindGenerator();
-  next.generator_ = generator;
-
-  Table& log = next.log_table_;
-  Table& exp = next.exp_table_;
-  // value is always 0 ... 16383 here: it is an exponent below Size or an element that has just
-  // passed as a table index.
-  auto set_entry = [](Table& table, int index, int value) {
-    if (static_cast<unsigned>(index) >= static_cast<unsigned>(kTableSize)) ThrowIndex(index);
-    table[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
-  };
-  set_entry(log, 0, 0);
-  set_entry(log, 1, 0);
-  set_entry(log, generator, 1);
-  set_entry(exp, 0, 1);
-  set_entry(exp, size - 1, 1);  // read by Inverse(1)
-  set_entry(exp, 1, generator);
-  int x = generator;
-  for (int k = 2; k <= size - 2; ++k) {
-    x = binary ? next.MultiplyDirect(x, generator)
-               : static_cast<int>(static_cast<long long>(x) * generator % size);
-    set_entry(log, x, k);
-    set_entry(exp, k, x);
+  // The powers of the generator are worked out first, with the new size and polynomial in place
+  // for MultiplyDirect, and the tables written only when every power is a valid index: an element
+  // escaping the tables (a generator outside the field) leaves this instance as it was. No copy of
+  // the whole instance (two tables of 16384 entries) is made for that. Entries at Size and above
+  // keep their earlier values.
+  const int old_size = size_;
+  const int old_polynomial = polynomial_;
+  std::vector<std::int16_t> powers;  // generator^k for k = 2 ... size-2, at k-2
+  try {
+    size_ = size;
+    polynomial_ = binary ? polynomial : size;
+    if (generator == 0) generator = FindGenerator();
+    powers.reserve(static_cast<std::size_t>(size > 3 ? size - 3 : 0));
+    int x = generator;
+    for (int k = 2; k <= size - 2; ++k) {
+      x = binary ? MultiplyDirect(x, generator)
+                 : static_cast<int>(static_cast<long long>(x) * generator % size);
+      if (static_cast<unsigned>(x) >= static_cast<unsigned>(kTableSize)) ThrowIndex(x);
+      powers.push_back(static_cast<std::int16_t>(x));
+    }
+  } catch (...) {
+    size_ = old_size;
+    polynomial_ = old_polynomial;
+    throw;
   }
-  next.tables_id_ = NextTablesId();
-  *this = next;
+  generator_ = generator;
+
+  // Every index below is 0 ... 16383: an exponent below Size, the checked generator or a power
+  // checked above. The order of the writes is that of the powers, so that a generator of lower
+  // order leaves the same entries as it always did.
+  auto at = [](Table& table, int index) -> std::int16_t& {
+    return table[static_cast<std::size_t>(index)];
+  };
+  at(log_table_, 0) = 0;
+  at(log_table_, 1) = 0;
+  at(log_table_, generator) = 1;
+  at(exp_table_, 0) = 1;
+  at(exp_table_, size - 1) = 1;  // read by Inverse(1)
+  at(exp_table_, 1) = static_cast<std::int16_t>(generator);
+  for (int k = 2; k <= size - 2; ++k) {
+    const std::int16_t x = powers[static_cast<std::size_t>(k - 2)];
+    at(log_table_, x) = static_cast<std::int16_t>(k);
+    at(exp_table_, k) = x;
+  }
+  tables_id_ = NextTablesId();
   return true;
 }
 

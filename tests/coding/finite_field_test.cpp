@@ -419,6 +419,9 @@ TEST(FiniteField, GeneratorOutsideBinaryFieldNeverEscapesTheTables) {
     } catch (const std::out_of_range&) {
       ++refused;
       ASSERT_EQ(f.Size(), 7);
+      ASSERT_EQ(f.Polynomial(), before.Polynomial());
+      ASSERT_EQ(f.Generator(), before.Generator());
+      ASSERT_EQ(f.TablesId(), before.TablesId());
       for (int i = 0; i < FiniteField::kTableSize; ++i) {
         ASSERT_EQ(f.LogTableAt(i), before.LogTableAt(i));
         ASSERT_EQ(f.ExpTableAt(i), before.ExpTableAt(i));
