@@ -23,7 +23,7 @@ complete -c pelorim-cli -l info -d 'One JSON line about each symbol on standard 
 complete -c pelorim-cli -l verify -d 'Read back what was written; exit status 3 if it does not'
 complete -c pelorim-cli -l verify=text -d 'As --verify; exit status 3 also when a reader shows other text'
 complete -c pelorim-cli -l batch -d 'One symbol per input line'
-complete -c pelorim-cli -l dpi -x -d 'Dots per inch for png and bmp'
+complete -c pelorim-cli -l dpi -x -d 'Dots per inch for png and bmp; print size of svg, eps and pdf'
 complete -c pelorim-cli -l eci -d 'An ECI designator for the encoding before the data'
 complete -c pelorim-cli -l rmqr-height -x -a '7 9 11 13 15 17' -d 'rMQR with -V auto: at most N modules high'
 complete -c pelorim-cli -s r -l read -r -F -d "One symbol's text from a file"
