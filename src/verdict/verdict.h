@@ -207,9 +207,9 @@ std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request);
 // (the first reader that reads the kind of symbol the degraded copy with them) with one start of
 // its program, stopped when a picture takes longer than request.decode_limit; a reader that fails,
 // crashes, is stopped, gives a malformed answer or cannot be found is kUnknown (from the picture
-// it failed on), its detail saying which, and takes no other reader's answer with it. Without a picture the readability is kUnknown.
-// Throws std::invalid_argument where ExplainSymbol does and for a picture without pixels or with
-// fewer than width x height of them; never otherwise.
+// it failed on), its detail saying which, and takes no other reader's answer with it. Without a
+// picture the readability is kUnknown. Throws std::invalid_argument where ExplainSymbol does and
+// for a picture without pixels or with fewer than width x height of them; never otherwise.
 Verdict JudgeSymbol(const VerdictRequest& request);
 
 namespace detail {
