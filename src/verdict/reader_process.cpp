@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <exception>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -222,8 +223,8 @@ ReaderRun RunReader(const std::filesystem::path& program, const std::vector<std:
 std::vector<ReaderRun> RunReaderOnEach(const std::filesystem::path& program,
                                        const std::vector<std::string>& arguments,
                                        std::span<const std::vector<std::uint8_t>> messages,
-                                       std::chrono::milliseconds limit) {
-  const std::size_t count = messages.size();
+                                       std::chrono::milliseconds limit, const FollowUp& follow_up) {
+  std::size_t count = messages.size();
   if (count == 0) return {};
   const auto failed = [count](const std::string& failure) { return Runs({}, count, failure); };
   std::vector<std::uint8_t> request;
@@ -264,13 +265,28 @@ std::vector<ReaderRun> RunReaderOnEach(const std::filesystem::path& program,
   Clock::time_point deadline = Clock::now() + limit;
   std::size_t sent = 0;
   bool shut = false;
+  bool asked = !follow_up;  // whether follow_up has been asked
   std::vector<std::uint8_t> received;
   std::size_t answered = 0;     // whole answers received
   std::size_t answers_end = 0;  // where they end in received
   bool ended = false;           // end of the answers, or the socket broke
   bool too_long = false;        // more than any answers hold
   while (!ended) {
-    if (sent == request.size() && !shut) {
+    if (!asked && answered == count) {
+      asked = true;
+      bool clean = false;
+      std::optional<std::vector<std::uint8_t>> more;
+      try {
+        more = follow_up(WholeAnswers(received, count, &clean));
+      } catch (const std::exception&) {
+        more.reset();  // no memory for it: none
+      }
+      if (more && !more->empty() && clean) {
+        request.insert(request.end(), more->begin(), more->end());
+        ++count;
+      }
+    }
+    if (sent == request.size() && asked && !shut) {
       ::shutdown(ours.get(), SHUT_WR);
       shut = true;
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,9 +49,15 @@ ReaderRun RunReader(const std::filesystem::path& program, const std::vector<std:
 // hangs or crashes on its way out) gives the failure for every picture. Each answer must come
 // within limit of the one before it (the first of the start), and the program must end within
 // limit of its last answer. No messages: no program started, no run.
+// With follow_up, once every message has its answer whole and well formed, follow_up is given
+// them and may return one message more for the same start (its run then comes last); std::nullopt
+// (or an exception) ends the exchange there.
+using FollowUp =
+    std::function<std::optional<std::vector<std::uint8_t>>(const std::vector<ReaderAnswer>&)>;
 std::vector<ReaderRun> RunReaderOnEach(const std::filesystem::path& program,
                                        const std::vector<std::string>& arguments,
                                        std::span<const std::vector<std::uint8_t>> messages,
-                                       std::chrono::milliseconds limit);
+                                       std::chrono::milliseconds limit,
+                                       const FollowUp& follow_up = {});
 
 }  // namespace pelorim::reader

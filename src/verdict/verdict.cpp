@@ -143,12 +143,13 @@ ReadOutcome OutcomeOf(const reader::ReaderRun& run, std::span<const std::uint8_t
 }
 
 // Reads of grey pictures by one start of the reader program, each stopped at the limit: one
-// outcome for each picture, in order.
+// outcome for each picture, in order, and one more for the picture follow_up gave, if any.
 std::vector<ReadOutcome> ReadEach(const std::filesystem::path& program,
                                   const std::vector<std::string>& arguments,
                                   std::span<const GreyView> pictures,
                                   std::span<const std::uint8_t> expected,
-                                  std::chrono::milliseconds limit) {
+                                  std::chrono::milliseconds limit,
+                                  const reader::FollowUp& follow_up = {}) {
   std::vector<ReadOutcome> outcomes(pictures.size());
   std::vector<std::vector<std::uint8_t>> messages;
   std::vector<std::size_t> sent;  // the picture of each message
@@ -168,9 +169,14 @@ std::vector<ReadOutcome> ReadEach(const std::filesystem::path& program,
     sent.push_back(i);
   }
   const std::vector<reader::ReaderRun> runs =
-      reader::RunReaderOnEach(program, arguments, messages, limit);
-  for (std::size_t m = 0; m < runs.size(); ++m)
-    outcomes[sent[m]] = OutcomeOf(runs[m], expected);
+      reader::RunReaderOnEach(program, arguments, messages, limit, follow_up);
+  for (std::size_t m = 0; m < runs.size(); ++m) {
+    if (m < sent.size()) {
+      outcomes[sent[m]] = OutcomeOf(runs[m], expected);
+    } else {
+      outcomes.push_back(OutcomeOf(runs[m], expected));
+    }
+  }
   return outcomes;
 }
 
@@ -433,20 +439,36 @@ class DegradedPicture {
 
 // One reader over every picture the request asks to be read, with one start of its program
 // (the first that does not read decides). With degraded, the reader reads that copy in the same
-// start, after them; *degraded_read is what it made of it when the pictures read.
+// start once it has read every picture (the copy is made then); *degraded_read is what it made of
+// it.
 ReaderVerdict ReadWith(ReaderName name, const std::filesystem::path& program,
                        const VerdictRequest& request,
-                       const std::vector<detail::SeenPicture>& pictures,
-                       const GreyPicture* degraded, std::optional<Readability>* degraded_read) {
+                       const std::vector<detail::SeenPicture>& pictures, DegradedPicture* degraded,
+                       std::optional<Readability>* degraded_read) {
   ReaderVerdict result;
   result.reader = name;
   const Picture& picture = *request.picture;
   std::vector<GreyView> views;
   for (const detail::SeenPicture& seen : pictures)
     views.push_back({&seen.grey, picture.width, picture.height});
-  if (degraded != nullptr) views.push_back({&degraded->grey, degraded->width, degraded->height});
-  std::vector<ReadOutcome> outcomes = ReadEach(program, ReaderArguments(name, request.symbol_kind),
-                                               views, request.bytes, request.decode_limit);
+  reader::FollowUp read_degraded;
+  if (degraded != nullptr) {
+    read_degraded = [&](const std::vector<reader::ReaderAnswer>& answers)
+        -> std::optional<std::vector<std::uint8_t>> {
+      const bool all_read =
+          answers.size() == pictures.size() &&
+          std::all_of(answers.begin(), answers.end(), [&](const reader::ReaderAnswer& answer) {
+            return OutcomeOf(reader::ReaderRun{answer, {}}, request.bytes).readability ==
+                   Readability::kReadable;
+          });
+      if (!all_read) return std::nullopt;
+      const GreyPicture& copy = degraded->get();
+      return reader::PictureMessage(copy.grey, copy.width, copy.height);
+    };
+  }
+  std::vector<ReadOutcome> outcomes =
+      ReadEach(program, ReaderArguments(name, request.symbol_kind), views, request.bytes,
+               request.decode_limit, read_degraded);
   ReadOutcome outcome;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const detail::SeenPicture& seen = pictures[i];
@@ -470,7 +492,7 @@ ReaderVerdict ReadWith(ReaderName name, const std::filesystem::path& program,
   if (result.readability != Readability::kReadable) {
     result.text_shown.clear();
     result.sequence.reset();
-  } else if (degraded != nullptr) {
+  } else if (outcomes.size() > pictures.size()) {
     *degraded_read = outcomes.back().readability;
   }
   return result;
@@ -639,8 +661,8 @@ Verdict Judge(const VerdictRequest& request,
   DegradedPicture degraded(pictures.front().grey, picture.width, picture.height, side_modules);
   verdict.readers.resize(std::size(kReaders));
   // The degraded copy is read by the first reader that reads the picture, so the first reader
-  // that reads this kind of symbol reads it along with the pictures, saving a start of its
-  // program; it counts only when that reader reads them.
+  // that reads this kind of symbol reads it after the pictures, in the same start of its program,
+  // when it has read them.
   std::size_t first_reader = std::size(kReaders);
   for (std::size_t i = 0; i < std::size(kReaders) && first_reader == std::size(kReaders); ++i) {
     if (Reads(kReaders[i], request.symbol_kind)) first_reader = i;
@@ -655,16 +677,9 @@ Verdict Judge(const VerdictRequest& request,
       return;
     }
     try {
-      const GreyPicture* copy = nullptr;
-      if (i == first_reader && request.read_degraded) {
-        try {
-          copy = &degraded.get();
-        } catch (const std::exception&) {
-          // No memory for the copy: it is tried again, and its margin left unknown, if needed.
-        }
-      }
       result = ReadWith(name, name == ReaderName::kZbar ? programs->zbar : programs->zxing, request,
-                        pictures, copy, &degraded_read[i]);
+                        pictures, i == first_reader && request.read_degraded ? &degraded : nullptr,
+                        &degraded_read[i]);
     } catch (const std::exception& error) {
       // Out of memory or descriptors: this reader cannot tell.
       result.readability = Readability::kUnknown;

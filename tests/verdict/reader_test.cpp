@@ -314,6 +314,34 @@ TEST(ReaderProcess, OneStartAnswersEachPictureInTurn) {
   }
   // Nothing to read: nothing started.
   EXPECT_TRUE(reader::RunReaderOnEach(FakeReader("Abort"), {}, {}, milliseconds(300)).empty());
+
+  // One message more, asked for once the answers are in, given them: read by the same start.
+  const std::vector<Bytes> first(messages.begin(), messages.begin() + 1);
+  std::vector<std::size_t> given;
+  const reader::FollowUp blank_after = [&](const std::vector<ReaderAnswer>& answers) {
+    given.push_back(answers.size());
+    return std::optional<Bytes>(messages[1]);
+  };
+  const auto followed = reader::RunReaderOnEach(*zxing, {}, first, milliseconds(5000), blank_after);
+  ASSERT_EQ(followed.size(), 2u);
+  EXPECT_EQ(followed[0].answer, found);
+  EXPECT_EQ(followed[1].answer, ReaderAnswer{});
+  EXPECT_EQ(given, std::vector<std::size_t>{1});
+  const reader::FollowUp none = [](const std::vector<ReaderAnswer>&) {
+    return std::optional<Bytes>();
+  };
+  EXPECT_EQ(reader::RunReaderOnEach(*zxing, {}, first, milliseconds(5000), none).size(), 1u);
+  // A reader that fails before answering is not asked for more.
+  given.clear();
+  const auto aborted_runs =
+      reader::RunReaderOnEach(FakeReader("Abort"), {}, first, milliseconds(5000), blank_after);
+  ASSERT_EQ(aborted_runs.size(), 1u);
+  EXPECT_EQ(aborted_runs[0].failure, aborted);
+  EXPECT_TRUE(given.empty());
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 TEST(ReaderProcess, SubPixelPicturesAreDecidedWithoutStartingTheReader) {
