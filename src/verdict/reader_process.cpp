@@ -284,6 +284,7 @@ std::vector<ReaderRun> RunReaderOnEach(const std::filesystem::path& program,
       if (more && !more->empty() && clean) {
         request.insert(request.end(), more->begin(), more->end());
         ++count;
+        deadline = Clock::now() + limit;  // its own time, from now
       }
     }
     if (sent == request.size() && asked && !shut) {
