@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <exception>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -145,23 +146,55 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
 }
 
-// What the child's answer, its wait status and the exchange together say.
-ReaderRun Outcome(std::optional<int> status, std::vector<std::uint8_t> received) {
-  ReaderRun run;
+// What the child's wait status says went wrong; empty when it exited with status 0 (or had been
+// reaped by someone else).
+std::string ExitFailure(std::optional<int> status) {
   if (status && WIFSIGNALED(*status)) {
     const int signal_number = WTERMSIG(*status);
     const char* name = ::sigabbrev_np(signal_number);
-    run.failure = "the reader was ended by signal " + std::to_string(signal_number) +
-                  (name != nullptr ? std::string(" (SIG") + name + ")" : std::string());
-    return run;
+    return "the reader was ended by signal " + std::to_string(signal_number) +
+           (name != nullptr ? std::string(" (SIG") + name + ")" : std::string());
   }
   if (status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) {
-    run.failure = "the reader exited with status " + std::to_string(WEXITSTATUS(*status));
-    return run;
+    return "the reader exited with status " + std::to_string(WEXITSTATUS(*status));
   }
-  run.answer = ParseAnswer(received);
-  if (!run.answer) run.failure = kMalformed;
-  return run;
+  return {};
+}
+
+// The whole answers received starts with, at most count, up to the first that is not one;
+// *clean when they are count and take every byte.
+std::vector<ReaderAnswer> WholeAnswers(std::span<const std::uint8_t> received, std::size_t count,
+                                       bool* clean) {
+  std::vector<ReaderAnswer> answers;
+  std::size_t at = 0;
+  while (answers.size() < count) {
+    const std::optional<std::size_t> extent = AnswerExtent(received.subspan(at));
+    if (!extent || received.size() - at < *extent) break;
+    std::optional<ReaderAnswer> answer = ParseAnswer(received.subspan(at, *extent));
+    if (!answer) break;
+    answers.push_back(std::move(*answer));
+    at += *extent;
+  }
+  *clean = answers.size() == count && at == received.size();
+  return answers;
+}
+
+// The runs for count pictures: the answers, then from the picture the reader failed on the
+// failure. A reader that fails after answering every picture (it hangs or crashes on its way out)
+// is trusted with none of them.
+std::vector<ReaderRun> Runs(std::vector<ReaderAnswer> answers, std::size_t count,
+                            const std::string& failure) {
+  std::vector<ReaderRun> runs(count);
+  const std::size_t failed =
+      failure.empty() ? count : (answers.size() < count ? answers.size() : 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i < failed) {
+      runs[i].answer = std::move(answers[i]);
+    } else {
+      runs[i].failure = failure;
+    }
+  }
+  return runs;
 }
 
 }  // namespace
@@ -183,17 +216,34 @@ std::string ReaderProgramPlaces() {
 
 ReaderRun RunReader(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                     std::span<const std::uint8_t> message, std::chrono::milliseconds limit) {
-  const Clock::time_point deadline = Clock::now() + limit;
+  const std::vector<std::vector<std::uint8_t>> messages{{message.begin(), message.end()}};
+  return std::move(RunReaderOnEach(program, arguments, messages, limit).front());
+}
+
+std::vector<ReaderRun> RunReaderOnEach(const std::filesystem::path& program,
+                                       const std::vector<std::string>& arguments,
+                                       std::span<const std::vector<std::uint8_t>> messages,
+                                       std::chrono::milliseconds limit, const FollowUp& follow_up) {
+  std::size_t count = messages.size();
+  if (count == 0) return {};
+  const auto failed = [count](const std::string& failure) { return Runs({}, count, failure); };
+  std::vector<std::uint8_t> request;
+  std::size_t total = 0;
+  for (const std::vector<std::uint8_t>& message : messages)
+    total += message.size();
+  request.reserve(total);
+  for (const std::vector<std::uint8_t>& message : messages)
+    request.insert(request.end(), message.begin(), message.end());
   // A socket rather than a pipe: writing with MSG_NOSIGNAL to a reader that has gone gives EPIPE
   // and never SIGPIPE, which would end the whole process.
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-    return {std::nullopt, "cannot start the reader: " + ErrorText(errno)};
+    return failed("cannot start the reader: " + ErrorText(errno));
   }
   Descriptor ours(ends[0]);
   Descriptor theirs(ends[1]);
   SpawnSettings settings;
-  if (!settings.Redirect(theirs.get())) return {std::nullopt, "cannot start the reader"};
+  if (!settings.Redirect(theirs.get())) return failed("cannot start the reader");
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -205,32 +255,56 @@ ReaderRun RunReader(const std::filesystem::path& program, const std::vector<std:
                                     settings.attributes(), argv.data(), environ);
   theirs.Close();
   if (spawned != 0) {
-    return {std::nullopt,
-            "cannot start the reader " + program.string() + ": " + ErrorText(spawned)};
+    return failed("cannot start the reader " + program.string() + ": " + ErrorText(spawned));
   }
   ::fcntl(ours.get(), F_SETFL, ::fcntl(ours.get(), F_GETFL) | O_NONBLOCK);
 
-  // Write the picture and read the answer at the same time: a reader may answer (or fail)
-  // before it has taken the whole picture, and the socket holds only part of a large one.
+  // Write the pictures and read the answers at the same time: a reader answers each picture
+  // before it takes the next (and may fail before it has taken the whole of one), and the socket
+  // holds only part of a large picture. The end of the pictures is the end of our writing.
+  Clock::time_point deadline = Clock::now() + limit;
   std::size_t sent = 0;
+  bool shut = false;
+  bool asked = !follow_up;  // whether follow_up has been asked
   std::vector<std::uint8_t> received;
-  bool ended = false;     // end of the answer, or the socket broke
-  bool too_long = false;  // more than any answer holds
+  std::size_t answered = 0;     // whole answers received
+  std::size_t answers_end = 0;  // where they end in received
+  bool ended = false;           // end of the answers, or the socket broke
+  bool too_long = false;        // more than any answers hold
   while (!ended) {
+    if (!asked && answered == count) {
+      asked = true;
+      bool clean = false;
+      std::optional<std::vector<std::uint8_t>> more;
+      try {
+        more = follow_up(WholeAnswers(received, count, &clean));
+      } catch (const std::exception&) {
+        more.reset();  // no memory for it: none
+      }
+      if (more && !more->empty() && clean) {
+        request.insert(request.end(), more->begin(), more->end());
+        ++count;
+        deadline = Clock::now() + limit;  // its own time, from now
+      }
+    }
+    if (sent == request.size() && asked && !shut) {
+      ::shutdown(ours.get(), SHUT_WR);
+      shut = true;
+    }
     const int wait = MillisecondsLeft(deadline);
     if (wait == 0) break;
-    pollfd watched{ours.get(), static_cast<short>(POLLIN | (sent < message.size() ? POLLOUT : 0)),
+    pollfd watched{ours.get(), static_cast<short>(POLLIN | (sent < request.size() ? POLLOUT : 0)),
                    0};
     const int ready = ::poll(&watched, 1, wait);
     if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
-    if ((watched.revents & POLLOUT) != 0 && sent < message.size()) {
-      const ssize_t put = ::send(ours.get(), message.data() + sent, message.size() - sent,
+    if ((watched.revents & POLLOUT) != 0 && sent < request.size()) {
+      const ssize_t put = ::send(ours.get(), request.data() + sent, request.size() - sent,
                                  MSG_NOSIGNAL | MSG_DONTWAIT);
       if (put > 0) {
         sent += static_cast<std::size_t>(put);
       } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        sent = message.size();  // the reader has gone; its status will say why
+        sent = request.size();  // the reader has gone; its status will say why
       }
     }
     if ((watched.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
@@ -238,9 +312,18 @@ ReaderRun RunReader(const std::filesystem::path& program, const std::vector<std:
       const ssize_t got = ::recv(ours.get(), buffer, sizeof buffer, MSG_DONTWAIT);
       if (got > 0) {
         received.insert(received.end(), buffer, buffer + got);
-        if (received.size() > kMaxAnswerSize) {
+        if (received.size() > count * kMaxAnswerSize) {
           too_long = true;
           ended = true;
+        }
+        // Each whole answer gives the next picture its own time from now.
+        while (answered < count) {
+          const std::span<const std::uint8_t> rest = std::span(received).subspan(answers_end);
+          const std::optional<std::size_t> extent = AnswerExtent(rest);
+          if (!extent || rest.size() < *extent) break;
+          answers_end += *extent;
+          ++answered;
+          deadline = Clock::now() + limit;
         }
       } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
         ended = true;
@@ -248,14 +331,18 @@ ReaderRun RunReader(const std::filesystem::path& program, const std::vector<std:
     }
   }
   ours.Close();
+  bool clean = false;
+  std::vector<ReaderAnswer> answers = WholeAnswers(received, count, &clean);
   if (!ended || too_long) {
     KillAndReap(child);
-    return {std::nullopt, too_long ? kMalformed : TooSlow(limit)};
+    return Runs(std::move(answers), count, too_long ? kMalformed : TooSlow(limit));
   }
   bool timed_out = false;
   const std::optional<int> status = Reap(child, deadline, &timed_out);
-  if (timed_out) return {std::nullopt, TooSlow(limit)};
-  return Outcome(status, std::move(received));
+  if (timed_out) return Runs(std::move(answers), count, TooSlow(limit));
+  std::string failure = ExitFailure(status);
+  if (failure.empty() && !clean) failure = kMalformed;
+  return Runs(std::move(answers), count, failure);
 }
 
 }  // namespace pelorim::reader

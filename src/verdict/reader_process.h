@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Runs the reader program (pelorim-read) on one picture message: started without a shell, fed
+// Runs the reader program (pelorim-read) on picture messages: started without a shell, fed
 // through a socket, given a deadline, killed and reaped when it passes it. Safe on any number of
 // threads at once; no descriptor reaches another child, no signal reaches the caller.
 #pragma once
@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,5 +41,23 @@ struct ReaderRun {
 // a signal, with another status, or with a malformed answer gives a failure saying which.
 ReaderRun RunReader(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                     std::span<const std::uint8_t> message, std::chrono::milliseconds limit);
+
+// RunReader for several pictures with one start of the program: it is given every message, one
+// after another, and answers each in turn. The result holds a run for each message, in order:
+// each answer that came whole before the program failed, then, from the picture it was reading
+// when it failed, the failure for the rest; a program that fails after answering them all (it
+// hangs or crashes on its way out) gives the failure for every picture. Each answer must come
+// within limit of the one before it (the first of the start), and the program must end within
+// limit of its last answer. No messages: no program started, no run.
+// With follow_up, once every message has its answer whole and well formed, follow_up is given
+// them and may return one message more for the same start (its run then comes last); std::nullopt
+// (or an exception) ends the exchange there.
+using FollowUp =
+    std::function<std::optional<std::vector<std::uint8_t>>(const std::vector<ReaderAnswer>&)>;
+std::vector<ReaderRun> RunReaderOnEach(const std::filesystem::path& program,
+                                       const std::vector<std::string>& arguments,
+                                       std::span<const std::vector<std::uint8_t>> messages,
+                                       std::chrono::milliseconds limit,
+                                       const FollowUp& follow_up = {});
 
 }  // namespace pelorim::reader

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -11,13 +12,30 @@ namespace pelorim::reader {
 
 namespace {
 
-bool ReadExactly(int fd, std::uint8_t* data, std::size_t size) {
+// Reads size bytes: kWhole when they all came, kEnded when the input ended before the first,
+// kBroken when it ended or failed within them.
+enum class Got : std::uint8_t { kWhole, kEnded, kBroken };
+
+Got ReadExactly(int fd, std::uint8_t* data, std::size_t size) {
+  bool any = false;
   while (size > 0) {
     const ssize_t got = ::read(fd, data, size);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
+    if (got <= 0) return any || got < 0 ? Got::kBroken : Got::kEnded;
+    any = true;
     data += got;
     size -= static_cast<std::size_t>(got);
+  }
+  return Got::kWhole;
+}
+
+// Reads and drops size bytes, a piece at a time.
+bool Skip(int fd, std::size_t size) {
+  std::uint8_t piece[4096];
+  while (size > 0) {
+    const std::size_t part = std::min(size, sizeof piece);
+    if (ReadExactly(fd, piece, part) != Got::kWhole) return false;
+    size -= part;
   }
   return true;
 }
@@ -53,21 +71,30 @@ int RunReaderProgram(int argc, char** argv, std::string_view reader, bool micro_
   const std::optional<Symbols> symbols =
       argc > 2 ? SymbolsNamed(argv[2], micro_qr) : std::optional<Symbols>(Symbols::kQr);
   if (!symbols) return 2;
-  std::uint8_t header[kPictureHeaderSize];
-  if (!ReadExactly(STDIN_FILENO, header, sizeof header)) return 2;
-  const auto size = ParsePictureHeader(header);
-  if (!size) return 2;
-  std::vector<std::uint8_t> grey;
-  try {
-    grey.resize(size->Pixels());
-  } catch (const std::bad_alloc&) {
-    return WriteAll(STDOUT_FILENO, AnswerMessage(FailedAnswer("no memory for the picture"))) ? 0
-                                                                                             : 2;
+  // Each picture in turn, its answer written before the next is taken, until the input ends.
+  for (;;) {
+    std::uint8_t header[kPictureHeaderSize];
+    const Got got = ReadExactly(STDIN_FILENO, header, sizeof header);
+    if (got == Got::kEnded) return 0;
+    if (got == Got::kBroken) return 2;
+    const auto size = ParsePictureHeader(header);
+    if (!size) return 2;
+    std::vector<std::uint8_t> grey;
+    try {
+      grey.resize(size->Pixels());
+    } catch (const std::bad_alloc&) {
+      if (!Skip(STDIN_FILENO, size->Pixels()) ||
+          !WriteAll(STDOUT_FILENO, AnswerMessage(FailedAnswer("no memory for the picture")))) {
+        return 2;
+      }
+      continue;
+    }
+    if (ReadExactly(STDIN_FILENO, grey.data(), grey.size()) != Got::kWhole) return 2;
+    if (!WriteAll(STDOUT_FILENO,
+                  AnswerMessage(decode(grey, size->width, size->height, *symbols)))) {
+      return 2;
+    }
   }
-  if (!ReadExactly(STDIN_FILENO, grey.data(), grey.size())) return 2;
-  return WriteAll(STDOUT_FILENO, AnswerMessage(decode(grey, size->width, size->height, *symbols)))
-             ? 0
-             : 2;
 }
 
 }  // namespace pelorim::reader

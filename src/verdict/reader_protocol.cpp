@@ -79,6 +79,19 @@ std::vector<std::uint8_t> AnswerMessage(const ReaderAnswer& answer) {
   return message;
 }
 
+std::optional<std::size_t> AnswerExtent(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kAnswerHeaderSize) return std::nullopt;
+  if (!StartsWith(bytes, kAnswerMagic)) return std::nullopt;
+  std::size_t at = kAnswerHeaderSize;
+  for (int field = 0; field < 3; ++field) {
+    if (bytes.size() - std::min(at, bytes.size()) < 4) return std::nullopt;
+    const std::uint32_t length = WordAt(bytes, at);
+    if (length > kMaxAnswerBytes) return std::nullopt;
+    at += 4 + length;
+  }
+  return at + 8;
+}
+
 std::optional<ReaderAnswer> ParseAnswer(std::span<const std::uint8_t> message) {
   if (message.size() < kAnswerFixedSize || !StartsWith(message, kAnswerMagic)) {
     return std::nullopt;

@@ -2,11 +2,13 @@
 // The messages between the verdict and its reader program (pelorim-read), which decodes a grey
 // picture in a process of its own so that a reader that aborts or hangs takes only itself down.
 //
-// The picture, on the program's standard input: "PQG1", its width and height (32-bit, little
-// end first), then width x height grey levels row after row (0 black ... 255 white).
+// A picture, on the program's standard input: "PQG1", its width and height (32-bit, little
+// end first), then width x height grey levels row after row (0 black ... 255 white). The program
+// takes pictures one after another until its input ends (one start serves every picture of a
+// verdict) and answers each in turn, in order.
 // The reader and the symbols it looks for are the program's arguments: "zxing" or "zbar", then
 // "qr" or "micro-qr" (both optional: zxing, qr).
-// The answer, on its standard output: "PQA2", one status byte (ReaderAnswer::Status), then three
+// An answer, on its standard output: "PQA2", one status byte (ReaderAnswer::Status), then three
 // fields, each a 32-bit length (little end first) and that many bytes: what the reader decoded
 // (or why it failed), the text it shows for them (UTF-8) and the Structured Append sequence's id;
 // then the symbol's place in its sequence and the sequence's length, 32-bit each (0xFFFFFFFF when
@@ -83,6 +85,11 @@ struct ReaderAnswer {
 
 // Fields longer than kMaxAnswerBytes are cut there.
 std::vector<std::uint8_t> AnswerMessage(const ReaderAnswer& answer);
+
+// The length of the answer message that bytes start with, known once its three lengths have
+// come: std::nullopt before then, and for bytes that start no answer (another magic, a length
+// beyond kMaxAnswerBytes). It tells where one answer of a run of them ends; ParseAnswer judges it.
+std::optional<std::size_t> AnswerExtent(std::span<const std::uint8_t> bytes);
 
 // A whole answer message, exactly; std::nullopt for anything else (short, long, another status,
 // a length beyond kMaxAnswerBytes, anything but empty fields after a "not found", a place in a

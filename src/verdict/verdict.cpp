@@ -108,20 +108,15 @@ bool Reads(ReaderName reader, SymbolKind kind) {
   return false;
 }
 
-// One read of a grey image by the reader program, stopped at the limit.
-ReadOutcome Read(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                 const std::vector<std::uint8_t>& grey, int width, int height,
-                 std::span<const std::uint8_t> expected, std::chrono::milliseconds limit) {
-  const std::optional<std::vector<std::uint8_t>> message =
-      reader::PictureMessage(grey, width, height);
-  if (!message) {
-    return {Readability::kUnknown,
-            "the picture is too large for the reader (" + std::to_string(width) + "x" +
-                std::to_string(height) + ")",
-            {},
-            {}};
-  }
-  const reader::ReaderRun run = reader::RunReader(program, arguments, *message, limit);
+// A grey picture to be read, and its size.
+struct GreyView {
+  const std::vector<std::uint8_t>* grey = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+// What the reader program's run on one picture says, compared with the bytes expected.
+ReadOutcome OutcomeOf(const reader::ReaderRun& run, std::span<const std::uint8_t> expected) {
   if (!run.answer) return {Readability::kUnknown, run.failure, {}, {}};
   const reader::ReaderAnswer& answer = *run.answer;
   switch (answer.status) {
@@ -145,6 +140,52 @@ ReadOutcome Read(const std::filesystem::path& program, const std::vector<std::st
         ReaderVerdict::Sequence{answer.sequence_index, answer.sequence_count, answer.sequence_id};
   }
   return outcome;
+}
+
+// Reads of grey pictures by one start of the reader program, each stopped at the limit: one
+// outcome for each picture, in order, and one more for the picture follow_up gave, if any.
+std::vector<ReadOutcome> ReadEach(const std::filesystem::path& program,
+                                  const std::vector<std::string>& arguments,
+                                  std::span<const GreyView> pictures,
+                                  std::span<const std::uint8_t> expected,
+                                  std::chrono::milliseconds limit,
+                                  const reader::FollowUp& follow_up = {}) {
+  std::vector<ReadOutcome> outcomes(pictures.size());
+  std::vector<std::vector<std::uint8_t>> messages;
+  std::vector<std::size_t> sent;  // the picture of each message
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const GreyView& picture = pictures[i];
+    std::optional<std::vector<std::uint8_t>> message =
+        reader::PictureMessage(*picture.grey, picture.width, picture.height);
+    if (!message) {
+      outcomes[i] = {Readability::kUnknown,
+                     "the picture is too large for the reader (" + std::to_string(picture.width) +
+                         "x" + std::to_string(picture.height) + ")",
+                     {},
+                     {}};
+      continue;
+    }
+    messages.push_back(std::move(*message));
+    sent.push_back(i);
+  }
+  const std::vector<reader::ReaderRun> runs =
+      reader::RunReaderOnEach(program, arguments, messages, limit, follow_up);
+  for (std::size_t m = 0; m < runs.size(); ++m) {
+    if (m < sent.size()) {
+      outcomes[sent[m]] = OutcomeOf(runs[m], expected);
+    } else {
+      outcomes.push_back(OutcomeOf(runs[m], expected));
+    }
+  }
+  return outcomes;
+}
+
+// One read of a grey image by the reader program, stopped at the limit.
+ReadOutcome Read(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::uint8_t>& grey, int width, int height,
+                 std::span<const std::uint8_t> expected, std::chrono::milliseconds limit) {
+  const GreyView picture{&grey, width, height};
+  return std::move(ReadEach(program, arguments, std::span(&picture, 1), expected, limit).front());
 }
 
 void CheckLogoArea(const LogoArea& area) {
@@ -396,26 +437,47 @@ class DegradedPicture {
   GreyPicture copy_;
 };
 
-// One reader over every picture the request asks to be read, in turn (the first that does not
-// read decides).
+// One reader over every picture the request asks to be read, with one start of its program
+// (the first that does not read decides). With degraded, the reader reads that copy in the same
+// start once it has read every picture (the copy is made then); *degraded_read is what it made of
+// it.
 ReaderVerdict ReadWith(ReaderName name, const std::filesystem::path& program,
                        const VerdictRequest& request,
-                       const std::vector<detail::SeenPicture>& pictures) {
+                       const std::vector<detail::SeenPicture>& pictures, DegradedPicture* degraded,
+                       std::optional<Readability>* degraded_read) {
   ReaderVerdict result;
   result.reader = name;
-  const std::vector<std::string> arguments = ReaderArguments(name, request.symbol_kind);
   const Picture& picture = *request.picture;
+  std::vector<GreyView> views;
+  for (const detail::SeenPicture& seen : pictures)
+    views.push_back({&seen.grey, picture.width, picture.height});
+  reader::FollowUp read_degraded;
+  if (degraded != nullptr) {
+    read_degraded = [&](const std::vector<reader::ReaderAnswer>& answers)
+        -> std::optional<std::vector<std::uint8_t>> {
+      const bool all_read =
+          answers.size() == pictures.size() &&
+          std::all_of(answers.begin(), answers.end(), [&](const reader::ReaderAnswer& answer) {
+            return OutcomeOf(reader::ReaderRun{answer, {}}, request.bytes).readability ==
+                   Readability::kReadable;
+          });
+      if (!all_read) return std::nullopt;
+      const GreyPicture& copy = degraded->get();
+      return reader::PictureMessage(copy.grey, copy.width, copy.height);
+    };
+  }
+  std::vector<ReadOutcome> outcomes =
+      ReadEach(program, ReaderArguments(name, request.symbol_kind), views, request.bytes,
+               request.decode_limit, read_degraded);
   ReadOutcome outcome;
-  bool first = true;
-  for (const detail::SeenPicture& seen : pictures) {
-    outcome = Read(program, arguments, seen.grey, picture.width, picture.height, request.bytes,
-                   request.decode_limit);
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const detail::SeenPicture& seen = pictures[i];
+    outcome = std::move(outcomes[i]);
     if (outcome.readability == Readability::kReadable) {
-      if (first) {
+      if (i == 0) {
         result.text_shown = outcome.text;
         result.sequence = outcome.sequence;
       }
-      first = false;
       continue;
     }
     if (seen.with_logo && outcome.readability == Readability::kUnreadable) {
@@ -430,21 +492,30 @@ ReaderVerdict ReadWith(ReaderName name, const std::filesystem::path& program,
   if (result.readability != Readability::kReadable) {
     result.text_shown.clear();
     result.sequence.reset();
+  } else if (outcomes.size() > pictures.size()) {
+    *degraded_read = outcomes.back().readability;
   }
   return result;
 }
 
 // The degraded copy read by the readers that read the picture, in turn, until one reads it: one
-// is enough to show margin, and the next is only asked when the one before could not.
+// is enough to show margin, and the next is only asked when the one before could not. A reader
+// that read it along with the pictures (already) is not asked again.
 void ReadDegraded(const VerdictRequest& request, const detail::ReaderPrograms& programs,
-                  DegradedPicture& degraded, std::vector<ReaderVerdict>& readers) {
-  for (ReaderVerdict& reader : readers) {
+                  DegradedPicture& degraded, std::vector<ReaderVerdict>& readers,
+                  const std::vector<std::optional<Readability>>& already) {
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    ReaderVerdict& reader = readers[i];
     if (reader.readability != Readability::kReadable) continue;
-    const GreyPicture& copy = degraded.get();
-    reader.degraded = Read(reader.reader == ReaderName::kZbar ? programs.zbar : programs.zxing,
-                           ReaderArguments(reader.reader, request.symbol_kind), copy.grey,
-                           copy.width, copy.height, request.bytes, request.decode_limit)
-                          .readability;
+    if (already[i]) {
+      reader.degraded = *already[i];
+    } else {
+      const GreyPicture& copy = degraded.get();
+      reader.degraded = Read(reader.reader == ReaderName::kZbar ? programs.zbar : programs.zxing,
+                             ReaderArguments(reader.reader, request.symbol_kind), copy.grey,
+                             copy.width, copy.height, request.bytes, request.decode_limit)
+                            .readability;
+    }
     if (reader.degraded == Readability::kReadable) return;
   }
 }
@@ -589,6 +660,14 @@ Verdict Judge(const VerdictRequest& request,
   const std::vector<detail::SeenPicture> pictures = detail::SeenPictures(request);
   DegradedPicture degraded(pictures.front().grey, picture.width, picture.height, side_modules);
   verdict.readers.resize(std::size(kReaders));
+  // The degraded copy is read by the first reader that reads the picture, so the first reader
+  // that reads this kind of symbol reads it after the pictures, in the same start of its program,
+  // when it has read them.
+  std::size_t first_reader = std::size(kReaders);
+  for (std::size_t i = 0; i < std::size(kReaders) && first_reader == std::size(kReaders); ++i) {
+    if (Reads(kReaders[i], request.symbol_kind)) first_reader = i;
+  }
+  std::vector<std::optional<Readability>> degraded_read(std::size(kReaders));
   const auto read = [&](std::size_t i) {
     const ReaderName name = kReaders[i];
     ReaderVerdict& result = verdict.readers[i];
@@ -599,7 +678,8 @@ Verdict Judge(const VerdictRequest& request,
     }
     try {
       result = ReadWith(name, name == ReaderName::kZbar ? programs->zbar : programs->zxing, request,
-                        pictures);
+                        pictures, i == first_reader && request.read_degraded ? &degraded : nullptr,
+                        &degraded_read[i]);
     } catch (const std::exception& error) {
       // Out of memory or descriptors: this reader cannot tell.
       result.readability = Readability::kUnknown;
@@ -639,7 +719,7 @@ Verdict Judge(const VerdictRequest& request,
   }
   if (request.read_degraded) {
     try {
-      ReadDegraded(request, *programs, degraded, verdict.readers);
+      ReadDegraded(request, *programs, degraded, verdict.readers, degraded_read);
     } catch (const std::exception&) {
       // No memory for the copy: its margin stays unknown.
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // "Will it scan?": a finished symbol's picture read back with two independent readers (zxing-cpp
-// and zbar, in the program pelorim-read, a process of its own for each read) and compared with
+// and zbar, in the programs pelorim-read and pelorim-read-zbar, a process of its own for each
+// reader, started once for the pictures it reads together) and compared with
 // the bytes that went in and the text that was typed, also in a degraded copy (printed or shrunk);
 // and the reasons a phone may fail to read it, which cost no decoding: modules too small in the
 // picture, too little contrast, light modules on a dark background, a translucent foreground,
@@ -202,12 +203,13 @@ std::vector<VerdictReason> ExplainSymbol(const VerdictRequest& request);
 // else kUnknown when a reader could not tell, else kUnreadable. When it reads, the degraded copy
 // of request.picture is read too (kSmallMargin when no reader reads it), and the text each reader
 // shows is compared with request.text (kTextShown). A picture with less than one pixel a module
-// is kUnreadable without decoding ("modules smaller than a pixel"). Each read runs in the reader
-// program, stopped when it takes longer than request.decode_limit; a reader that fails, crashes,
-// is stopped, gives a malformed answer or cannot be found is kUnknown, its detail saying which,
-// and takes no other reader's answer with it. Without a picture the readability is kUnknown.
-// Throws std::invalid_argument where ExplainSymbol does and for a picture without pixels or with
-// fewer than width x height of them; never otherwise.
+// is kUnreadable without decoding ("modules smaller than a pixel"). Each reader reads its pictures
+// (the first reader that reads the kind of symbol the degraded copy with them) with one start of
+// its program, stopped when a picture takes longer than request.decode_limit; a reader that fails,
+// crashes, is stopped, gives a malformed answer or cannot be found is kUnknown (from the picture
+// it failed on), its detail saying which, and takes no other reader's answer with it. Without a
+// picture the readability is kUnknown. Throws std::invalid_argument where ExplainSymbol does and
+// for a picture without pixels or with fewer than width x height of them; never otherwise.
 Verdict JudgeSymbol(const VerdictRequest& request);
 
 namespace detail {

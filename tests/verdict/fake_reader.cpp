@@ -24,13 +24,19 @@ enum Behaviour {
   kFoundOther,     // answers "found" with the bytes "other"
   kArguments,      // answers "found" with its arguments as the bytes, one space between them
   kInSequence,     // answers "found" with the bytes "part", symbol 2 of 3 of sequence "42"
+  // Answers the first picture as kArguments does, then aborts once it has taken the second.
+  kArgumentsThenAbort,
 };
+// Those that answer answer every picture they are given, until their input ends (kGarbage and
+// kStatusOne the first only).
 
-void TakePicture() {
+// Takes one picture message; false when the input ended before it.
+bool TakePicture() {
   std::uint8_t header[pelorim::reader::kPictureHeaderSize];
   std::size_t got = 0;
   while (got < sizeof header) {
     const ssize_t n = ::read(STDIN_FILENO, header + got, sizeof header - got);
+    if (n == 0 && got == 0) return false;
     if (n <= 0) std::_Exit(2);
     got += static_cast<std::size_t>(n);
   }
@@ -43,6 +49,7 @@ void TakePicture() {
     if (n <= 0) std::_Exit(2);
     got += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 void Write(const std::vector<std::uint8_t>& bytes) {
@@ -54,6 +61,24 @@ void Write(const std::vector<std::uint8_t>& bytes) {
 [[noreturn]] void Forever() {
   for (;;)
     ::pause();
+}
+
+// Every picture answered with answer, until the input ends.
+int AnswerEach(const pelorim::reader::ReaderAnswer& answer) {
+  while (TakePicture())
+    Write(pelorim::reader::AnswerMessage(answer));
+  return 0;
+}
+
+// "found", with the program's arguments as the bytes and the text, one space between them.
+pelorim::reader::ReaderAnswer ArgumentsAnswer(int argc, char** argv) {
+  std::string joined;
+  for (int i = 1; i < argc; ++i)
+    joined += (i > 1 ? " " : "") + std::string(argv[i]);
+  pelorim::reader::ReaderAnswer answer(pelorim::reader::ReaderAnswer::Status::kFound,
+                                       {joined.begin(), joined.end()});
+  answer.text = joined;
+  return answer;
 }
 
 }  // namespace
@@ -81,36 +106,27 @@ int main(int argc, char** argv) {
       TakePicture();
       return 1;
     case kAnswerLingers:
-      TakePicture();
-      Write(pelorim::reader::AnswerMessage({ReaderAnswer::Status::kFound, {'x'}}));
+      AnswerEach({ReaderAnswer::Status::kFound, {'x'}});
       ::close(STDOUT_FILENO);
       ::close(STDIN_FILENO);
       Forever();
     case kFoundOther:
-      TakePicture();
-      Write(pelorim::reader::AnswerMessage(
-          {ReaderAnswer::Status::kFound, {'o', 't', 'h', 'e', 'r'}}));
-      return 0;
-    case kArguments: {
-      TakePicture();
-      std::string joined;
-      for (int i = 1; i < argc; ++i)
-        joined += (i > 1 ? " " : "") + std::string(argv[i]);
-      ReaderAnswer answer(ReaderAnswer::Status::kFound, {joined.begin(), joined.end()});
-      answer.text = joined;
-      Write(pelorim::reader::AnswerMessage(answer));
-      return 0;
-    }
+      return AnswerEach({ReaderAnswer::Status::kFound, {'o', 't', 'h', 'e', 'r'}});
+    case kArguments:
+      return AnswerEach(ArgumentsAnswer(argc, argv));
     case kInSequence: {
-      TakePicture();
       ReaderAnswer answer(ReaderAnswer::Status::kFound, {'p', 'a', 'r', 't'});
       answer.text = "part";
       answer.sequence_index = 1;
       answer.sequence_count = 3;
       answer.sequence_id = "42";
-      Write(pelorim::reader::AnswerMessage(answer));
-      return 0;
+      return AnswerEach(answer);
     }
+    case kArgumentsThenAbort:
+      if (!TakePicture()) return 0;
+      Write(pelorim::reader::AnswerMessage(ArgumentsAnswer(argc, argv)));
+      if (!TakePicture()) return 0;
+      std::abort();
   }
   return 2;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "generation/generation.h"
 #include "support/verdict_request.h"
+#include "verdict/reader_process.h"
 #include "verdict/reader_protocol.h"
 #include "verdict/verdict.h"
 
@@ -132,6 +134,42 @@ TEST(ReaderProtocol, AnswersParseOnlyWhenWhole) {
   }
 }
 
+TEST(ReaderProtocol, AnswerExtentTellsWhereOneAnswerOfARunEnds) {
+  ReaderAnswer in_sequence(ReaderAnswer::Status::kFound, {'a', 'b'});
+  in_sequence.text = "ab";
+  in_sequence.sequence_id = "7";
+  const Bytes found = reader::AnswerMessage(in_sequence);
+  const Bytes not_found = reader::AnswerMessage({});
+  Bytes two = found;
+  two.insert(two.end(), not_found.begin(), not_found.end());
+  // The third length comes after the first two fields: 5 + 4 + 2 + 4 + 2 bytes, then 4.
+  const std::size_t third_length_end = reader::kAnswerHeaderSize + 4 + 2 + 4 + 2 + 4;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::optional<std::size_t> expected;
+  };
+  const Case cases[] = {
+      {"whole", found, found.size()},
+      {"another answer after it", two, found.size()},
+      {"known from its third length", Bytes(found.begin(), found.begin() + third_length_end),
+       found.size()},
+      {"third length incomplete", Bytes(found.begin(), found.begin() + third_length_end - 1),
+       std::nullopt},
+      {"header only", Bytes(found.begin(), found.begin() + reader::kAnswerHeaderSize),
+       std::nullopt},
+      {"empty", {}, std::nullopt},
+      {"length beyond the limit", Answer(1, "", "", "", 0, 0, 65537), std::nullopt},
+      {"other magic", Bytes{'P', 'Q', 'A', '1', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reader::AnswerExtent(c.bytes), c.expected);
+  }
+  EXPECT_EQ(reader::AnswerExtent(not_found), reader::kAnswerFixedSize);
+}
+
 std::filesystem::path FakeReader(const std::string& behaviour) {
   return std::filesystem::path(PELORIM_FAKE_READER_DIR) / ("fake_reader_" + behaviour);
 }
@@ -210,6 +248,100 @@ TEST(ReaderProcess, MisbehavingReadersGiveUnknownWithinTheLimit) {
     EXPECT_EQ(errno, ECHILD);
     EXPECT_EQ(OpenDescriptors(), descriptors);
   }
+}
+
+// The real reader programs beside the tests, and the fake ones: each start reads every picture
+// it is given in turn; a reader that fails midway keeps the answers it gave whole and fails the
+// rest; one that fails after answering them all keeps none; nothing is left behind.
+TEST(ReaderProcess, OneStartAnswersEachPictureInTurn) {
+  using std::chrono::milliseconds;
+  const Made made = MakeVersion40();
+  const Picture& picture = *made.request.picture;
+  Bytes grey(picture.pixels.size());
+  std::transform(picture.pixels.begin(), picture.pixels.end(), grey.begin(),
+                 [](std::uint8_t pixel) { return pixel != 0 ? 0 : 255; });
+  const Bytes blank(grey.size(), 255);
+  const std::vector<Bytes> messages = {
+      *reader::PictureMessage(grey, picture.width, picture.height),
+      *reader::PictureMessage(blank, picture.width, picture.height),
+      *reader::PictureMessage(grey, picture.width, picture.height)};
+  const Bytes url(made.request.bytes.begin(), made.request.bytes.end());
+  ReaderAnswer found(ReaderAnswer::Status::kFound, url);
+  found.text = "https://example.com/";
+  ReaderAnswer arguments(ReaderAnswer::Status::kFound, {'z', 'x', 'i', 'n', 'g', ' ', 'q', 'r'});
+  arguments.text = "zxing qr";
+  const std::string aborted = "the reader was ended by signal 6 (SIGABRT)";
+  const std::string too_slow = "the reader took longer than the 300 ms allowed and was stopped";
+  struct Case {
+    std::filesystem::path program;
+    std::vector<std::optional<ReaderAnswer>> answers;  // per picture; std::nullopt: failure
+    std::string failure;
+  };
+  const auto zxing = reader::FindReaderProgram();
+  const auto zbar = reader::FindReaderProgram(reader::kZbarProgramName);
+  ASSERT_TRUE(zxing && zbar);
+  const Case cases[] = {
+      {*zxing, {found, ReaderAnswer{}, found}, ""},
+      {*zbar, {found, ReaderAnswer{}, found}, ""},
+      {FakeReader("Arguments"), {arguments, arguments, arguments}, ""},
+      {FakeReader("ArgumentsThenAbort"), {arguments, std::nullopt, std::nullopt}, aborted},
+      {FakeReader("Abort"), {std::nullopt, std::nullopt, std::nullopt}, aborted},
+      {FakeReader("AnswerLingers"), {std::nullopt, std::nullopt, std::nullopt}, too_slow},
+      {FakeReader("StatusOne"),
+       {std::nullopt, std::nullopt, std::nullopt},
+       "the reader exited with status 1"},
+      {FakeReader("Garbage"),
+       {std::nullopt, std::nullopt, std::nullopt},
+       "the reader gave a malformed answer"},
+  };
+  const int descriptors = OpenDescriptors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program.filename().string());
+    const std::string symbols = c.program == *zbar ? reader::kZbarArgument : reader::kZxingArgument;
+    const std::vector<reader::ReaderRun> runs =
+        reader::RunReaderOnEach(c.program, {symbols, reader::kQrArgument}, messages,
+                                milliseconds(c.failure == too_slow ? 300 : 5000));
+    ASSERT_EQ(runs.size(), messages.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(runs[i].answer, c.answers[i]);
+      EXPECT_EQ(runs[i].failure, c.answers[i] ? "" : c.failure);
+    }
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+  }
+  // Nothing to read: nothing started.
+  EXPECT_TRUE(reader::RunReaderOnEach(FakeReader("Abort"), {}, {}, milliseconds(300)).empty());
+
+  // One message more, asked for once the answers are in, given them: read by the same start.
+  const std::vector<Bytes> first(messages.begin(), messages.begin() + 1);
+  std::vector<std::size_t> given;
+  const reader::FollowUp blank_after = [&](const std::vector<ReaderAnswer>& answers) {
+    given.push_back(answers.size());
+    return std::optional<Bytes>(messages[1]);
+  };
+  const auto followed = reader::RunReaderOnEach(*zxing, {}, first, milliseconds(5000), blank_after);
+  ASSERT_EQ(followed.size(), 2u);
+  EXPECT_EQ(followed[0].answer, found);
+  EXPECT_EQ(followed[1].answer, ReaderAnswer{});
+  EXPECT_EQ(given, std::vector<std::size_t>{1});
+  const reader::FollowUp none = [](const std::vector<ReaderAnswer>&) {
+    return std::optional<Bytes>();
+  };
+  EXPECT_EQ(reader::RunReaderOnEach(*zxing, {}, first, milliseconds(5000), none).size(), 1u);
+  // A reader that fails before answering is not asked for more.
+  given.clear();
+  const auto aborted_runs =
+      reader::RunReaderOnEach(FakeReader("Abort"), {}, first, milliseconds(5000), blank_after);
+  ASSERT_EQ(aborted_runs.size(), 1u);
+  EXPECT_EQ(aborted_runs[0].failure, aborted);
+  EXPECT_TRUE(given.empty());
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 TEST(ReaderProcess, SubPixelPicturesAreDecidedWithoutStartingTheReader) {

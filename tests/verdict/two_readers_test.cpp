@@ -2,9 +2,12 @@
 // The verdict's two readers: a symbol reads when one of them returns its bytes; the text each
 // shows is compared with the text typed; the degraded copy says whether the symbol has margin;
 // one reader's crash takes nothing from the other; and the kinds of symbol each reads.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -31,6 +34,16 @@ std::vector<Kind> KindsOf(const std::vector<VerdictReason>& reasons) {
 
 std::filesystem::path FakeReader(const std::string& behaviour) {
   return std::filesystem::path(PELORIM_FAKE_READER_DIR) / ("fake_reader_" + behaviour);
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* folder = ::opendir("/proc/self/fd")) {
+    while (::readdir(folder) != nullptr)
+      ++count;
+    ::closedir(folder);
+  }
+  return count;
 }
 
 std::filesystem::path RealReader(const char* name = reader::kProgramName) {
@@ -217,6 +230,55 @@ TEST(TwoReaders, OneReadersCrashTakesNothingFromTheOther) {
     EXPECT_EQ(verdict.readers[0].readability, c.zxing);
     EXPECT_EQ(verdict.readers[1].readability, c.zbar);
     EXPECT_EQ(verdict.detail, c.detail);
+  }
+}
+
+TEST(TwoReaders, AReaderThatCrashesMidwayIsUnknownAlone) {
+  // zxing's fake reads the first picture it is given (its answer, "zxing qr", is what the symbol
+  // holds) and aborts on the second: the picture with the logo, or the degraded copy that the
+  // first reader reads along with the pictures.
+  QRCode encoder;
+  GenerationRequest request;
+  request.text = "zxing qr";
+  request.size = 256;
+  const Generation generation = Generate(encoder, request);
+  struct Case {
+    const char* name;
+    bool logo;
+    Readability zxing;
+    Readability zxing_degraded;
+    Readability zbar_degraded;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"on the picture with the logo", true, Readability::kUnknown, Readability::kUnknown,
+       Readability::kReadable, "zxing: the reader was ended by signal 6 (SIGABRT)"},
+      {"on the degraded copy", false, Readability::kReadable, Readability::kUnknown,
+       Readability::kReadable, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VerdictRequest verdict_request = test_support::VerdictRequestOf(generation);
+    if (c.logo) verdict_request.logo = LogoArea{0.45, 0.45, 0.55, 0.55};
+    const int descriptors = OpenDescriptors();
+    const Verdict verdict = detail::JudgeSymbolWithReaders(
+        verdict_request, {FakeReader("ArgumentsThenAbort"), RealReader(reader::kZbarProgramName)});
+    EXPECT_EQ(verdict.readability, Readability::kReadable);
+    ASSERT_EQ(verdict.readers.size(), 2u);
+    EXPECT_EQ(verdict.readers[0].readability, c.zxing);
+    EXPECT_EQ(verdict.readers[0].text_shown, c.zxing == Readability::kReadable ? "zxing qr" : "");
+    EXPECT_EQ(verdict.readers[0].degraded, c.zxing_degraded);
+    EXPECT_EQ(verdict.readers[1].readability, Readability::kReadable);
+    EXPECT_EQ(verdict.readers[1].text_shown, "zxing qr");
+    // The copy fails with zxing, so zbar is asked; it reads it: no small-margin warning.
+    EXPECT_EQ(verdict.readers[1].degraded, c.zbar_degraded);
+    const std::vector<Kind> kinds = KindsOf(verdict.reasons);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::kSmallMargin), 0);
+    EXPECT_EQ(verdict.detail, c.detail);
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
   }
 }
 
