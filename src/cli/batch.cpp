@@ -487,16 +487,10 @@ class Batch {
 
 int RunBatch(const Options& options, int code_page, std::istream& in, std::ostream& out,
              std::ostream& err) {
-  std::optional<Input> file;
-  std::optional<Input> stream;
-  if (options.input && *options.input != "-") {
-    file.emplace(*options.input);
-  } else {
-    stream.emplace(in);
-  }
+  Input input = BatchInput(options, in);
   const int threads = options.jobs > 0 ? options.jobs : AvailableProcessors();
   Batch batch(options, code_page, threads, out, err);
-  return batch.Run(file ? *file : *stream);
+  return batch.Run(input);
 }
 
 }  // namespace pelorim::cli::detail

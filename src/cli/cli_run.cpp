@@ -264,6 +264,11 @@ void WriteFile(const std::string& path, std::string_view bytes) {
                       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+Input BatchInput(const Options& options, std::istream& in) {
+  if (options.input && *options.input != "-") return Input(*options.input);
+  return Input(in);
+}
+
 std::string ReadText(const Options& options, std::istream& in, std::size_t longest) {
   if (options.input) return *options.input;
   if (options.read) {

@@ -71,6 +71,10 @@ class Input {
   std::string name_ = "standard input";
 };
 
+// The input of --batch (lines, or CSV rows): FILE, or standard input when none or "-" is given.
+// Throws std::system_error naming a file that cannot be opened.
+Input BatchInput(const Options& options, std::istream& in);
+
 // The one text of a symbol or a sequence: TEXT, the file of --read, or standard input, at most
 // longest + 1 bytes of the last two (ReadUpTo).
 std::string ReadText(const Options& options, std::istream& in, std::size_t longest);

@@ -197,15 +197,9 @@ class CsvBatch {
 
 int RunCsvBatch(const Options& options, int code_page, std::istream& in, std::ostream& out,
                 std::ostream& err) {
-  std::optional<Input> file;
-  std::optional<Input> stream;
-  if (options.input && *options.input != "-") {
-    file.emplace(*options.input);
-  } else {
-    stream.emplace(in);
-  }
+  Input input = BatchInput(options, in);
   CsvBatch batch(options, code_page, out, err);
-  return batch.Run(file ? *file : *stream);
+  return batch.Run(input);
 }
 
 }  // namespace pelorim::cli::detail

@@ -20,6 +20,7 @@
 #include "verdict/reader_process.h"
 #include "verdict/reader_protocol.h"
 #include "verdict/verdict.h"
+#include "verdict/verdict_test_support.h"
 
 namespace pelorim {
 namespace {
@@ -170,19 +171,8 @@ TEST(ReaderProtocol, AnswerExtentTellsWhereOneAnswerOfARunEnds) {
   EXPECT_EQ(reader::AnswerExtent(not_found), reader::kAnswerFixedSize);
 }
 
-std::filesystem::path FakeReader(const std::string& behaviour) {
-  return std::filesystem::path(PELORIM_FAKE_READER_DIR) / ("fake_reader_" + behaviour);
-}
-
-int OpenDescriptors() {
-  int count = 0;
-  if (DIR* folder = ::opendir("/proc/self/fd")) {
-    while (::readdir(folder) != nullptr)
-      ++count;
-    ::closedir(folder);
-  }
-  return count;
-}
+using test_support::FakeReader;
+using test_support::OpenDescriptors;
 
 // A version 40 symbol's 512 x 512 saved picture: larger than a socket's buffer.
 struct Made {

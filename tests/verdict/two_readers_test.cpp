@@ -19,32 +19,16 @@
 #include "support/verdict_request.h"
 #include "verdict/reader_process.h"
 #include "verdict/verdict.h"
+#include "verdict/verdict_test_support.h"
 
 namespace pelorim {
 namespace {
 
 using Kind = VerdictReason::Kind;
 
-std::vector<Kind> KindsOf(const std::vector<VerdictReason>& reasons) {
-  std::vector<Kind> kinds;
-  for (const VerdictReason& reason : reasons)
-    kinds.push_back(reason.kind);
-  return kinds;
-}
-
-std::filesystem::path FakeReader(const std::string& behaviour) {
-  return std::filesystem::path(PELORIM_FAKE_READER_DIR) / ("fake_reader_" + behaviour);
-}
-
-int OpenDescriptors() {
-  int count = 0;
-  if (DIR* folder = ::opendir("/proc/self/fd")) {
-    while (::readdir(folder) != nullptr)
-      ++count;
-    ::closedir(folder);
-  }
-  return count;
-}
+using test_support::FakeReader;
+using test_support::KindsOf;
+using test_support::OpenDescriptors;
 
 std::filesystem::path RealReader(const char* name = reader::kProgramName) {
   const auto program = reader::FindReaderProgram(name);

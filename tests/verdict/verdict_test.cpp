@@ -21,18 +21,14 @@
 #include "support/decode.h"
 #include "support/file_contents.h"
 #include "support/verdict_request.h"
+#include "verdict/verdict_test_support.h"
 
 namespace pelorim {
 namespace {
 
 using Kind = VerdictReason::Kind;
 
-std::vector<Kind> KindsOf(const std::vector<VerdictReason>& reasons) {
-  std::vector<Kind> kinds;
-  for (const VerdictReason& reason : reasons)
-    kinds.push_back(reason.kind);
-  return kinds;
-}
+using test_support::KindsOf;
 
 // A generated symbol and the request that judges its saved picture as the window does.
 struct Judged {
